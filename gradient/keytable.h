@@ -1,0 +1,88 @@
+#pragma once
+// The gradient model: colour keys, the key table every map holds, and the
+// lookups that turn a gradient position into a colour.
+
+#include <cstdint>
+#include <type_traits>
+
+#include "host/color.h"
+
+// Key k lives in slot k; slot 0 holds no key, so 500 slots hold 499 keys.
+constexpr int32_t GRADIENT_SLOTS = 500;
+constexpr int32_t GRADIENT_MAX_KEYS = GRADIENT_SLOTS - 1;
+
+// A clipboard whose pos is this value holds no key.
+constexpr int32_t CLIPBOARD_EMPTY = 999;
+
+// Position in editor pixels (0 the left end, 300 the right end) and an 8-bit
+// RGB colour. The same four words, in this order, are a key in gradient files
+// and scene chunks. Files may bring any values; nothing here assumes 0-255.
+struct GradientKey {
+    int32_t pos;
+    int32_t r;
+    int32_t g;
+    int32_t b;
+};
+
+// The keys of one map plus its editing state. A plain record: a map
+// zero-initialises it and then calls ResetKeys. Key indices passed to the
+// operations name keys 1..count unless an operation says otherwise; count
+// stays within 0..GRADIENT_MAX_KEYS.
+struct KeyTable {
+    GradientKey slots[GRADIENT_SLOTS];
+    int32_t count;
+    int32_t selected;       // selected key, 0 for none
+    GradientKey clipboard;  // clipboard.pos == CLIPBOARD_EMPTY: nothing copied
+    int32_t menuKey;        // key the key menu acts on
+    int32_t greyDisplay;    // 1 after a mono sample: the editor paints grey
+
+    // The default four-key gradient; nothing but count and keys 1-4 changes.
+    void ResetKeys();
+
+    // Inserts a key at x, in front of any key already at x, coloured from its
+    // neighbours, and selects it. Returns its index, or 0 when the table
+    // already holds GRADIENT_MAX_KEYS keys (then nothing changes).
+    int32_t InsertKey(int32_t x);
+
+    // Removes key n and clears the selection; refuses (false, nothing
+    // changed) while fewer than 3 keys exist.
+    bool DeleteKey(int32_t n);
+
+    // Moves the selected key to x (at most 300), swapping it past at most one
+    // neighbour on each side that it overtakes. Does nothing while selected
+    // names no key.
+    void DragSelected(int32_t x);
+
+    void CopyKey(int32_t n);         // clipboard = key n
+    void PasteKeyColour(int32_t n);  // key n takes the clipboard's colour
+
+    // Packed colour: red in bits 0-7, green 8-15, blue 16-23, the low 8 bits
+    // of each channel.
+    uint32_t KeyColour(int32_t n) const;
+    // Key n takes the packed colour; it becomes the selected key.
+    void SetKeyColour(int32_t n, uint32_t colour);
+};
+
+static_assert(std::is_standard_layout<KeyTable>::value &&
+                  std::is_trivially_copyable<KeyTable>::value,
+              "the key table is a plain record inside the map");
+
+// Key positions are scaled to gradient positions by the 32-bit float nearest
+// to 1/300 (bit pattern 0x3B5A740E), not by an exact 1/300: 300 * S is a
+// little above 1, so position 1.0 still interpolates towards a key at 300.
+constexpr float GRADIENT_POS_SCALE = 0x1.B4E81Cp-9f;
+// Channels are scaled by the 32-bit float nearest to 1/255 (bit pattern
+// 0x3B808081), a multiplication, not a division by 255.
+constexpr float GRADIENT_CHANNEL_SCALE = 0x1.010102p-8f;
+
+// The colour at gradient position d (nominally 0-1, any number accepted):
+// the first key's colour at or below it, the last key's beyond it, linear in
+// between with channels truncated toward zero. An empty table gives
+// (0, 0, 0, 0); a NaN position gives the first key's colour. Reads keys
+// 1..count only; changes nothing.
+AColor GradientLookup(const KeyTable& keys, double d);
+
+// The same for the viewport, except that interpolated colours (and the first
+// key's colour) have each channel limited to 0-1. Beyond the last key the
+// colour is not limited.
+AColor GradientLookupClamped(const KeyTable& keys, double d);
