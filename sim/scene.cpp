@@ -1,0 +1,436 @@
+#include "sim/scene.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+
+#include "host/classdesc.h"
+#include "sim/classdir.h"
+#include "sim/streams.h"
+
+namespace sim {
+
+namespace {
+
+const char SCENE_MAGIC[8] = {'S', 'M', 'B', 'S', 'C', 'E', 'N', 'E'};
+const uint32_t SCENE_VERSION = 1;
+
+struct Record {
+    SClass_ID sclass = 0;
+    Class_ID cid;
+    std::vector<int32_t> refs;
+    std::vector<uint8_t> data;
+};
+
+std::string Hex(uint32_t v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%" PRIX32, v);
+    return buf;
+}
+
+std::string Describe(size_t n, const Record& r)
+{
+    return "object " + std::to_string(n) + " (super class " + Hex(r.sclass) + ", class " +
+           Hex(r.cid.PartA()) + " " + Hex(r.cid.PartB()) + ")";
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int k = 0; k < 4; ++k)
+        out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+
+// An object that lies on a loop of references, or -1 when there is none.
+// Iterative, so that a long chain in a hostile file cannot exhaust the stack.
+int FindLoop(const std::vector<Record>& recs)
+{
+    enum { UNSEEN, ON_PATH, DONE };
+    std::vector<int> state(recs.size(), UNSEEN);
+    std::vector<std::pair<int, size_t>> path; // object, next reference to follow
+    for (size_t start = 0; start < recs.size(); ++start) {
+        if (state[start] != UNSEEN)
+            continue;
+        state[start] = ON_PATH;
+        path.push_back({static_cast<int>(start), 0});
+        while (!path.empty()) {
+            auto& top = path.back();
+            const std::vector<int32_t>& refs = recs[top.first].refs;
+            if (top.second == refs.size()) {
+                state[top.first] = DONE;
+                path.pop_back();
+                continue;
+            }
+            int32_t next = refs[top.second++];
+            if (next < 0)
+                continue;
+            if (state[next] == ON_PATH)
+                return next;
+            if (state[next] == UNSEEN) {
+                state[next] = ON_PATH;
+                path.push_back({next, 0});
+            }
+        }
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------- reading
+
+class Reader {
+public:
+    explicit Reader(const std::vector<uint8_t>& b) : bytes(b), pos(0) {}
+
+    bool U32(uint32_t& v)
+    {
+        if (bytes.size() - pos < 4)
+            return false;
+        v = static_cast<uint32_t>(bytes[pos]) | (static_cast<uint32_t>(bytes[pos + 1]) << 8) |
+            (static_cast<uint32_t>(bytes[pos + 2]) << 16) |
+            (static_cast<uint32_t>(bytes[pos + 3]) << 24);
+        pos += 4;
+        return true;
+    }
+    bool I32(int32_t& v)
+    {
+        uint32_t u;
+        if (!U32(u))
+            return false;
+        v = static_cast<int32_t>(u);
+        return true;
+    }
+    bool Bytes(size_t n, std::vector<uint8_t>& out)
+    {
+        if (bytes.size() - pos < n)
+            return false;
+        out.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(pos + n));
+        pos += n;
+        return true;
+    }
+    size_t Pos() const { return pos; }
+    size_t Left() const { return bytes.size() - pos; }
+
+private:
+    const std::vector<uint8_t>& bytes;
+    size_t pos;
+};
+
+// Parses and checks the whole file; false with `problem` set on any fault.
+bool ParseScene(const std::vector<uint8_t>& bytes, std::vector<int32_t>& roots,
+                std::vector<Record>& recs, std::string& problem)
+{
+    Reader in(bytes);
+    auto truncated = [&](const std::string& what) {
+        problem = "truncated at byte " + std::to_string(in.Pos()) + " (" + what + ")";
+        return false;
+    };
+    std::vector<uint8_t> magic;
+    if (!in.Bytes(sizeof SCENE_MAGIC, magic))
+        return truncated("file header");
+    if (!std::equal(magic.begin(), magic.end(), SCENE_MAGIC)) {
+        problem = "not a scene file (wrong magic)";
+        return false;
+    }
+    uint32_t version, count, rootCount;
+    if (!in.U32(version))
+        return truncated("format version");
+    if (version != SCENE_VERSION) {
+        problem = "unsupported scene format version " + std::to_string(version);
+        return false;
+    }
+    if (!in.U32(count))
+        return truncated("object count");
+    if (!in.U32(rootCount))
+        return truncated("root count");
+    for (uint32_t r = 0; r < rootCount; ++r) {
+        int32_t idx;
+        if (!in.I32(idx))
+            return truncated("root " + std::to_string(r));
+        if (idx < -1 || (idx >= 0 && static_cast<uint32_t>(idx) >= count)) {
+            problem = "root " + std::to_string(r) + " names object " + std::to_string(idx) +
+                      ", but the scene has " + std::to_string(count) + " objects";
+            return false;
+        }
+        roots.push_back(idx);
+    }
+    for (uint32_t n = 0; n < count; ++n) {
+        std::string obj = "object " + std::to_string(n);
+        Record rec;
+        uint32_t a, b, refCount, length;
+        if (!in.U32(rec.sclass) || !in.U32(a) || !in.U32(b))
+            return truncated(obj + " class");
+        rec.cid = Class_ID(a, b);
+        if (!in.U32(refCount))
+            return truncated(obj + " reference count");
+        for (uint32_t i = 0; i < refCount; ++i) {
+            int32_t idx;
+            if (!in.I32(idx))
+                return truncated(obj + " reference " + std::to_string(i));
+            if (idx < -1 || (idx >= 0 && static_cast<uint32_t>(idx) >= count)) {
+                problem = Describe(n, rec) + " reference " + std::to_string(i) + " names object " +
+                          std::to_string(idx) + ", but the scene has " + std::to_string(count) +
+                          " objects";
+                return false;
+            }
+            rec.refs.push_back(idx);
+        }
+        if (!in.U32(length))
+            return truncated(obj + " data length");
+        if (!in.Bytes(length, rec.data))
+            return truncated(obj + " data");
+        bool framed;
+        ParseChunks(rec.data, &framed);
+        if (!framed) {
+            problem = Describe(n, rec) + ": its chunk data is malformed";
+            return false;
+        }
+        recs.push_back(std::move(rec));
+    }
+    if (in.Left() != 0) {
+        problem = "garbled: " + std::to_string(in.Left()) + " bytes after the last object";
+        return false;
+    }
+    int loop = FindLoop(recs);
+    if (loop >= 0) {
+        problem = "references form a loop through " + Describe(static_cast<size_t>(loop), recs[loop]);
+        return false;
+    }
+    // Everything must hang from a root: nothing else would ever delete it.
+    std::vector<bool> reached(recs.size(), false);
+    std::vector<int32_t> todo;
+    for (int32_t r : roots)
+        if (r >= 0 && !reached[r]) {
+            reached[r] = true;
+            todo.push_back(r);
+        }
+    while (!todo.empty()) {
+        int32_t n = todo.back();
+        todo.pop_back();
+        for (int32_t t : recs[n].refs)
+            if (t >= 0 && !reached[t]) {
+                reached[t] = true;
+                todo.push_back(t);
+            }
+    }
+    for (size_t n = 0; n < recs.size(); ++n)
+        if (!reached[n]) {
+            problem = Describe(n, recs[n]) + " is reached from no root";
+            return false;
+        }
+    return true;
+}
+
+// Every object reachable from the roots, breadth-first; `rootIdx` gets the
+// roots' indices (-1 for null).
+std::vector<ReferenceTarget*> Collect(const std::vector<ReferenceTarget*>& roots,
+                                      std::vector<int32_t>* rootIdx,
+                                      std::unordered_map<ReferenceTarget*, int32_t>& index)
+{
+    std::vector<ReferenceTarget*> objs;
+    auto add = [&](ReferenceTarget* t) -> int32_t {
+        if (t == nullptr)
+            return -1;
+        auto it = index.find(t);
+        if (it != index.end())
+            return it->second;
+        int32_t n = static_cast<int32_t>(objs.size());
+        index[t] = n;
+        objs.push_back(t);
+        return n;
+    };
+    for (ReferenceTarget* r : roots) {
+        int32_t n = add(r);
+        if (rootIdx)
+            rootIdx->push_back(n);
+    }
+    for (size_t n = 0; n < objs.size(); ++n) {
+        ReferenceTarget* o = objs[n];
+        for (int i = 0; i < o->NumRefs(); ++i)
+            add(o->GetReference(i));
+    }
+    return objs;
+}
+
+void DeleteAll(std::vector<ReferenceTarget*>& objs)
+{
+    for (ReferenceTarget* o : objs)
+        o->DeleteThis();
+    objs.clear();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- SaveScene
+
+bool SaveScene(const std::string& path, const std::vector<ReferenceTarget*>& roots,
+               std::string& error)
+{
+    auto fail = [&](const std::string& problem) {
+        error = path + ": " + problem;
+        return false;
+    };
+    std::unordered_map<ReferenceTarget*, int32_t> index;
+    std::vector<int32_t> rootIdx;
+    std::vector<ReferenceTarget*> objs = Collect(roots, &rootIdx, index);
+
+    std::vector<Record> recs(objs.size());
+    for (size_t n = 0; n < objs.size(); ++n) {
+        ReferenceTarget* o = objs[n];
+        Record& rec = recs[n];
+        rec.sclass = o->SuperClassID();
+        rec.cid = o->ClassID();
+        for (int i = 0; i < o->NumRefs(); ++i) {
+            ReferenceTarget* t = o->GetReference(i);
+            rec.refs.push_back(t ? index.at(t) : -1);
+        }
+        if (FindClassDesc(rec.sclass, rec.cid) == nullptr)
+            return fail(Describe(n, rec) + ": its class is not in the class directory, so the "
+                                           "scene could not be loaded");
+        MemorySave out;
+        IOResult r = o->Save(&out);
+        if (r != IO_OK)
+            return fail(Describe(n, rec) + ": Save answered " + std::to_string(r));
+        if (!out.Good() || out.OpenDepth() != 0)
+            return fail(Describe(n, rec) + ": Save left its chunks malformed");
+        rec.data = out.Bytes();
+    }
+    int loop = FindLoop(recs);
+    if (loop >= 0)
+        return fail("references form a loop through " +
+                    Describe(static_cast<size_t>(loop), recs[loop]));
+
+    std::vector<uint8_t> bytes(SCENE_MAGIC, SCENE_MAGIC + sizeof SCENE_MAGIC);
+    PutU32(bytes, SCENE_VERSION);
+    PutU32(bytes, static_cast<uint32_t>(recs.size()));
+    PutU32(bytes, static_cast<uint32_t>(rootIdx.size()));
+    for (int32_t r : rootIdx)
+        PutU32(bytes, static_cast<uint32_t>(r));
+    for (const Record& rec : recs) {
+        PutU32(bytes, rec.sclass);
+        PutU32(bytes, rec.cid.PartA());
+        PutU32(bytes, rec.cid.PartB());
+        PutU32(bytes, static_cast<uint32_t>(rec.refs.size()));
+        for (int32_t t : rec.refs)
+            PutU32(bytes, static_cast<uint32_t>(t));
+        PutU32(bytes, static_cast<uint32_t>(rec.data.size()));
+        bytes.insert(bytes.end(), rec.data.begin(), rec.data.end());
+    }
+
+    // The temporary file sits next to the target so that the rename stays
+    // within one file system and replaces the target in one step.
+    static unsigned serial = 0;
+    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::string temp = path + "." + std::to_string(stamp) + "-" + std::to_string(++serial) + ".tmp";
+    std::error_code ec;
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        if (!f)
+            return fail("cannot create the temporary file " + temp);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        f.close();
+        if (!f) {
+            std::filesystem::remove(temp, ec);
+            return fail("cannot write the temporary file " + temp);
+        }
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        return fail("cannot replace the file: " + ec.message());
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- LoadScene
+
+bool LoadScene(const std::string& path, std::vector<ReferenceTarget*>& roots, std::string& error)
+{
+    auto fail = [&](const std::string& problem) {
+        error = path + ": " + problem;
+        return false;
+    };
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return fail("is a folder, not a scene file");
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return fail("cannot open the file");
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (f.bad())
+        return fail("cannot read the file");
+    if (bytes.empty())
+        return fail("empty file");
+
+    std::vector<int32_t> rootIdx;
+    std::vector<Record> recs;
+    std::string problem;
+    if (!ParseScene(bytes, rootIdx, recs, problem))
+        return fail(problem);
+
+    std::vector<ClassDesc*> descs;
+    for (size_t n = 0; n < recs.size(); ++n) {
+        ClassDesc* cd = FindClassDesc(recs[n].sclass, recs[n].cid);
+        if (cd == nullptr)
+            return fail(Describe(n, recs[n]) + ": unknown class");
+        descs.push_back(cd);
+    }
+
+    // Every object is made before any loads, and every one loads before any
+    // reference is connected: a Load needs nothing but its own data.
+    std::vector<ReferenceTarget*> objs;
+    for (size_t n = 0; n < recs.size(); ++n) {
+        // Create hands back the new object as the descriptor's class made it;
+        // the classes the host stores derive from ReferenceTarget alone.
+        void* made = descs[n]->Create(TRUE);
+        if (made == nullptr) {
+            DeleteAll(objs);
+            return fail(Describe(n, recs[n]) + ": the class created no object");
+        }
+        objs.push_back(static_cast<ReferenceTarget*>(static_cast<Animatable*>(made)));
+    }
+    for (size_t n = 0; n < recs.size(); ++n) {
+        MemoryLoad in(recs[n].data);
+        IOResult r = objs[n]->Load(&in);
+        if (r != IO_OK) {
+            DeleteAll(objs);
+            return fail(Describe(n, recs[n]) + ": Load answered " + std::to_string(r));
+        }
+    }
+    for (size_t n = 0; n < recs.size(); ++n) {
+        int have = objs[n]->NumRefs();
+        if (static_cast<size_t>(have) != recs[n].refs.size()) {
+            DeleteAll(objs);
+            return fail(Describe(n, recs[n]) + ": the file gives " +
+                        std::to_string(recs[n].refs.size()) + " references, the loaded object has " +
+                        std::to_string(have));
+        }
+    }
+    for (size_t n = 0; n < recs.size(); ++n)
+        for (size_t i = 0; i < recs[n].refs.size(); ++i) {
+            int32_t t = recs[n].refs[i];
+            objs[n]->ReplaceReference(static_cast<int>(i), t >= 0 ? objs[t] : nullptr, TRUE);
+        }
+
+    roots.clear();
+    for (int32_t r : rootIdx)
+        roots.push_back(r >= 0 ? objs[r] : nullptr);
+    return true;
+}
+
+ReferenceTarget* FindFirst(const std::vector<ReferenceTarget*>& roots, SClass_ID sclass, Class_ID cid)
+{
+    std::unordered_map<ReferenceTarget*, int32_t> index;
+    for (ReferenceTarget* o : Collect(roots, nullptr, index))
+        if (o->SuperClassID() == sclass && o->ClassID() == cid)
+            return o;
+    return nullptr;
+}
+
+} // namespace sim
