@@ -1,0 +1,170 @@
+// The colour swatch control ("ColorSwatch").
+#include <map>
+#include <set>
+
+#include "sim/controls.h"
+#include "sim/controls_impl.h"
+
+namespace {
+
+struct SwatchState {
+    COLORREF colour = 0;
+    std::string name;
+    bool active = false;
+};
+
+std::map<HWND, SwatchState>& Swatches()
+{
+    static std::map<HWND, SwatchState> swatches;
+    return swatches;
+}
+
+SwatchState* FindSwatch(HWND hwnd)
+{
+    auto it = Swatches().find(hwnd);
+    return it == Swatches().end() ? nullptr : &it->second;
+}
+
+void SetShown(HWND hwnd, SwatchState& s, COLORREF c)
+{
+    s.colour = c;
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+class SwatchHandle : public IColorSwatch {
+public:
+    explicit SwatchHandle(HWND w) : hwnd(w) {}
+    ~SwatchHandle() override {}
+
+    COLORREF SetColor(COLORREF c, int notify) override
+    {
+        SwatchState* s = FindSwatch(hwnd);
+        if (!s)
+            return 0;
+        COLORREF old = s->colour;
+        SetShown(hwnd, *s, c);
+        if (notify)
+            sim::detail::NotifyParent(hwnd, CC_COLOR_CHANGE, 0);
+        return old;
+    }
+    COLORREF GetColor() override
+    {
+        SwatchState* s = FindSwatch(hwnd);
+        return s ? s->colour : 0;
+    }
+    void Activate(int onOff) override
+    {
+        if (SwatchState* s = FindSwatch(hwnd))
+            s->active = onOff != 0;
+    }
+
+private:
+    HWND hwnd;
+};
+
+std::set<IColorSwatch*>& Handles()
+{
+    static std::set<IColorSwatch*> handles;
+    return handles;
+}
+
+} // namespace
+
+namespace sim {
+namespace detail {
+
+LRESULT CALLBACK SwatchWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CREATE:
+        Swatches()[hwnd] = SwatchState();
+        return 0;
+    case WM_DESTROY:
+        Swatches().erase(hwnd);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        SwatchState* s = FindSwatch(hwnd);
+        PaintControl(hwnd, s ? s->colour : 0, false);
+        return 0;
+    }
+    default:
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+} // namespace detail
+
+SwatchInfo GetSwatchInfo(HWND swatch)
+{
+    SwatchState* s = FindSwatch(swatch);
+    if (!s)
+        return SwatchInfo{false, 0, std::string(), false};
+    return SwatchInfo{true, s->colour, s->name, s->active};
+}
+
+bool SwatchDrag(HWND swatch, const std::vector<COLORREF>& colours, bool cancel)
+{
+    SwatchState* s = FindSwatch(swatch);
+    if (!s)
+        return false;
+    COLORREF start = s->colour;
+    detail::NotifyParent(swatch, CC_COLOR_BUTTONDOWN, 0);
+    for (COLORREF c : colours) {
+        // The parent may have destroyed the swatch meanwhile.
+        if (!(s = FindSwatch(swatch)))
+            return true;
+        SetShown(swatch, *s, c);
+        detail::NotifyParent(swatch, CC_COLOR_CHANGE, 0);
+    }
+    if (!(s = FindSwatch(swatch)))
+        return true;
+    if (cancel) {
+        SetShown(swatch, *s, start);
+        detail::NotifyParent(swatch, CC_COLOR_BUTTONUP, 0);
+        return true;
+    }
+    // The release reports the colour it ends on, then the release itself.
+    detail::NotifyParent(swatch, CC_COLOR_CHANGE, 1);
+    if (FindSwatch(swatch))
+        detail::NotifyParent(swatch, CC_COLOR_BUTTONUP, 1);
+    return true;
+}
+
+bool SwatchPick(HWND swatch, COLORREF colour)
+{
+    SwatchState* s = FindSwatch(swatch);
+    if (!s)
+        return false;
+    SetShown(swatch, *s, colour);
+    detail::NotifyParent(swatch, CC_COLOR_CHANGE, 1);
+    return true;
+}
+
+int LiveSwatchInterfaces() { return static_cast<int>(Handles().size()); }
+
+} // namespace sim
+
+// ---------------------------------------------------------------- host side
+
+IColorSwatch::~IColorSwatch() {}
+
+IColorSwatch* GetIColorSwatch(HWND hw, COLORREF col, const char* name)
+{
+    SwatchState* s = FindSwatch(hw);
+    if (!s)
+        return nullptr;
+    s->name = name ? name : "";
+    SetShown(hw, *s, col);
+    SwatchHandle* h = new SwatchHandle(hw);
+    Handles().insert(h);
+    return h;
+}
+
+void ReleaseIColorSwatch(IColorSwatch* ics)
+{
+    // Only handles this host gave out are freed; anything else is ignored.
+    if (Handles().erase(ics))
+        delete static_cast<SwatchHandle*>(ics);
+}
