@@ -417,6 +417,27 @@ bool LoadScene(const std::string& path, std::vector<ReferenceTarget*>& roots, st
             int32_t t = recs[n].refs[i];
             objs[n]->ReplaceReference(static_cast<int>(i), t >= 0 ? objs[t] : nullptr, TRUE);
         }
+    // An object may turn down a target of the wrong kind in its SetReference.
+    for (size_t n = 0; n < recs.size() && problem.empty(); ++n)
+        for (size_t i = 0; i < recs[n].refs.size(); ++i) {
+            int32_t t = recs[n].refs[i];
+            if (objs[n]->GetReference(static_cast<int>(i)) != (t >= 0 ? objs[t] : nullptr)) {
+                problem = Describe(n, recs[n]) + " did not take object " + std::to_string(t) +
+                          " as reference " + std::to_string(i);
+                break;
+            }
+        }
+    if (!problem.empty()) {
+        // The objects are linked now: deleting those nothing references
+        // releases the rest with their last reference.
+        std::vector<ReferenceTarget*> tops;
+        for (ReferenceTarget* o : objs)
+            if (o->NumDependents() == 0)
+                tops.push_back(o);
+        for (ReferenceTarget* o : tops)
+            o->DeleteThis();
+        return fail(problem);
+    }
 
     roots.clear();
     for (int32_t r : rootIdx)

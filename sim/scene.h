@@ -52,7 +52,8 @@ HOSTAPI bool SaveScene(const std::string& path, const std::vector<ReferenceTarge
 // empty, truncated or garbled file, an unknown class, a reference or root to
 // an object index out of range, references forming a loop or an object
 // nothing reaches, a reference count that differs from the loaded object's
-// NumRefs, and a Load that answers non-zero.
+// NumRefs, a Load that answers non-zero, and a reference the object's
+// SetReference did not take.
 HOSTAPI bool LoadScene(const std::string& path, std::vector<ReferenceTarget*>& roots,
                        std::string& error);
 

@@ -92,7 +92,12 @@ public:
     Class_ID ClassID() override { return NODE_ID; }
     int NumRefs() override { return 3; }
     RefTargetHandle GetReference(int i) override { return refs[i]; }
-    void SetReference(int i, RefTargetHandle t) override { refs[i] = t; }
+    // Like a generator that takes only a parameter block, a node turns down
+    // a ghost as its reference 0.
+    void SetReference(int i, RefTargetHandle t) override
+    {
+        refs[i] = (i == 0 && t && t->ClassID() == GHOST_ID) ? nullptr : t;
+    }
     RefResult NotifyRefChanged(Interval, RefTargetHandle, PartID&, RefMessage) override
     {
         return REF_SUCCEED;
@@ -521,6 +526,25 @@ TEST_F(SimScene, RefusesAClassThatLeftTheDirectory)
     EXPECT_NE(error.find("not in the class directory"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(q));
     n->DeleteThis();
+}
+
+TEST_F(SimScene, RefusesAReferenceTheObjectDoesNotTake)
+{
+    ASSERT_TRUE(sim::RegisterClassDesc(&ghostDesc));
+    const Rec ghost{TEST_SCLASS, GHOST_ID, {}, LeafData(7)};
+    ExpectRefused(SceneBytes({0}, {NodeRec(1, {2, -1, 1}), LeafRec(2), ghost}),
+                  "object 0 (super class 0x7A00, class 0x7A000001 0x1) did not take object 2 as "
+                  "reference 0",
+                  "ghost in reference 0");
+    // The same ghost elsewhere is taken.
+    std::string error;
+    fs::path p = dir / "ghost.scn";
+    WriteFile(p, SceneBytes({0}, {NodeRec(1, {-1, 1, -1}), ghost}));
+    std::vector<ReferenceTarget*> loaded;
+    EXPECT_TRUE(sim::LoadScene(p.string(), loaded, error)) << error;
+    ASSERT_TRUE(sim::UnregisterClassDesc(&ghostDesc));
+    ASSERT_EQ(loaded.size(), 1u);
+    loaded[0]->DeleteThis();
 }
 
 TEST_F(SimScene, FailedSavesLeaveTheOldFileAndNoTemporary)
