@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "host/classdesc.h"
+#include "host/paramblock.h"
 #include "sim/classdir.h"
+#include "sim/paramblocks.h"
 #include "sim/scene.h"
 #include "sim/streams.h"
+#include "sim/uvgen.h"
 
 namespace fs = std::filesystem;
 
@@ -427,6 +430,86 @@ TEST_F(SimScene, GraphRoundTripReconnectsSharedAndNullReferences)
     la->DeleteThis();
     EXPECT_EQ(Node::live, 3);
     lb->DeleteThis();
+}
+
+// The host's own classes keep their state through a scene: a parameter
+// block's constants, keys and version, and the coordinate generator with
+// its settings block.
+TEST_F(SimScene, HostClassesKeepTheirState)
+{
+    const ParamBlockDescID desc[] = {
+        {TYPE_FLOAT, nullptr, TRUE, 0},
+        {TYPE_INT, nullptr, FALSE, 1},
+        {TYPE_RGBA, nullptr, FALSE, 2},
+    };
+    IParamBlock* pb = CreateParameterBlock(desc, 3, 62);
+    ASSERT_NE(pb, nullptr);
+    pb->SetValue(1, 0, 7);
+    pb->SetValue(2, 0, Color(0.1f, 1.0f, 1.0f / 3.0f));
+    sim::SetAnimateMode(true);
+    pb->SetValue(0, 10, 0.1f);
+    pb->SetValue(0, 70, 2.5f);
+    sim::SetAnimateMode(false);
+    UVGen* uv = GetNewDefaultUVGen();
+    static_cast<sim::StdUVGen*>(uv)->pblock->SetValue(sim::UVGEN_U_TILING, 0, 3.0f);
+    Node* n = new Node(9);
+    n->ReplaceReference(0, pb);
+    n->ReplaceReference(1, uv);
+
+    // Values at and between the keys and outside them, with their intervals.
+    auto floats = [](IParamBlock* b) {
+        std::vector<std::string> out;
+        for (TimeValue t : {0, 10, 33, 70, 200}) {
+            float v;
+            Interval iv = FOREVER;
+            b->GetValue(0, t, v, iv);
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%d: %.9g [%d,%d]", t, v, iv.Start(), iv.End());
+            out.push_back(buf);
+        }
+        return out;
+    };
+    const std::vector<std::string> before = floats(pb);
+
+    std::string error;
+    fs::path p = dir / "host.scn";
+    ASSERT_TRUE(sim::SaveScene(p.string(), {n}, error)) << error;
+    n->DeleteThis();
+
+    std::vector<ReferenceTarget*> loaded;
+    ASSERT_TRUE(sim::LoadScene(p.string(), loaded, error)) << error;
+    ASSERT_EQ(loaded.size(), 1u);
+    Node* ln = AsNode(loaded[0]);
+    ASSERT_NE(ln, nullptr);
+    ASSERT_NE(ln->refs[0], nullptr);
+    ASSERT_EQ(ln->refs[0]->ClassID(), sim::PARAMBLOCK_CLASS_ID);
+    IParamBlock* lpb = static_cast<IParamBlock*>(ln->refs[0]);
+    EXPECT_EQ(lpb->NumParams(), 3);
+    EXPECT_EQ(lpb->GetVersion(), 62u);
+    EXPECT_EQ(lpb->GetParameterType(2), TYPE_RGBA);
+    EXPECT_EQ(floats(lpb), before);
+    EXPECT_EQ(sim::NumKeys(lpb, 0), 2);
+    EXPECT_EQ(sim::KeyTime(lpb, 0, 1), 70);
+    int i = 0;
+    Color c;
+    Interval iv = FOREVER;
+    lpb->GetValue(1, 0, i, iv);
+    lpb->GetValue(2, 0, c, iv);
+    EXPECT_EQ(i, 7);
+    EXPECT_EQ(c.r, 0.1f);
+    EXPECT_EQ(c.g, 1.0f);
+    EXPECT_EQ(c.b, 1.0f / 3.0f);
+    EXPECT_EQ(iv, FOREVER);
+
+    ASSERT_NE(ln->refs[1], nullptr);
+    ASSERT_EQ(ln->refs[1]->ClassID(), sim::STDUVGEN_CLASS_ID);
+    sim::StdUVGen* luv = static_cast<sim::StdUVGen*>(ln->refs[1]);
+    ASSERT_NE(luv->pblock, nullptr);
+    Interval uvValid = FOREVER;
+    luv->Update(0, uvValid);
+    EXPECT_EQ(luv->uTiling, 3.0f);
+    EXPECT_EQ(luv->vTiling, 1.0f);
+    ln->DeleteThis();
 }
 
 TEST_F(SimScene, EmptySceneRoundTrips)
