@@ -1,0 +1,18 @@
+#pragma once
+// The stand-in host's API for tests and the tool, in one include.
+#include "sim/classdir.h"
+#include "sim/paramblocks.h"
+#include "sim/records.h"
+#include "sim/refs.h"
+#include "sim/undo.h"
+#include "sim/uvgen.h"
+
+namespace sim {
+
+// Back to the state of a freshly started host, for test isolation: no undo
+// steps and nothing held, Animate mode off, no assert records, the
+// InitCustomControls count and the generator counters at 0. Objects alive
+// stay alive, and the class directory keeps what is registered.
+HOSTAPI void ResetHostState();
+
+} // namespace sim

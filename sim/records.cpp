@@ -1,0 +1,49 @@
+#include "sim/records.h"
+
+#include "host/utilities.h"
+#include "sim/internal.h"
+
+namespace {
+
+struct Records {
+    std::vector<sim::AssertRecord> asserts;
+    int initCustomControlsCalls = 0;
+    HINSTANCE initCustomControlsInstance = nullptr;
+};
+
+Records& State()
+{
+    static Records records;
+    return records;
+}
+
+} // namespace
+
+// The host reports and carries on; the record is all a test needs.
+void assert1(int line, const char* file) { State().asserts.push_back({line, file ? file : ""}); }
+
+// The custom control window classes ("SpinnerControl", "CustEdit",
+// "ColorSwatch") get registered here for hInst once the controls exist in the
+// stand-in; until then the call is only counted.
+void InitCustomControls(HINSTANCE hInst)
+{
+    ++State().initCustomControlsCalls;
+    State().initCustomControlsInstance = hInst;
+}
+
+namespace sim {
+
+const std::vector<AssertRecord>& AssertRecords() { return State().asserts; }
+void ClearAssertRecords() { State().asserts.clear(); }
+int InitCustomControlsCalls() { return State().initCustomControlsCalls; }
+HINSTANCE InitCustomControlsInstance() { return State().initCustomControlsInstance; }
+
+namespace detail {
+
+void ResetRecords()
+{
+    State() = Records();
+}
+
+} // namespace detail
+} // namespace sim
