@@ -21,3 +21,12 @@ extern HOSTAPI const char* const TEXMAP_CAT_2D;
 
 // The version word of plug-ins built for this host release.
 const ULONG HOST_PLUGIN_VERSION = 0x0BB80700;
+
+// Marks a plug-in library's entry points. On Windows the library's .def file
+// exports them by ordinal; elsewhere the library is built with hidden
+// visibility and these are its only visible symbols.
+#if defined(_WIN32)
+#define PLUGIN_EXPORT
+#else
+#define PLUGIN_EXPORT __attribute__((visibility("default")))
+#endif
