@@ -1,0 +1,123 @@
+// The map's own data in the host's scene stream: the base settings, the key
+// count, the reset flag and one chunk per key, every word a signed 32-bit
+// little-endian integer.
+#include "texmap/wiremap.h"
+
+namespace {
+
+void PutWord(uint8_t* bytes, int32_t word)
+{
+    const uint32_t w = static_cast<uint32_t>(word);
+    bytes[0] = static_cast<uint8_t>(w);
+    bytes[1] = static_cast<uint8_t>(w >> 8);
+    bytes[2] = static_cast<uint8_t>(w >> 16);
+    bytes[3] = static_cast<uint8_t>(w >> 24);
+}
+
+int32_t GetWord(const uint8_t* bytes)
+{
+    const uint32_t w = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                       (static_cast<uint32_t>(bytes[2]) << 16) |
+                       (static_cast<uint32_t>(bytes[3]) << 24);
+    return static_cast<int32_t>(w);
+}
+
+void PutKey(uint8_t* bytes, const GradientKey& key)
+{
+    PutWord(bytes, key.pos);
+    PutWord(bytes + 4, key.r);
+    PutWord(bytes + 8, key.g);
+    PutWord(bytes + 12, key.b);
+}
+
+GradientKey GetKey(const uint8_t* bytes)
+{
+    return GradientKey{GetWord(bytes), GetWord(bytes + 4), GetWord(bytes + 8),
+                       GetWord(bytes + 12)};
+}
+
+void WriteWordChunk(ISave* isave, uint16_t id, int32_t word)
+{
+    uint8_t bytes[4];
+    PutWord(bytes, word);
+    uint32_t written = 0;
+    isave->BeginChunk(id);
+    isave->Write(bytes, sizeof bytes, &written);
+    isave->EndChunk();
+}
+
+// A short read changes only the bytes that came, as reading straight into
+// the word would.
+int32_t ReadWord(ILoad* iload, int32_t word)
+{
+    uint8_t bytes[4];
+    PutWord(bytes, word);
+    uint32_t read = 0;
+    iload->Read(bytes, sizeof bytes, &read);
+    return GetWord(bytes);
+}
+
+} // namespace
+
+IOResult GradientTexmap::Save(ISave* isave)
+{
+    isave->BeginChunk(MTL_HDR_CHUNK);
+    const IOResult res = MtlBase::Save(isave);
+    if (res != IO_OK)
+        return res;
+    isave->EndChunk();
+
+    WriteWordChunk(isave, KEYCOUNT_CHUNK, keys.count);
+    WriteWordChunk(isave, RESETFLAG_CHUNK, resetFlag);
+    for (int32_t i = 1; i <= keys.count; ++i) {
+        uint8_t bytes[16];
+        PutKey(bytes, keys.slots[i]);
+        uint32_t written = 0;
+        isave->BeginChunk(static_cast<uint16_t>(KEY_CHUNK_BASE + i));
+        isave->Write(bytes, sizeof bytes, &written);
+        isave->EndChunk();
+    }
+    return IO_OK;
+}
+
+IOResult GradientTexmap::Load(ILoad* iload)
+{
+    while (iload->OpenChunk() == IO_OK) {
+        const uint16_t id = iload->CurChunkID();
+        IOResult res = IO_OK;
+        switch (id) {
+        case MTL_HDR_CHUNK:
+            res = MtlBase::Load(iload);
+            break;
+        case KEYCOUNT_CHUNK: {
+            // The table holds 499 keys; any other count is a corrupt scene,
+            // refused with the previous count kept.
+            const int32_t count = ReadWord(iload, keys.count);
+            if (count >= 0 && count <= GRADIENT_MAX_KEYS)
+                keys.count = count;
+            else
+                res = IO_ERROR;
+            break;
+        }
+        case RESETFLAG_CHUNK:
+            resetFlag = ReadWord(iload, resetFlag);
+            break;
+        default:
+            break;
+        }
+        // Key i is read only when the count met so far covers it; any other
+        // chunk is skipped.
+        const int32_t i = static_cast<int32_t>(id) - KEY_CHUNK_BASE;
+        if (i >= 1 && i <= keys.count) {
+            uint8_t bytes[16];
+            PutKey(bytes, keys.slots[i]);
+            uint32_t read = 0;
+            iload->Read(bytes, sizeof bytes, &read);
+            keys.slots[i] = GetKey(bytes);
+        }
+        iload->CloseChunk();
+        if (res != IO_OK)
+            return res;
+    }
+    return IO_OK;
+}

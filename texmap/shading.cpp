@@ -1,0 +1,134 @@
+// What the renderer asks of the map, through its coordinate generator and
+// back through the sampler.
+#include "texmap/wiremap.h"
+
+namespace {
+
+// The mono value is the mean of the clamped channels, taken with the
+// single-precision 1/3 (0x3EAAAAAB) in double precision.
+constexpr float MONO_SCALE = 0x1.555556p-2f;
+
+// Greater than 1 becomes 1; anything not at least 0 (NaN included) becomes 0.
+double ClampChannel(float c)
+{
+    if (c > 1.0f)
+        return 1.0;
+    if (!(c >= 0.0f))
+        return 0.0;
+    return static_cast<double>(c);
+}
+
+// Product of two floats, rounded once to a float.
+float Scaled(float c, float factor)
+{
+    return static_cast<float>(static_cast<double>(c) * static_cast<double>(factor));
+}
+
+} // namespace
+
+AColor GradientSampler::Sample(ShadeContext& sc, float u, float v)
+{
+    return owner->SampleColor(sc, u, v);
+}
+
+AColor GradientSampler::SampleFilter(ShadeContext& sc, float u, float v, float /*du*/,
+                                     float /*dv*/)
+{
+    return owner->SampleColor(sc, u, v);
+}
+
+void GradientSampler::SetTileNumbers(int /*iu*/, int /*iv*/) {}
+
+float GradientSampler::SampleMono(ShadeContext& sc, float u, float v)
+{
+    return owner->SampleMonoValue(sc, u, v);
+}
+
+float GradientSampler::SampleMonoFilter(ShadeContext& sc, float u, float v, float /*du*/,
+                                        float /*dv*/)
+{
+    return owner->SampleMonoValue(sc, u, v);
+}
+
+AColor GradientTexmap::SampleColor(ShadeContext& sc, float u, float v)
+{
+    keys.greyDisplay = 0;
+    if (keys.count <= 0)
+        return AColor(0.0f, 0.0f, 0.0f, 0.0f);
+    const AColor col = ColorAt(u, v, sc);
+    // The lookup's alpha is 1, so the alpha is the intensity; nothing is
+    // clamped.
+    const float i = intensity;
+    return AColor(Scaled(col.r, i), Scaled(col.g, i), Scaled(col.b, i), Scaled(col.a, i));
+}
+
+float GradientTexmap::SampleMonoValue(ShadeContext& sc, float u, float v)
+{
+    keys.greyDisplay = 1;
+    if (keys.count <= 0)
+        return 0.0f;
+    // Mono queries see the plain gradient: no intensity, no alpha.
+    const AColor col = ColorAt(u, v, sc);
+    const double r = ClampChannel(col.r);
+    const double g = ClampChannel(col.g);
+    const double b = ClampChannel(col.b);
+    return static_cast<float>(((b + g) + r) * static_cast<double>(MONO_SCALE));
+}
+
+namespace {
+
+void StoreGBufferID(ULONG gbufID, ShadeContext& sc)
+{
+    if (gbufID != 0)
+        sc.SetGBufferID(static_cast<int>(gbufID));
+}
+
+} // namespace
+
+AColor GradientTexmap::EvalColor(ShadeContext& sc)
+{
+    StoreGBufferID(gbufID, sc);
+    return uvGen->EvalUVMap(sc, &sampler, TRUE);
+}
+
+float GradientTexmap::EvalMono(ShadeContext& sc)
+{
+    StoreGBufferID(gbufID, sc);
+    return uvGen->EvalUVMapMono(sc, &sampler, TRUE);
+}
+
+Point3 GradientTexmap::EvalNormalPerturb(ShadeContext& sc)
+{
+    StoreGBufferID(gbufID, sc);
+    Point3 dPdu, dPdv;
+    uvGen->GetBumpDP(sc, dPdu, dPdv);
+    const Point2 dM = uvGen->EvalDeriv(sc, &sampler, TRUE);
+    // dM.x * dPdu + dM.y * dPdv, each step in 32-bit floats.
+    const float x0 = dM.x * dPdu.x, x1 = dM.y * dPdv.x;
+    const float y0 = dM.x * dPdu.y, y1 = dM.y * dPdv.y;
+    const float z0 = dM.x * dPdu.z, z1 = dM.y * dPdv.z;
+    return Point3(x0 + x1, y0 + y1, z0 + z1);
+}
+
+// Requests that the coordinate generator answers for the map.
+
+ULONG GradientTexmap::LocalRequirements(int subMtlNum)
+{
+    return uvGen->Requirements(subMtlNum);
+}
+
+void GradientTexmap::GetUVTransform(Matrix3& uvtrans)
+{
+    uvGen->GetUVTransform(uvtrans);
+}
+
+int GradientTexmap::GetTextureTiling()
+{
+    return uvGen->GetTextureTiling();
+}
+
+void GradientTexmap::InitSlotType(int sType)
+{
+    if (uvGen)
+        uvGen->InitSlotType(sType);
+}

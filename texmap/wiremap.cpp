@@ -1,0 +1,266 @@
+// The map object: construction and reset, references and sub-anims, the
+// cached parameters with their validity, copying and change messages.
+#include "texmap/wiremap.h"
+
+#include <new>
+
+#include "plugin/plugin.h"
+#include "texmap/paramdesc.h"
+#include "ui/gradientdlg.h"
+
+GradientTexmap::GradientTexmap()
+    : col1(), col2(), intensity(0.0f), radial(0), diagonal(0), cubic(0), horizontal(0),
+      vertical(0), encase(0), resetFlag(0), uvGen(nullptr), pblock(nullptr),
+      subTex{nullptr, nullptr}, texHandle(nullptr), ivalid(NEVER), sampler(this),
+      paramDlg(nullptr), keys{}
+{
+    Reset();
+    // A new map is not one the user reset.
+    resetFlag = 0;
+}
+
+GradientTexmap::~GradientTexmap()
+{
+    DiscardTexHandle();
+}
+
+void GradientTexmap::GetClassName(CStr& s)
+{
+    s = GRADIENT_CLASS_NAME;
+}
+
+Class_ID GradientTexmap::ClassID()
+{
+    return GRADIENT_CLASS_ID;
+}
+
+SClass_ID GradientTexmap::SuperClassID()
+{
+    return TEXMAP_CLASS_ID;
+}
+
+void GradientTexmap::DeleteThis()
+{
+    delete this;
+}
+
+int GradientTexmap::NumSubs()
+{
+    return GRADIENT_NUM_REFS;
+}
+
+Animatable* GradientTexmap::SubAnim(int i)
+{
+    return GetReference(i);
+}
+
+CStr GradientTexmap::SubAnimName(int i)
+{
+    switch (i) {
+    case REF_UVGEN:
+        return CStr("Coordinates");
+    case REF_PBLOCK:
+        return CStr("Parameters");
+    case REF_SUBTEX:
+        return GetSubTexmapTVName(0);
+    default:
+        return GetSubTexmapTVName(1);
+    }
+}
+
+int GradientTexmap::NumRefs()
+{
+    return GRADIENT_NUM_REFS;
+}
+
+// Every index from 3 up names sub-map slot 1.
+RefTargetHandle GradientTexmap::GetReference(int i)
+{
+    switch (i) {
+    case REF_UVGEN:
+        return uvGen;
+    case REF_PBLOCK:
+        return pblock;
+    case REF_SUBTEX:
+        return subTex[0];
+    default:
+        return subTex[1];
+    }
+}
+
+void GradientTexmap::SetReference(int i, RefTargetHandle rtarg)
+{
+    switch (i) {
+    case REF_UVGEN:
+        uvGen = static_cast<UVGen*>(rtarg);
+        break;
+    case REF_PBLOCK:
+        pblock = static_cast<IParamBlock*>(rtarg);
+        break;
+    case REF_SUBTEX:
+        subTex[0] = static_cast<Texmap*>(rtarg);
+        break;
+    default:
+        subTex[1] = static_cast<Texmap*>(rtarg);
+        break;
+    }
+}
+
+RefResult GradientTexmap::NotifyRefChanged(Interval /*changeInt*/, RefTargetHandle hTarget,
+                                           PartID& partID, RefMessage message)
+{
+    switch (message) {
+    case REFMSG_CHANGE:
+        ivalid.SetEmpty();
+        // The coordinate generator has its own rollup; a change from
+        // anything else makes the Setup page reload its controls, unless the
+        // page itself is making the change.
+        if (hTarget != uvGen && paramDlg && !paramDlg->isActive)
+            paramDlg->Invalidate();
+        break;
+    case REFMSG_GET_PARAM_NAME: {
+        GetParamName* const query = reinterpret_cast<GetParamName*>(partID);
+        if (query->index >= 0 && query->index < GRADIENT_NUM_PARAMS)
+            query->name = GradientParamName(query->index);
+        return REF_STOP;
+    }
+    case REFMSG_GET_PARAM_DIM: {
+        GetParamDim* const query = reinterpret_cast<GetParamDim*>(partID);
+        if (query->index >= 0 && query->index < GRADIENT_NUM_PARAMS)
+            query->dim = GradientParamDim(query->index);
+        return REF_STOP;
+    }
+    case REFMSG_DISCARD_TEXHANDLE:
+        DiscardTexHandle();
+        break;
+    default:
+        break;
+    }
+    return REF_SUCCEED;
+}
+
+RefTargetHandle GradientTexmap::Clone(RemapDir& remap)
+{
+    GradientTexmap* const m = new (std::nothrow) GradientTexmap;
+    if (!m)
+        return nullptr;
+    m->MtlBase::operator=(*this);
+    m->ReplaceReference(REF_UVGEN, remap.CloneRef(uvGen));
+    m->ReplaceReference(REF_PBLOCK, remap.CloneRef(pblock));
+    m->col1 = col1;
+    m->col2 = col2;
+    m->intensity = intensity;
+    m->radial = radial;
+    m->diagonal = diagonal;
+    m->cubic = cubic;
+    m->horizontal = horizontal;
+    m->vertical = vertical;
+    m->encase = encase;
+    // Only the gradient's keys: slots above the count keep the copy's own
+    // defaults, and the editing state is not carried over.
+    m->keys.count = keys.count;
+    for (int32_t i = 1; i <= keys.count; ++i)
+        m->keys.slots[i] = keys.slots[i];
+    m->resetFlag = resetFlag;
+    m->ivalid.SetEmpty();
+    for (int slot = 0; slot < GRADIENT_NUM_SUBTEX; ++slot) {
+        m->subTex[slot] = nullptr;
+        if (subTex[slot])
+            m->ReplaceReference(REF_SUBTEX + slot, remap.CloneRef(subTex[slot]));
+    }
+    return m;
+}
+
+int GradientTexmap::NumSubTexmaps()
+{
+    return GRADIENT_NUM_SUBTEX;
+}
+
+Texmap* GradientTexmap::GetSubTexmap(int i)
+{
+    return subTex[i];
+}
+
+void GradientTexmap::SetSubTexmap(int i, Texmap* m)
+{
+    ReplaceReference(REF_SUBTEX + i, m);
+}
+
+CStr GradientTexmap::GetSubTexmapSlotName(int i)
+{
+    switch (i) {
+    case 0:
+        return CStr("Sub1");
+    case 1:
+        return CStr("Sub2");
+    default:
+        return CStr("");
+    }
+}
+
+void GradientTexmap::Update(TimeValue t, Interval& valid)
+{
+    if (!ivalid.InInterval(t)) {
+        // Every value read narrows ivalid to where it holds.
+        ivalid = FOREVER;
+        uvGen->Update(t, ivalid);
+        pblock->GetValue(PB_COL1, t, col1, ivalid);
+        col1.ClampMinMax();
+        pblock->GetValue(PB_COL2, t, col2, ivalid);
+        col2.ClampMinMax();
+        pblock->GetValue(PB_INTENSITY, t, intensity, ivalid);
+        pblock->GetValue(PB_HORIZONTAL, t, horizontal, ivalid);
+        pblock->GetValue(PB_VERTICAL, t, vertical, ivalid);
+        pblock->GetValue(PB_ENCASE, t, encase, ivalid);
+        pblock->GetValue(PB_RADIAL, t, radial, ivalid);
+        pblock->GetValue(PB_DIAGONAL, t, diagonal, ivalid);
+        pblock->GetValue(PB_CUBIC, t, cubic, ivalid);
+        for (int slot = 0; slot < GRADIENT_NUM_SUBTEX; ++slot)
+            if (subTex[slot])
+                subTex[slot]->Update(t, ivalid);
+    }
+    // An open gradient editor follows every update.
+    if (paramDlg)
+        InvalidateRect(paramDlg->hEditor, nullptr, FALSE);
+    valid &= ivalid;
+}
+
+void GradientTexmap::Reset()
+{
+    if (uvGen)
+        uvGen->Reset();
+    else
+        ReplaceReference(REF_UVGEN, GetNewDefaultUVGen());
+    ReplaceReference(REF_PBLOCK,
+                     CreateParameterBlock(gradientParamDesc, GRADIENT_NUM_PARAMS,
+                                          GRADIENT_PB_VERSION));
+    ivalid.SetEmpty();
+    DeleteReference(REF_SUBTEX);
+    DeleteReference(REF_SUBTEX + 1);
+
+    // 0.1f is the single-precision 0x3DCCCCCD.
+    SetColor(0, Color(0.1f, 1.0f, 0.1f), 0);
+    SetColor(1, Color(0.0f, 0.0f, 0.0f), 0);
+    SetIntensity(1.0f, 0);
+    SetRadial(0, 0);
+    SetDiagonal(0, 0);
+    SetCubic(0, 0);
+    SetHorizontal(1, 0);
+    SetVertical(0, 0);
+    SetEncase(0, 0);
+    resetFlag = 1;
+    keys.ResetKeys();
+}
+
+Interval GradientTexmap::Validity(TimeValue t)
+{
+    Interval scratch;
+    Update(t, scratch);
+    return ivalid;
+}
+
+ParamDlg* GradientTexmap::CreateParamDlg(HWND /*hwMtlEdit*/, IMtlParams* /*imp*/)
+{
+    // The Setup page arrives with the user interface; until then there is none.
+    return nullptr;
+}

@@ -1,0 +1,210 @@
+#pragma once
+// The Sombril map: a 2D texture map whose colours come from its key table,
+// with the sampler its coordinate generator calls back.
+//
+// Tests and the tool may include this header to read the map's fields and
+// to call the inline operations below (the setters and the map's own
+// notifications); everything else of the map lives in the plug-in and is
+// reached through the host's paths.
+#include <cstdint>
+
+#include "gradient/keytable.h"
+#include "host/bitmap.h"
+#include "host/color.h"
+#include "host/interval.h"
+#include "host/mtlbase.h"
+#include "host/paramblock.h"
+#include "host/references.h"
+#include "host/shading.h"
+
+class GradientTexmap;
+class GradientDlg;
+
+// The class name the user sees.
+const char* const GRADIENT_CLASS_NAME = "Sombril";
+
+// Parameter indices of the map's parameter block.
+const int PB_COL1 = 0;
+const int PB_COL2 = 1;
+const int PB_INTENSITY = 2;
+const int PB_RADIAL = 3;    // Radial, or Particle Size on particle systems
+const int PB_DIAGONAL = 4;
+const int PB_CUBIC = 5;     // Cubic, or Particle Age on particle systems
+const int PB_HORIZONTAL = 6;
+const int PB_VERTICAL = 7;
+const int PB_ENCASE = 8;
+const int GRADIENT_NUM_PARAMS = 9;
+const DWORD GRADIENT_PB_VERSION = 62;
+
+// References of the map; sub-anims are the same four.
+const int REF_UVGEN = 0;
+const int REF_PBLOCK = 1;
+const int REF_SUBTEX = 2; // 2 and 3, sub-map slots 0 and 1
+const int GRADIENT_NUM_REFS = 4;
+const int GRADIENT_NUM_SUBTEX = 2;
+
+// The map's chunks in the scene stream. Key i (1..count) is chunk
+// KEY_CHUNK_BASE + i.
+const uint16_t MTL_HDR_CHUNK = 0x4000;
+const uint16_t KEYCOUNT_CHUNK = 0x5001;
+const uint16_t RESETFLAG_CHUNK = 0x5004;
+const uint16_t KEY_CHUNK_BASE = 0x5012;
+
+// Called back by the coordinate generator with the (u, v) it worked out;
+// every tile shows the same gradient, and filtered samples are plain ones.
+class GradientSampler : public MapSampler {
+public:
+    explicit GradientSampler(GradientTexmap* map) : owner(map) {}
+    ~GradientSampler() override {}
+    GradientSampler(const GradientSampler&) = delete;
+    GradientSampler& operator=(const GradientSampler&) = delete;
+
+    AColor Sample(ShadeContext& sc, float u, float v) override;
+    AColor SampleFilter(ShadeContext& sc, float u, float v, float du, float dv) override;
+    void SetTileNumbers(int iu, int iv) override;
+    float SampleMono(ShadeContext& sc, float u, float v) override;
+    float SampleMonoFilter(ShadeContext& sc, float u, float v, float du, float dv) override;
+
+    GradientTexmap* owner;
+};
+
+class GradientTexmap : public Texmap {
+public:
+    // Caches of the parameter block, refreshed by Update.
+    Color col1;        // PB_COL1, clamped to 0..1
+    Color col2;        // PB_COL2, clamped to 0..1
+    float intensity;   // PB_INTENSITY, not clamped
+    int32_t radial;    // the six gradient-function flags
+    int32_t diagonal;
+    int32_t cubic;
+    int32_t horizontal;
+    int32_t vertical;
+    int32_t encase;
+    int32_t resetFlag; // 1 after an explicit Reset, 0 after construction
+    UVGen* uvGen;      // reference 0
+    IParamBlock* pblock; // reference 1
+    Texmap* subTex[GRADIENT_NUM_SUBTEX]; // references 2 and 3
+    TexHandle* texHandle; // the viewport texture, owned; null when none
+    Interval ivalid;   // where the caches hold
+    GradientSampler sampler;
+    GradientDlg* paramDlg; // the Setup dialog editing this map, not owned
+    KeyTable keys;
+
+    // Built fully reset, with resetFlag 0.
+    GradientTexmap();
+    GradientTexmap(const GradientTexmap&) = delete;
+    GradientTexmap& operator=(const GradientTexmap&) = delete;
+
+    // Host operations, in the order of the host's tables.
+    void GetClassName(CStr& s) override;
+    Class_ID ClassID() override;
+    SClass_ID SuperClassID() override;
+    ~GradientTexmap() override;
+    void DeleteThis() override;
+    int NumSubs() override;
+    Animatable* SubAnim(int i) override;
+    CStr SubAnimName(int i) override;
+    IOResult Save(ISave* isave) override;
+    IOResult Load(ILoad* iload) override;
+    int NumRefs() override;
+    RefTargetHandle GetReference(int i) override;
+    void SetReference(int i, RefTargetHandle rtarg) override;
+    RefResult NotifyRefChanged(Interval changeInt, RefTargetHandle hTarget, PartID& partID,
+                               RefMessage message) override;
+    RefTargetHandle Clone(RemapDir& remap) override;
+    ULONG LocalRequirements(int subMtlNum) override;
+    int NumSubTexmaps() override;
+    Texmap* GetSubTexmap(int i) override;
+    void SetSubTexmap(int i, Texmap* m) override;
+    CStr GetSubTexmapSlotName(int i) override;
+    void Update(TimeValue t, Interval& valid) override;
+    void Reset() override;
+    Interval Validity(TimeValue t) override;
+    ParamDlg* CreateParamDlg(HWND hwMtlEdit, IMtlParams* imp) override;
+
+    AColor EvalColor(ShadeContext& sc) override;
+    float EvalMono(ShadeContext& sc) override;
+    Point3 EvalNormalPerturb(ShadeContext& sc) override;
+    BOOL SupportTexDisplay() override;
+    void ActivateTexDisplay(BOOL onoff) override;
+    DWORD GetActiveTexHandle(TimeValue t, TexHandleMaker& thmaker) override;
+    void GetUVTransform(Matrix3& uvtrans) override;
+    int GetTextureTiling() override;
+    void InitSlotType(int sType) override;
+
+    // The map's own operations for its user interface. None of them clears
+    // ivalid or notifies; the caller follows a change with NotifyChanged.
+
+    // Colour 1 (which 0) or colour 2 (any other which) at time t.
+    void SetColor(int which, const Color& c, TimeValue t)
+    {
+        if (which == 0)
+            col1 = c;
+        else
+            col2 = c;
+        pblock->SetValue(which == 0 ? PB_COL1 : PB_COL2, t, c);
+    }
+    void SetIntensity(float f, TimeValue t)
+    {
+        intensity = f;
+        pblock->SetValue(PB_INTENSITY, t, f);
+    }
+    void SetRadial(int32_t on, TimeValue t) { SetFlag(radial, PB_RADIAL, on, t); }
+    void SetDiagonal(int32_t on, TimeValue t) { SetFlag(diagonal, PB_DIAGONAL, on, t); }
+    void SetCubic(int32_t on, TimeValue t) { SetFlag(cubic, PB_CUBIC, on, t); }
+    void SetHorizontal(int32_t on, TimeValue t) { SetFlag(horizontal, PB_HORIZONTAL, on, t); }
+    void SetVertical(int32_t on, TimeValue t) { SetFlag(vertical, PB_VERTICAL, on, t); }
+    void SetEncase(int32_t on, TimeValue t) { SetFlag(encase, PB_ENCASE, on, t); }
+
+    // Exchanges colour 1 and colour 2 with their controllers, and the two
+    // sub-maps in place: the references trade indices, none is replaced.
+    void Swap()
+    {
+        const Color c = col1;
+        col1 = col2;
+        col2 = c;
+        Texmap* const m = subTex[0];
+        subTex[0] = subTex[1];
+        subTex[1] = m;
+        pblock->SwapControllers(PB_COL1, PB_COL2);
+    }
+
+    // Every dependent learns that the whole map changed for all time.
+    void NotifyChanged()
+    {
+        NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE, NOTIFY_ALL, TRUE, nullptr);
+    }
+
+    // Releases the viewport texture; the next GetActiveTexHandle builds anew.
+    void DiscardTexHandle()
+    {
+        if (texHandle) {
+            texHandle->DeleteThis();
+            texHandle = nullptr;
+        }
+    }
+
+private:
+    friend class GradientSampler;
+
+    void SetFlag(int32_t& field, int param, int32_t on, TimeValue t)
+    {
+        field = on;
+        pblock->SetValue(param, t, static_cast<int>(on));
+    }
+
+    // The gradient position of (u, v) for the flags in the parameter block;
+    // sc is null for the viewport, where the particle functions never apply.
+    double GradientPosition(float u, float v, ShadeContext* sc);
+    AColor ColorAt(float u, float v, ShadeContext& sc);
+    AColor ViewportColorAt(float u, float v);
+
+    // What the sampler answers; each records the kind of sample in
+    // keys.greyDisplay.
+    AColor SampleColor(ShadeContext& sc, float u, float v);
+    float SampleMonoValue(ShadeContext& sc, float u, float v);
+
+    // The "GMpTemp" bitmap of size x size pixels, or null when the bitmap
+    // manager makes none.
+    Bitmap* BuildViewportBitmap(int size);
+};
