@@ -1,0 +1,25 @@
+#pragma once
+// sombril gradient show|check|new: gradient files without a map.
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+namespace sombril {
+
+struct GradientArgs {
+    CLI::App* show = nullptr;
+    CLI::App* check = nullptr;
+    CLI::App* create = nullptr;
+    std::string file;                  // show, check: the file read
+    std::string out;                   // new: the file written
+    std::vector<std::string> keyWords; // new: POS R G B of each --key
+};
+
+// Adds "gradient" with its three subcommands to the tool.
+CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& args);
+
+// Runs the subcommand that was given; answers the exit code.
+int RunGradient(const GradientArgs& args);
+
+} // namespace sombril

@@ -1,0 +1,149 @@
+#include "app/mapsetup.h"
+
+#include "app/errors.h"
+#include "gradient/gradientfile.h"
+#include "host/classdesc.h"
+#include "sim/scene.h"
+
+namespace sombril {
+
+namespace {
+
+// The class the tool was built against; a library whose first class is
+// another one is refused rather than driven as a Sombril map.
+const Class_ID SOMBRIL_CLASS_ID(0x2623211c, 0x7f9a026b);
+
+} // namespace
+
+void MapSession::RootsDeleter::operator()(std::vector<ReferenceTarget*>* r) const
+{
+    for (ReferenceTarget* t : *r)
+        if (t)
+            t->DeleteThis();
+    delete r;
+}
+
+void MapSession::ObjectDeleter::operator()(Object* o) const
+{
+    o->DeleteThis();
+}
+
+MapSession::MapSession(const MapOptions& o, const char* argv0)
+{
+    const std::string path = o.plugin.empty() ? sim::PluginPathNextTo(argv0) : o.plugin;
+    std::string error;
+    library = sim::PluginLibrary::Open(path, error);
+    if (!library) {
+        // A library named on the command line is a bad argument; the one
+        // next to the tool missing or broken means the tool cannot work.
+        if (o.plugin.empty())
+            throw WorkFailed(error);
+        throw BadInput("--plugin: " + error);
+    }
+
+    if (o.Particles())
+        shaded.reset(new sim::ParticleSystem(o.particleAge.value_or(-1),
+                                             o.particleLife.value_or(-1),
+                                             o.particleSize.value_or(0.0f)));
+    else
+        shaded.reset(new sim::PlainObject());
+    time = o.time.value_or(0);
+
+    if (o.scene.empty())
+        Create(path);
+    else
+        LoadScene(o.scene);
+    Apply(o);
+
+    if (!o.saveScene.empty()) {
+        std::vector<ReferenceTarget*> saved{map};
+        if (!sim::SaveScene(o.saveScene, saved, error))
+            throw WorkFailed(error);
+    }
+}
+
+MapSession::~MapSession() = default;
+
+void MapSession::Create(const std::string& pluginPath)
+{
+    // As the host does: class 0 of the library, made by its descriptor.
+    ClassDesc* desc = library->libClassDesc(0);
+    if (!desc)
+        throw WorkFailed(pluginPath + ": LibClassDesc(0) gives no class");
+    if (desc->SuperClassID() != TEXMAP_CLASS_ID || desc->ClassID() != SOMBRIL_CLASS_ID)
+        throw WorkFailed(pluginPath + ": class 0 is \"" + desc->ClassName() +
+                         "\", not the Sombril map");
+    // Create answers the object as the host's Animatable.
+    Animatable* made = static_cast<Animatable*>(desc->Create(FALSE));
+    if (!made)
+        throw WorkFailed(pluginPath + ": the class descriptor made no map");
+    roots.reset(new std::vector<ReferenceTarget*>{static_cast<ReferenceTarget*>(made)});
+    map = static_cast<GradientTexmap*>(roots->front());
+}
+
+void MapSession::LoadScene(const std::string& path)
+{
+    std::vector<ReferenceTarget*> loaded;
+    std::string error;
+    if (!sim::LoadScene(path, loaded, error))
+        throw BadInput(error);
+    roots.reset(new std::vector<ReferenceTarget*>(std::move(loaded)));
+    ReferenceTarget* found = sim::FindFirst(*roots, TEXMAP_CLASS_ID, SOMBRIL_CLASS_ID);
+    if (!found)
+        throw BadInput(path + ": the scene holds no Sombril map");
+    map = static_cast<GradientTexmap*>(found);
+}
+
+void MapSession::Apply(const MapOptions& o)
+{
+    // After each change the map's dependents learn of it and its viewport
+    // texture goes, as after the Setup page's and the editor's edits; there
+    // is no material editor whose sample would be re-rendered.
+    if (!o.gradient.empty()) {
+        // The reader checks the whole file before it replaces any key.
+        char err[512];
+        if (!ReadGradientFile(o.gradient.c_str(), map->keys, err, sizeof err))
+            throw BadInput(err);
+        map->NotifyChanged();
+        map->DiscardTexHandle();
+    }
+    if (!o.function.empty()) {
+        // All six flags, the chosen one 1, in the order the Setup page
+        // writes its radio buttons.
+        const std::string& f = o.function;
+        map->SetRadial(f == "radial", 0);
+        map->SetDiagonal(f == "diagonal", 0);
+        map->SetCubic(f == "cubic", 0);
+        map->SetHorizontal(f == "horizontal", 0);
+        map->SetVertical(f == "vertical", 0);
+        map->SetEncase(f == "encase", 0);
+        map->NotifyChanged();
+        map->DiscardTexHandle();
+    }
+    if (o.intensity) {
+        map->SetIntensity(*o.intensity, 0);
+        map->NotifyChanged();
+        map->DiscardTexHandle();
+    }
+}
+
+void MapSession::Update()
+{
+    Interval valid = FOREVER;
+    map->Update(time, valid);
+}
+
+void MapSession::Prepare(sim::SimShadeContext& sc, float u, float v, float du, float dv) const
+{
+    sc.u = u;
+    sc.v = v;
+    sc.du = du;
+    sc.dv = dv;
+    sc.time = time;
+    sc.evalObject = shaded.get();
+    sc.mtlNum = 0;
+    sc.dPdu = Point3(1.0f, 0.0f, 0.0f);
+    sc.dPdv = Point3(0.0f, 1.0f, 0.0f);
+}
+
+} // namespace sombril

@@ -1,0 +1,64 @@
+#pragma once
+// The map a command works on, in the stand-in host: the plug-in library
+// opened as the host opens it, one Sombril map made by the library's class
+// descriptor (or taken from a scene file), the map options applied to it,
+// and the object being shaded.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "host/shading.h"
+#include "sim/plugin_loader.h"
+#include "sim/shadecontext.h"
+#include "texmap/wiremap.h"
+
+namespace sombril {
+
+class MapSession {
+public:
+    // Opens the library, makes or loads the map, applies the options in
+    // this order: gradient file, function, intensity; then saves the scene
+    // when asked. Throws a ToolError naming what failed; whatever was
+    // opened or made before is released again.
+    MapSession(const MapOptions& options, const char* argv0);
+    ~MapSession();
+
+    MapSession(const MapSession&) = delete;
+    MapSession& operator=(const MapSession&) = delete;
+
+    GradientTexmap* Map() const { return map; }
+    TimeValue Time() const { return time; }
+
+    // What the renderer does before it samples a frame: the map's Update
+    // for the time, which refreshes its cached parameters.
+    void Update();
+
+    // A shading context for (u, v) at the session's time on the shaded
+    // object (a particle system with the particle options, else a plain
+    // object), particle index 0, as a point of the flat unit square:
+    // dP/du = (1, 0, 0), dP/dv = (0, 1, 0); du and dv as given.
+    void Prepare(sim::SimShadeContext& sc, float u, float v, float du, float dv) const;
+
+private:
+    struct RootsDeleter {
+        void operator()(std::vector<ReferenceTarget*>* roots) const;
+    };
+    struct ObjectDeleter {
+        void operator()(Object* o) const;
+    };
+
+    void Create(const std::string& pluginPath);
+    void LoadScene(const std::string& path);
+    void Apply(const MapOptions& options);
+
+    // Declared in the order they are made; they go in reverse, the library
+    // last, once every object it made is gone.
+    std::unique_ptr<sim::PluginLibrary> library;
+    std::unique_ptr<Object, ObjectDeleter> shaded;
+    std::unique_ptr<std::vector<ReferenceTarget*>, RootsDeleter> roots;
+    GradientTexmap* map = nullptr; // one of the roots or referenced by one
+    TimeValue time = 0;
+};
+
+} // namespace sombril

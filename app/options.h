@@ -1,0 +1,40 @@
+#pragma once
+// Command-line options shared by the commands, and the map options of the
+// commands that make a map (eval, render).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+namespace sombril {
+
+// Options whose words are converted by our own strict parsers, so that a
+// float is read by strtof exactly and a bad word is a usage error naming
+// the option.
+CLI::Option* AddFloatOption(CLI::App& app, const std::string& name, std::optional<float>& target,
+                            const std::string& help);
+CLI::Option* AddIntOption(CLI::App& app, const std::string& name, std::optional<int32_t>& target,
+                          const std::string& help);
+
+struct MapOptions {
+    std::string plugin;   // empty: tov_sombril.dlt next to the executable
+    std::string gradient; // a gradient file to load, or empty
+    // One of "horizontal", "vertical", "encase", "cubic", "radial",
+    // "diagonal" (given in any case, kept in lower case), or empty.
+    std::string function;
+    std::optional<float> intensity;
+    std::optional<int32_t> time;
+    std::optional<int32_t> particleAge;
+    std::optional<int32_t> particleLife;
+    std::optional<float> particleSize;
+    std::string scene;     // take the map from this scene file, or empty
+    std::string saveScene; // save the map to this scene file, or empty
+
+    bool Particles() const { return particleAge || particleLife || particleSize; }
+};
+
+// Adds the map options to a command, under their own heading in its help.
+void AddMapOptions(CLI::App& command, MapOptions& options);
+
+} // namespace sombril
