@@ -5,6 +5,7 @@
 #include "host/classdesc.h"
 #include "host/shading.h"
 #include "sim/internal.h"
+#include "sim/uvgendlg.h"
 
 SClass_ID UVGen::SuperClassID() { return UVGEN_CLASS_ID; }
 
@@ -163,7 +164,10 @@ Interval StdUVGen::Validity(TimeValue t)
     return valid;
 }
 
-ParamDlg* StdUVGen::CreateParamDlg(HWND, IMtlParams*) { return nullptr; }
+ParamDlg* StdUVGen::CreateParamDlg(HWND hwMtlEdit, IMtlParams* imp)
+{
+    return CreateUVGenDlg(this, hwMtlEdit, imp);
+}
 
 bool StdUVGen::IsDefault() const
 {

@@ -85,8 +85,7 @@ public:
     // Back to the default settings, in a new block (animation is dropped).
     void Reset() override;
     Interval Validity(TimeValue t) override;
-    // The coordinates rollup comes with the material editor; until then
-    // there is none and this answers null.
+    // The "Coordinates" rollup page and its dialog (sim/uvgendlg.h).
     ParamDlg* CreateParamDlg(HWND hwMtlEdit, IMtlParams* imp) override;
 
     AColor EvalUVMap(ShadeContext& sc, MapSampler* samp, BOOL filter = TRUE) override;
