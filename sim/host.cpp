@@ -1,6 +1,8 @@
 #include "sim/host.h"
 
+#include "sim/hsvdlg.h"
 #include "sim/internal.h"
+#include "sim/uvgendlg.h"
 
 namespace sim {
 
@@ -11,6 +13,8 @@ void ResetHostState()
     SetAnimateMode(false);
     StdUVGen::updateCalls = 0;
     StdUVGen::resetCalls = 0;
+    hsvscript::Clear();
+    ClearUVGenDlgCalls();
 }
 
 } // namespace sim

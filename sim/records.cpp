@@ -1,6 +1,7 @@
 #include "sim/records.h"
 
 #include "host/utilities.h"
+#include "sim/controls_impl.h"
 #include "sim/internal.h"
 
 namespace {
@@ -22,13 +23,13 @@ Records& State()
 // The host reports and carries on; the record is all a test needs.
 void assert1(int line, const char* file) { State().asserts.push_back({line, file ? file : ""}); }
 
-// The custom control window classes ("SpinnerControl", "CustEdit",
-// "ColorSwatch") get registered here for hInst once the controls exist in the
-// stand-in; until then the call is only counted.
+// Counted, and the custom control window classes ("SpinnerControl",
+// "CustEdit", "ColorSwatch") registered for hInst (sim/controls.h).
 void InitCustomControls(HINSTANCE hInst)
 {
     ++State().initCustomControlsCalls;
     State().initCustomControlsInstance = hInst;
+    sim::detail::RegisterCustomControlClasses(hInst);
 }
 
 namespace sim {
