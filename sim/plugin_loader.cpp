@@ -56,16 +56,16 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std:
         error = path + ": " + problem;
         return std::unique_ptr<PluginLibrary>();
     };
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        return fail("no such file");
-    if (std::filesystem::is_directory(path, ec))
-        return fail("is a folder, not a plug-in library");
-
     HMODULE m = LoadLibraryA(path.c_str());
-    if (!m)
-        return fail("cannot be loaded as a library (error " + std::to_string(GetLastError()) +
-                    ")");
+    if (!m) {
+        DWORD code = GetLastError();
+        std::error_code ec;
+        if (code == ERROR_MOD_NOT_FOUND)
+            return fail("no such file");
+        if (std::filesystem::is_directory(path, ec))
+            return fail("is a folder, not a plug-in library");
+        return fail("cannot be loaded as a library (error " + std::to_string(code) + ")");
+    }
     // From here on the library is released with the object on every failure.
     std::unique_ptr<PluginLibrary> lib(new PluginLibrary(path, m));
 

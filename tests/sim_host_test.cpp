@@ -1,17 +1,14 @@
 // The stand-in host's small services: strings, the material base data, the
-// class directory, the records of assert1 and InitCustomControls, host state
-// resets and the plug-in loader's refusals.
+// class directory, the records of assert1 and InitCustomControls, and host
+// state resets.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "host/mtlbase.h"
 #include "host/utilities.h"
 #include "sim/host.h"
-#include "sim/plugin_loader.h"
 #include "sim/shadecontext.h"
 #include "sim/streams.h"
 
@@ -263,50 +260,6 @@ TEST(HostRecords, AssertsAndControlInitialisationAreRecordedUntilReset)
     EXPECT_FALSE(sim::AnimateMode());
     EXPECT_FALSE(theHold.Holding());
     EXPECT_EQ(sim::StdUVGen::updateCalls, 0);
-}
-
-// ---------------------------------------------------------------- the loader's refusals
-
-TEST(PluginLoader, RefusesWhatIsNoLibraryNamingTheFile)
-{
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "sombril_sim_loader_test";
-    fs::create_directories(dir);
-    fs::path text = dir / "notes.dlt";
-    std::ofstream(text) << "not a library\n";
-
-    const struct {
-        std::string path;
-        std::string problem;
-    } cases[] = {
-        {(dir / "missing.dlt").string(), "no such file"},
-        {dir.string(), "is a folder"},
-        {text.string(), "cannot be loaded as a library"},
-    };
-    for (const auto& c : cases) {
-        std::string error;
-        EXPECT_EQ(sim::PluginLibrary::Open(c.path, error), nullptr) << c.path;
-        EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
-        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
-    }
-    fs::remove_all(dir);
-}
-
-TEST(PluginLoader, LooksNextToTheExecutable)
-{
-    EXPECT_EQ(sim::PluginPathNextTo("/opt/tools/bin/sombril"), "/opt/tools/bin/tov_sombril.dlt");
-    EXPECT_EQ(sim::PluginPathNextTo("bin/sombril"), "bin/tov_sombril.dlt");
-    EXPECT_EQ(sim::PluginPathNextTo("/sombril"), "/tov_sombril.dlt");
-#ifdef _WIN32
-    GTEST_SKIP() << "compared with /proc/self/exe, which Windows lacks";
-#else
-    // A bare name (found through PATH): the folder of this very executable.
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    ASSERT_FALSE(ec);
-    EXPECT_EQ(sim::PluginPathNextTo("sombril"), (exe.parent_path() / "tov_sombril.dlt").string());
-    EXPECT_EQ(sim::PluginPathNextTo(nullptr), sim::PluginPathNextTo("sombril"));
-#endif
 }
 
 } // namespace

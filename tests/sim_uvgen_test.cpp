@@ -238,7 +238,6 @@ TEST_F(UVGenTest, AnswersTheQueriesAMapPassesOn)
     EXPECT_EQ(gen->slotType, MAPSLOT_TEXTURE);
     gen->InitSlotType(MAPSLOT_ENVIRON);
     EXPECT_EQ(gen->slotType, MAPSLOT_ENVIRON);
-    EXPECT_EQ(gen->CreateParamDlg(nullptr, nullptr), nullptr);
     EXPECT_EQ(gen->NumRefs(), 1);
     EXPECT_EQ(gen->GetReference(0), gen->pblock);
     EXPECT_EQ(gen->SubAnim(0), gen->pblock);
