@@ -1,0 +1,106 @@
+// The host's colour dialog answered from the script: what the callback hears,
+// what the dialog leaves in the colour word, and what is recorded.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/hsvdlg.h"
+#include "sim/host.h"
+#include "sim/hsvdlg.h"
+
+namespace {
+
+class RecordingCallback : public HSVCallback {
+public:
+    ~RecordingCallback() override {}
+    void ButtonDown() override { heard.push_back("down"); }
+    void ButtonUp(BOOL accept) override { heard.push_back("up " + std::to_string(accept)); }
+    void ColorChanged(DWORD colour, BOOL buttonUp) override
+    {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "changed 0x%08X %d", colour, buttonUp);
+        heard.push_back(buf);
+    }
+    void BeingDestroyed(IPoint2 pos) override
+    {
+        heard.push_back("destroyed " + std::to_string(pos.x) + "," + std::to_string(pos.y));
+    }
+    std::vector<std::string> heard;
+};
+
+HWND const OWNER = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234));
+
+class HsvDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override { sim::ResetHostState(); }
+    void TearDown() override { sim::hsvscript::Clear(); }
+};
+
+TEST_F(HsvDlgTest, EachWordIsOneChangeAndTheLastStaysInTheWord)
+{
+    sim::hsvscript::Queue({0x0000FF80, 0x00D200B4});
+    RecordingCallback cb;
+    DWORD colour = 0x00D200B4;
+    EXPECT_EQ(HSVDlg_Do(OWNER, &colour, nullptr, &cb, "Choose Key Color"), 1);
+    std::vector<std::string> expected = {
+        "down", "changed 0x0000FF80 0", "up 1", "down", "changed 0x00D200B4 0", "up 1",
+        "destroyed 0,0",
+    };
+    EXPECT_EQ(cb.heard, expected);
+    EXPECT_EQ(colour, 0x00D200B4u);
+
+    ASSERT_EQ(sim::hsvscript::Calls().size(), 1u);
+    const sim::hsvscript::Call& call = sim::hsvscript::Calls()[0];
+    EXPECT_EQ(call.owner, OWNER);
+    EXPECT_EQ(call.start, 0x00D200B4u);
+    EXPECT_EQ(call.position, nullptr);
+    EXPECT_EQ(call.title, "Choose Key Color");
+    EXPECT_TRUE(call.answered);
+    EXPECT_EQ(call.words, (std::vector<DWORD>{0x0000FF80, 0x00D200B4}));
+    EXPECT_EQ(call.result, 0x00D200B4u);
+    EXPECT_EQ(sim::hsvscript::Pending(), 0u);
+    EXPECT_TRUE(sim::hsvscript::Errors().empty());
+}
+
+TEST_F(HsvDlgTest, AnswersAreUsedInOrderAndAnEmptyOneChangesNothing)
+{
+    sim::hsvscript::Queue({});
+    sim::hsvscript::Queue({0x00010203});
+    EXPECT_EQ(sim::hsvscript::Pending(), 2u);
+
+    RecordingCallback first;
+    IPoint2 where(40, 50);
+    DWORD colour = 0x00ABCDEF;
+    EXPECT_EQ(HSVDlg_Do(OWNER, &colour, &where, &first, "First"), 1);
+    EXPECT_EQ(first.heard, std::vector<std::string>{"destroyed 40,50"});
+    EXPECT_EQ(colour, 0x00ABCDEFu);
+    EXPECT_EQ(sim::hsvscript::Calls().back().position, &where);
+
+    RecordingCallback second;
+    EXPECT_EQ(HSVDlg_Do(OWNER, &colour, nullptr, &second, "Second"), 1);
+    EXPECT_EQ(colour, 0x00010203u);
+    EXPECT_EQ(sim::hsvscript::Calls().back().start, 0x00ABCDEFu);
+    EXPECT_EQ(sim::hsvscript::Calls().back().title, "Second");
+}
+
+TEST_F(HsvDlgTest, AShowingWithNoAnswerIsAnErrorThatChangesNothing)
+{
+    RecordingCallback cb;
+    DWORD colour = 0x00112233;
+    EXPECT_EQ(HSVDlg_Do(OWNER, &colour, nullptr, &cb, "Choose Key Color"), 0);
+    EXPECT_TRUE(cb.heard.empty());
+    EXPECT_EQ(colour, 0x00112233u);
+    ASSERT_EQ(sim::hsvscript::Errors().size(), 1u);
+    EXPECT_NE(sim::hsvscript::Errors()[0].find("\"Choose Key Color\""), std::string::npos);
+    ASSERT_EQ(sim::hsvscript::Calls().size(), 1u);
+    EXPECT_FALSE(sim::hsvscript::Calls()[0].answered);
+    EXPECT_EQ(sim::hsvscript::Calls()[0].result, 0x00112233u);
+
+    sim::ResetHostState(); // forgets calls, errors and answers
+    EXPECT_TRUE(sim::hsvscript::Calls().empty());
+    EXPECT_TRUE(sim::hsvscript::Errors().empty());
+}
+
+} // namespace
