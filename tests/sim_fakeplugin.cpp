@@ -54,20 +54,20 @@ FAKE_EXPORT int LibNumberClasses() { return 2; }
 
 FAKE_EXPORT ClassDesc* LibClassDesc(int i)
 {
-#if defined(FAKE_NULL_DESC)
+#if defined(FAKE_NULLDESC)
     if (i == 1)
         return nullptr;
 #endif
     return i == 0 ? static_cast<ClassDesc*>(&first) : i == 1 ? &second : nullptr;
 }
 
-#if defined(FAKE_OLD_VERSION)
+#if defined(FAKE_OLDVERSION)
 FAKE_EXPORT ULONG LibVersion() { return 0x07D00700; }
 #else
 FAKE_EXPORT ULONG LibVersion() { return HOST_PLUGIN_VERSION; }
 #endif
 
-#if !defined(FAKE_NO_DEFER)
+#if !defined(FAKE_NODEFER)
 FAKE_EXPORT ULONG CanAutoDefer() { return 1; }
 #endif
 
