@@ -1,11 +1,17 @@
 #include "sim/hsvdlg.h"
 
+#ifdef _WIN32
 #include <deque>
+#else
+#include "sim/win32/script.h"
+#endif
 
 namespace {
 
 struct Script {
+#ifdef _WIN32
     std::deque<std::vector<DWORD>> answers;
+#endif
     std::vector<sim::hsvscript::Call> calls;
     std::vector<std::string> errors;
 };
@@ -14,6 +20,33 @@ Script& State()
 {
     static Script script;
     return script;
+}
+
+// The next answer of the host's modal queue, when it is one for this
+// dialog; otherwise the failure, naming what was shown, is recorded.
+bool TakeAnswer(const std::string& shown, std::vector<DWORD>& words)
+{
+#ifdef _WIN32
+    Script& s = State();
+    if (s.answers.empty()) {
+        s.errors.push_back(shown + " was shown but no answer was given for it");
+        return false;
+    }
+    words = s.answers.front();
+    s.answers.pop_front();
+    return true;
+#else
+    namespace script = sombril::win32script;
+    std::size_t failures = script::Failures().size();
+    std::optional<script::Answer> a = script::Ask(script::Kind::Colours, shown);
+    if (!a) {
+        for (std::size_t i = failures; i < script::Failures().size(); ++i)
+            State().errors.push_back(script::Failures()[i]);
+        return false;
+    }
+    words = a->colours;
+    return true;
+#endif
 }
 
 } // namespace
@@ -25,33 +58,25 @@ HSVCallback::~HSVCallback() {}
 int HSVDlg_Do(HWND owner, DWORD* colour, IPoint2* position, HSVCallback* callback,
               const char* title)
 {
-    Script& s = State();
     sim::hsvscript::Call call{owner, colour ? *colour : 0u, position, title ? title : "",
                               false, {}, 0u};
-    if (s.answers.empty()) {
-        s.errors.push_back("the colour dialog \"" + call.title + "\" was shown with no answer");
-        call.result = call.start;
-        s.calls.push_back(call);
-        return 0;
-    }
-    call.answered = true;
-    call.words = s.answers.front();
-    s.answers.pop_front();
-
-    for (DWORD word : call.words) {
-        if (callback) {
-            callback->ButtonDown();
-            callback->ColorChanged(word, FALSE);
-            callback->ButtonUp(TRUE);
+    call.answered = TakeAnswer("colour dialog \"" + call.title + "\"", call.words);
+    if (call.answered) {
+        for (DWORD word : call.words) {
+            if (callback) {
+                callback->ButtonDown();
+                callback->ColorChanged(word, FALSE);
+                callback->ButtonUp(TRUE);
+            }
         }
+        if (colour && !call.words.empty())
+            *colour = call.words.back();
+        if (callback)
+            callback->BeingDestroyed(position ? *position : IPoint2(0, 0));
     }
-    if (colour && !call.words.empty())
-        *colour = call.words.back();
-    if (callback)
-        callback->BeingDestroyed(position ? *position : IPoint2(0, 0));
     call.result = colour ? *colour : 0u;
-    s.calls.push_back(call);
-    return 1;
+    State().calls.push_back(call);
+    return call.answered ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- script
@@ -59,8 +84,15 @@ int HSVDlg_Do(HWND owner, DWORD* colour, IPoint2* position, HSVCallback* callbac
 namespace sim {
 namespace hsvscript {
 
-void Queue(const std::vector<DWORD>& words) { State().answers.push_back(words); }
-std::size_t Pending() { return State().answers.size(); }
+void Queue(const std::vector<DWORD>& words)
+{
+#ifdef _WIN32
+    State().answers.push_back(words);
+#else
+    sombril::win32script::Give(sombril::win32script::Answer::ColourChanges(words));
+#endif
+}
+
 const std::vector<Call>& Calls() { return State().calls; }
 const std::vector<std::string>& Errors() { return State().errors; }
 void Clear() { State() = Script(); }

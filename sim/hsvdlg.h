@@ -11,11 +11,18 @@
 // caller gave, or 0,0). The last word is what the dialog leaves in *colour;
 // an empty answer closes the dialog at once and leaves *colour as it was.
 //
-// Every call is recorded with its owner, starting colour, position pointer
-// and title. A call that finds no answer queued is recorded as unanswered:
-// the callback is not called, *colour stays, HSVDlg_Do returns 0 and the
-// call shows up in Errors(), so a test or the tool can fail on it.
-#include <cstddef>
+// Answers come from the host's one queue of modal answers: on the native
+// build that is the Win32 stand-in's script (sim/win32/script.h), shared
+// with popup menus, file dialogs and message boxes and taken in order, so a
+// colour answer must come where the colour dialog opens (Queue gives one,
+// as win32script::Give(Answer::ColourChanges(words)) does); on Windows the
+// host keeps a queue of its own.
+//
+// Every showing is recorded with its owner, starting colour, position
+// pointer and title. A showing that finds no colour answer next is recorded
+// as unanswered: the callback is not called, *colour stays, HSVDlg_Do
+// returns 0 and the failure shows up in Errors() (natively also in
+// win32script::Failures()), so a test or the tool can fail on it.
 #include <string>
 #include <vector>
 
@@ -35,17 +42,17 @@ struct Call {
     DWORD result;           // *colour when HSVDlg_Do returned
 };
 
-// Queues the answer to the next showing that has none yet.
+// Queues the answer to a showing of the dialog.
 HOSTAPI void Queue(const std::vector<DWORD>& words);
-// Answers queued and not yet used.
-HOSTAPI std::size_t Pending();
 
 // Every showing since the last Clear, oldest first.
 HOSTAPI const std::vector<Call>& Calls();
 // One line per showing that found no answer, naming its title.
 HOSTAPI const std::vector<std::string>& Errors();
 
-// Drops queued answers, calls and errors (ResetHostState does this too).
+// Forgets the showings and errors, and on Windows the queued answers
+// (ResetHostState does this too); the native queue is the Win32 stand-in's,
+// emptied by win32script::Reset.
 HOSTAPI void Clear();
 
 } // namespace hsvscript

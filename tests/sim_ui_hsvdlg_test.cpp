@@ -9,6 +9,7 @@
 #include "host/hsvdlg.h"
 #include "sim/host.h"
 #include "sim/hsvdlg.h"
+#include "sim/win32/script.h"
 
 namespace {
 
@@ -30,12 +31,22 @@ public:
     std::vector<std::string> heard;
 };
 
+namespace script = sombril::win32script;
+
 HWND const OWNER = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234));
 
 class HsvDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override { sim::ResetHostState(); }
-    void TearDown() override { sim::hsvscript::Clear(); }
+    void SetUp() override
+    {
+        sim::ResetHostState();
+        script::Reset();
+    }
+    void TearDown() override
+    {
+        sim::hsvscript::Clear();
+        script::Reset();
+    }
 };
 
 TEST_F(HsvDlgTest, EachWordIsOneChangeAndTheLastStaysInTheWord)
@@ -60,15 +71,16 @@ TEST_F(HsvDlgTest, EachWordIsOneChangeAndTheLastStaysInTheWord)
     EXPECT_TRUE(call.answered);
     EXPECT_EQ(call.words, (std::vector<DWORD>{0x0000FF80, 0x00D200B4}));
     EXPECT_EQ(call.result, 0x00D200B4u);
-    EXPECT_EQ(sim::hsvscript::Pending(), 0u);
+    EXPECT_EQ(script::Unused(), 0u);
     EXPECT_TRUE(sim::hsvscript::Errors().empty());
+    EXPECT_TRUE(script::Failures().empty());
 }
 
 TEST_F(HsvDlgTest, AnswersAreUsedInOrderAndAnEmptyOneChangesNothing)
 {
     sim::hsvscript::Queue({});
-    sim::hsvscript::Queue({0x00010203});
-    EXPECT_EQ(sim::hsvscript::Pending(), 2u);
+    script::Give(script::Answer::ColourChanges({0x00010203}));
+    EXPECT_EQ(script::Unused(), 2u);
 
     RecordingCallback first;
     IPoint2 where(40, 50);
@@ -94,13 +106,27 @@ TEST_F(HsvDlgTest, AShowingWithNoAnswerIsAnErrorThatChangesNothing)
     EXPECT_EQ(colour, 0x00112233u);
     ASSERT_EQ(sim::hsvscript::Errors().size(), 1u);
     EXPECT_NE(sim::hsvscript::Errors()[0].find("\"Choose Key Color\""), std::string::npos);
+    EXPECT_EQ(script::Failures(), sim::hsvscript::Errors());
     ASSERT_EQ(sim::hsvscript::Calls().size(), 1u);
     EXPECT_FALSE(sim::hsvscript::Calls()[0].answered);
     EXPECT_EQ(sim::hsvscript::Calls()[0].result, 0x00112233u);
 
-    sim::ResetHostState(); // forgets calls, errors and answers
+    sim::ResetHostState(); // forgets the showings and errors
     EXPECT_TRUE(sim::hsvscript::Calls().empty());
     EXPECT_TRUE(sim::hsvscript::Errors().empty());
+}
+
+TEST_F(HsvDlgTest, AnAnswerForAnotherKindOfCallIsNotTaken)
+{
+    script::Give(script::Answer::Choose(40005));
+    RecordingCallback cb;
+    DWORD colour = 0x00112233;
+    EXPECT_EQ(HSVDlg_Do(OWNER, &colour, nullptr, &cb, "Choose Key Color"), 0);
+    EXPECT_TRUE(cb.heard.empty());
+    EXPECT_EQ(colour, 0x00112233u);
+    ASSERT_EQ(sim::hsvscript::Errors().size(), 1u);
+    EXPECT_NE(sim::hsvscript::Errors()[0].find("popup menu"), std::string::npos);
+    EXPECT_EQ(script::Unused(), 1u); // still there for the menu it was meant for
 }
 
 } // namespace
