@@ -24,7 +24,49 @@ public:
     int32_t isActive;         // 1 while the page or the editor handles a message
     int32_t valid;            // 0: reload the controls at the page's next paint
 
+    // Opens the coordinate generator's dialog, then adds the Setup page with
+    // the editor inside it.
+    GradientDlg(HWND mtlEdit, IMtlParams* imp, GradientTexmap* map);
+    GradientDlg(const GradientDlg&) = delete;
+    GradientDlg& operator=(const GradientDlg&) = delete;
+
+    Class_ID ClassID() override;
+    // Edits another Sombril map; anything else is reported and not taken.
+    void SetThing(ReferenceTarget* m) override;
+    ReferenceTarget* GetThing() override;
+    void SetTime(TimeValue t) override;
+    void ReloadDialog() override;
+    // Lets go of the map and the control interfaces and frees the dialog;
+    // the material editor removes the page.
+    void DeleteThis() override;
+    void ActivateDlg(BOOL onOff) override;
+
+    // The page's messages, with isActive set by SetupDlgProc.
+    BOOL PageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    // The controls from the map, brought up to date at curTime.
+    void LoadControls();
+    // The captions of the two sub-map buttons.
+    void ShowSubMapNames();
+    // The viewport texture dropped, the material editor's sample re-rendered
+    // and the editor repainted.
+    void UpdateDisplay();
     // Marks the controls stale and has the page repainted (without erasing),
     // which reloads them.
     void Invalidate();
+
+private:
+    ~GradientDlg() override;
+    // The page from resource 1038 and the editor window placed inside it.
+    void AddPage();
+    // Hands back the spinner and swatch interfaces of the page.
+    void ReleaseControls();
 };
+
+// The page's dialog procedure, handed to AddRollupPage.
+INT_PTR CALLBACK SetupDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The material editor and the map of the most recently initialised page; the
+// editor and the key-colour callback notify through them. A map that is
+// destroyed while it is named here clears theGradientMap.
+extern IMtlParams* theMtlParams;
+extern GradientTexmap* theGradientMap;

@@ -1,0 +1,129 @@
+// The gradient editor's dialog procedure: the mouse, painting and menu
+// commands, and the change notification every edit ends in.
+#include <cstdint>
+
+#include "gradient/keytable.h"
+#include "host/mtledit.h"
+#include "host/win32.h"
+#include "texmap/wiremap.h"
+#include "ui/editor.h"
+#include "ui/gradientdlg.h"
+
+namespace {
+
+// The marker band as a left press and a release repaint it.
+const RECT MARKER_BAND = {0, 31, 300, 50};
+
+bool InMarkerBand(int32_t y)
+{
+    return y >= 30 && y <= 50;
+}
+
+void SetArrowCursor()
+{
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+}
+
+// A press in the marker band selects the marker under it, or inserts a key
+// there and selects that, so that the same press goes on to drag it.
+void LeftButtonDown(HWND hwnd, KeyTable& keys, int32_t x, int32_t y)
+{
+    if (InMarkerBand(y)) {
+        keys.selected = KeyAt(keys, x);
+        InvalidateRect(hwnd, &MARKER_BAND, FALSE);
+        if (keys.selected == 0) {
+            keys.InsertKey(x);
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+    }
+    NotifyKeyChange();
+}
+
+void LeftButtonUp(HWND hwnd, KeyTable& keys)
+{
+    keys.selected = 0;
+    InvalidateRect(hwnd, &MARKER_BAND, FALSE);
+    NotifyKeyChange();
+}
+
+// Only the left button, without Shift or Ctrl, drags; a drag step is shown
+// but not told to the host.
+void MouseMove(HWND hwnd, KeyTable& keys, WPARAM keyState, int32_t x)
+{
+    SetArrowCursor();
+    if (keyState == MK_LBUTTON && keys.selected != 0) {
+        keys.DragSelected(x);
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
+}
+
+INT_PTR HandleMessage(GradientDlg* dlg, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    KeyTable& keys = dlg->theTex->keys;
+    // Client coordinates, each an unsigned 16-bit word.
+    const int32_t x = LOWORD(lParam);
+    const int32_t y = HIWORD(lParam);
+    switch (msg) {
+    case WM_INITDIALOG:
+        SetArrowCursor();
+        return TRUE;
+    case WM_PAINT:
+        PaintEditor(hwnd, keys);
+        return TRUE;
+    case WM_MOUSEMOVE:
+        MouseMove(hwnd, keys, wParam, x);
+        return FALSE;
+    case WM_LBUTTONDOWN:
+        LeftButtonDown(hwnd, keys, x, y);
+        return FALSE;
+    case WM_LBUTTONUP:
+        LeftButtonUp(hwnd, keys);
+        return FALSE;
+    case WM_RBUTTONDOWN:
+        ShowEditorMenu(hwnd, keys, x, y);
+        return FALSE;
+    case WM_COMMAND:
+        EditorCommand(hwnd, dlg->theTex, LOWORD(wParam));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK GradientEditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    GradientDlg* const dlg =
+        msg == WM_INITDIALOG
+            ? reinterpret_cast<GradientDlg*>(lParam)
+            : reinterpret_cast<GradientDlg*>(GetWindowLongPtrA(GetParent(hwnd), GWLP_USERDATA));
+    if (!dlg)
+        return FALSE;
+    // While set, the map's change messages leave the page alone: the change
+    // comes from the page itself.
+    dlg->isActive = 1;
+    const INT_PTR result = HandleMessage(dlg, hwnd, msg, wParam, lParam);
+    dlg->isActive = 0;
+    return result;
+}
+
+int32_t KeyAt(const KeyTable& keys, int32_t x)
+{
+    int32_t hit = 0;
+    for (int32_t i = 1; i <= keys.count; ++i) {
+        const int64_t pos = keys.slots[i].pos;
+        if (pos - 3 <= x && x <= pos + 3)
+            hit = i;
+    }
+    return hit;
+}
+
+void NotifyKeyChange()
+{
+    if (!theGradientMap)
+        return;
+    theGradientMap->NotifyChanged();
+    theGradientMap->DiscardTexHandle();
+    theMtlParams->MtlChanged();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Live key colours: the host's colour dialog reports every change to this
+// callback while it is open.
+#include "host/hsvdlg.h"
+#include "host/win32.h"
+
+class KeyColorCallback : public HSVCallback {
+public:
+    explicit KeyColorCallback(HWND editor) : hwnd(editor) {}
+    ~KeyColorCallback() override {}
+    KeyColorCallback(const KeyColorCallback&) = delete;
+    KeyColorCallback& operator=(const KeyColorCallback&) = delete;
+
+    void ButtonDown() override {}
+    void ButtonUp(BOOL) override {}
+    // The key under the menu of the current map takes the colour, the
+    // editor repaints and the host is told.
+    void ColorChanged(DWORD colour, BOOL) override;
+    void BeingDestroyed(IPoint2) override {}
+
+    HWND hwnd;  // the editor that opened the dialog
+};

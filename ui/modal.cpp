@@ -1,0 +1,3 @@
+#include "ui/modal.h"
+
+ModalCalls theModalCalls = {&TrackPopupMenu, &GetOpenFileNameA, &GetSaveFileNameA, &MessageBoxA};
