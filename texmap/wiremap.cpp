@@ -22,6 +22,9 @@ GradientTexmap::GradientTexmap()
 GradientTexmap::~GradientTexmap()
 {
     DiscardTexHandle();
+    // The user interface must never notify a map that is gone.
+    if (theGradientMap == this)
+        theGradientMap = nullptr;
 }
 
 void GradientTexmap::GetClassName(CStr& s)
@@ -184,6 +187,8 @@ Texmap* GradientTexmap::GetSubTexmap(int i)
 void GradientTexmap::SetSubTexmap(int i, Texmap* m)
 {
     ReplaceReference(REF_SUBTEX + i, m);
+    if (paramDlg)
+        paramDlg->ShowSubMapNames();
 }
 
 CStr GradientTexmap::GetSubTexmapSlotName(int i)
@@ -259,8 +264,12 @@ Interval GradientTexmap::Validity(TimeValue t)
     return ivalid;
 }
 
-ParamDlg* GradientTexmap::CreateParamDlg(HWND /*hwMtlEdit*/, IMtlParams* /*imp*/)
+ParamDlg* GradientTexmap::CreateParamDlg(HWND hwMtlEdit, IMtlParams* imp)
 {
-    // The Setup page arrives with the user interface; until then there is none.
-    return nullptr;
+    GradientDlg* const dlg = new (std::nothrow) GradientDlg(hwMtlEdit, imp, this);
+    if (!dlg)
+        return nullptr;
+    paramDlg = dlg;
+    dlg->LoadControls();
+    return dlg;
 }
