@@ -9,6 +9,7 @@
 #include "host/utilities.h"
 #include "sim/controls.h"
 #include "sim/host.h"
+#include "sim/win32/inspect.h"
 
 namespace {
 
@@ -300,6 +301,32 @@ TEST_F(ControlsTest, CheckBoxesGoThroughTheButtonMessages)
     EXPECT_EQ(SendMessageA(check, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     SendMessageA(check, BM_SETCHECK, BST_CHECKED, 0);
     EXPECT_TRUE(GetCheckBox(parent, ID_CHECK));
+}
+
+TEST_F(ControlsTest, ControlsPaintTheirFaceAndKeepNoGdiObject)
+{
+    namespace inspect = sombril::win32inspect;
+    int live = inspect::LiveGdiObjects();
+    UpdateWindow(parent);
+    EXPECT_EQ(inspect::LiveGdiObjects(), live);
+    EXPECT_EQ(inspect::LiveDeviceContexts(), 0);
+
+    inspect::Surface s = inspect::ClientPixels(sw);
+    ASSERT_EQ(s.width, 20);
+    ASSERT_EQ(s.height, 12);
+    EXPECT_EQ(s.At(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(s.At(10, 3), RGB(128, 255, 0));
+    inspect::Surface p = inspect::ClientPixels(spin);
+    EXPECT_EQ(p.At(10, 3), RGB(0xC0, 0xC0, 0xC0));
+    EXPECT_EQ(p.At(10, 6), RGB(0, 0, 0)); // the middle line
+    EXPECT_EQ(inspect::ClientPixels(edit).At(10, 3), RGB(0xFF, 0xFF, 0xFF));
+
+    // A new colour repaints the swatch.
+    swatch->SetColor(RGB(1, 2, 3));
+    EXPECT_FALSE(inspect::Update(sw).Empty());
+    UpdateWindow(sw);
+    EXPECT_EQ(inspect::ClientPixels(sw).At(10, 3), RGB(1, 2, 3));
+    EXPECT_EQ(inspect::LiveGdiObjects(), live);
 }
 
 TEST(CustomControlClassesTest, InitCustomControlsRegistersTheThreeClasses)
