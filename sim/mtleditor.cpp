@@ -109,6 +109,14 @@ void MaterialEditor::DeleteRollupPage(HWND hRollup)
     Layout();
 }
 
+HWND MaterialEditor::FindPage(const std::string& title) const
+{
+    for (const Page& p : pages)
+        if (p.title == title)
+            return p.hwnd;
+    return nullptr;
+}
+
 void MaterialEditor::Layout()
 {
     int y = 0;

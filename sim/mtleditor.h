@@ -114,6 +114,8 @@ public:
     int MtlChangedCalls() const { return mtlChangedCalls; }
     int SampleRenders() const { return sampleRenders; }
     const std::vector<Page>& Pages() const { return pages; }
+    // The first page with this title, or null.
+    HWND FindPage(const std::string& title) const;
     const std::vector<Message>& Messages() const { return messages; }
     const std::vector<MouseMessage>& MouseMessages() const { return mouseMessages; }
     // Forgets both message records and sets both counts to 0.

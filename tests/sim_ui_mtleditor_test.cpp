@@ -184,6 +184,8 @@ TEST_F(MaterialEditorTest, OpenMakesTheDialogWhosePagesStandOneUnderAnother)
     EXPECT_EQ(first.param, 11);
     EXPECT_EQ(second.title, "Second");
     EXPECT_EQ(second.flags, 5u);
+    EXPECT_EQ(editor.FindPage("Second"), second.hwnd);
+    EXPECT_EQ(editor.FindPage("Third"), nullptr);
     EXPECT_TRUE(IsWindowVisible(second.hwnd));
     EXPECT_EQ(GetParent(first.hwnd), editor.Window());
 
@@ -340,7 +342,7 @@ protected:
         dlg = gen->CreateParamDlg(editor.Window(), &editor);
         ASSERT_NE(dlg, nullptr);
         ASSERT_EQ(editor.Pages().size(), 1u);
-        page = editor.Pages()[0].hwnd;
+        page = editor.FindPage("Coordinates");
     }
     void TearDown() override
     {
