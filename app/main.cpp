@@ -43,20 +43,53 @@ std::vector<std::string> NumbersAsValues(int argc, char** argv)
     return words; // in reverse, as the parser takes them
 }
 
-// The words of the commands given, e.g. "sombril gradient show", for the
-// hint after a usage error.
-std::string CommandPath(const CLI::App& tool)
+// The deepest command given, e.g. "gradient" in "sombril gradient show".
+const CLI::App* Deepest(const CLI::App& tool)
 {
-    std::string path = tool.get_name();
     const CLI::App* app = &tool;
     for (;;) {
-        const std::vector<const CLI::App*> subs = app->get_subcommands(
-            [](const CLI::App* s) { return s->parsed(); });
+        const std::vector<const CLI::App*> subs =
+            app->get_subcommands([](const CLI::App* s) { return s->parsed(); });
         if (subs.empty())
-            return path;
+            return app;
         app = subs.front();
-        path += " " + app->get_name();
     }
+}
+
+// "sombril gradient" for the gradient command, for the hint after an error.
+std::string CommandPath(const CLI::App* app)
+{
+    std::string path = app->get_name();
+    for (const CLI::App* p = app->get_parent(); p; p = p->get_parent())
+        path = p->get_name() + " " + path;
+    return path;
+}
+
+// "gradient: " before a message about the gradient command; nothing at the
+// top, where the message stands after "sombril: " already.
+std::string Where(const CLI::App* app)
+{
+    if (!app->get_parent())
+        return std::string();
+    std::string path = app->get_name();
+    for (const CLI::App* p = app->get_parent(); p->get_parent(); p = p->get_parent())
+        path = p->get_name() + " " + path;
+    return path + ": ";
+}
+
+// The message for a command that needs a further command word and did not
+// get a known one; the parser itself only says that one is required.
+std::string MissingCommand(const CLI::App* app)
+{
+    std::string names;
+    const std::vector<const CLI::App*> subs =
+        app->get_subcommands([](const CLI::App*) { return true; });
+    for (size_t i = 0; i < subs.size(); ++i)
+        names += (i == 0 ? "" : (i + 1 == subs.size() ? " and " : ", ")) + subs[i]->get_name();
+    const std::vector<std::string> extra = app->remaining();
+    if (!extra.empty())
+        return Where(app) + "unknown command '" + extra.front() + "'; the commands are " + names;
+    return Where(app) + "a command is required; the commands are " + names;
 }
 
 } // namespace
@@ -86,7 +119,11 @@ int main(int argc, char** argv)
         // --help and --version.
         return tool.exit(e);
     } catch (const CLI::ParseError& e) {
-        return Usage(e.what(), CommandPath(tool));
+        const CLI::App* deepest = Deepest(tool);
+        const bool noCommand = deepest->get_require_subcommand_min() > 0 &&
+                               deepest->get_subcommands().empty();
+        return Usage(noCommand ? MissingCommand(deepest) : Where(deepest) + e.what(),
+                     CommandPath(deepest));
     }
 
     try {

@@ -1,0 +1,67 @@
+#pragma once
+// Running the built sombril tool as a user does, for the tool's suites: its
+// real command line, its standard streams captured, its exit code.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sombril_test {
+
+struct Result {
+    int code = -1;   // the exit code; -1 when the tool did not exit normally
+    std::string out; // standard output
+    std::string err; // standard error
+};
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return path; }
+    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    // The names in the folder, sorted.
+    std::vector<std::string> Names() const;
+
+private:
+    std::string path;
+};
+
+// Runs sombril with these arguments in folder cwd, standard input given by
+// `input` (empty by default).
+Result Sombril(const std::vector<std::string>& args, const std::string& cwd,
+               const std::string& input = std::string());
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+bool Exists(const std::string& path);
+
+// Little-endian 32-bit words, the form of gradient files.
+std::string Words(const std::vector<int32_t>& words);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+
+// A PNG file as decoded by libpng: the header's values and the samples row by
+// row (16-bit samples as their values, 8-bit ones as they are).
+struct Png {
+    uint32_t width = 0, height = 0;
+    int bitDepth = 0;
+    int colorType = 0;
+    int channels = 0;
+    std::vector<uint32_t> samples;
+    // Channel c of pixel (x, y).
+    uint32_t At(uint32_t x, uint32_t y, int c) const
+    {
+        return samples[(static_cast<size_t>(y) * width + x) * static_cast<size_t>(channels) +
+                       static_cast<size_t>(c)];
+    }
+};
+// Decodes the file; fails the test (and answers an empty picture) when
+// libpng refuses it.
+Png ReadPng(const std::string& path);
+
+} // namespace sombril_test
