@@ -1,0 +1,52 @@
+#pragma once
+// What tests and the tool may look at in the Win32 stand-in beyond the Win32
+// calls themselves: pixels, update regions, counts of live objects.
+
+#include "host/win32.h"
+
+#include <vector>
+
+namespace sombril::win32inspect {
+
+// The first window with `id` among the descendants of `root` (depth first,
+// in window order), or null.
+HWND FindDescendant(HWND root, int id);
+
+// The window's rectangle and its client area, in screen coordinates.
+RECT ScreenRect(HWND hwnd);
+RECT ClientScreenRect(HWND hwnd);
+
+// The client area's pixels, row by row (width x height COLORREFs).
+struct Surface {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+Surface ClientPixels(HWND hwnd);
+
+// The update region, one flag per client pixel, and whether an erase is due.
+struct UpdateRegion {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> mask;
+    bool erase = false;
+    RECT bounds{0, 0, 0, 0}; // empty when nothing is invalid
+    bool Empty() const { return bounds.right <= bounds.left; }
+    bool At(int x, int y) const { return mask[static_cast<std::size_t>(y) * width + x] != 0; }
+};
+UpdateRegion Update(HWND hwnd);
+
+// Pens and brushes created and not yet freed (stock objects, system colour
+// brushes and dialog fonts excluded); device contexts not yet released.
+int LiveGdiObjects();
+int LiveDeviceContexts();
+// Menus loaded or created and not yet destroyed (submenus count too).
+int LiveMenus();
+int LiveWindows();
+// Messages posted and not yet retrieved, oldest first.
+std::vector<MSG> QueuedMessages();
+// Calls of InitCommonControls so far.
+int CommonControlsInits();
+
+} // namespace sombril::win32inspect

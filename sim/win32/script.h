@@ -1,0 +1,118 @@
+#pragma once
+// Scripted answers for the calls that wait for a person: TrackPopupMenu,
+// GetOpenFileNameA, GetSaveFileNameA and MessageBoxA of the Win32 stand-in,
+// and the stand-in host's colour dialog, which keeps its own record but
+// takes its answers from the same queue.
+//
+// Answers are taken in the order they were given. A modal call that finds no
+// answer, or one meant for another kind of call, records a failure and
+// behaves as if the person had dismissed it (no command, cancel, a message
+// box result of 0); an answer it cannot take (a command that is not in the
+// menu or is greyed, a file that the open dialog refuses, a button that the
+// message box does not have) records a failure too. Callers check Failures()
+// and Unused() after each step: asked but not answered, and answered but
+// not asked, are both errors of the script.
+//
+// Each call records what a person would have seen, at the moment it was
+// shown, and what came of it.
+
+#include "host/win32.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sombril::win32script {
+
+enum class Kind { Menu, File, MessageBox, Colours };
+
+// "popup menu", "file dialog", "message box", "colour dialog".
+const char* KindName(Kind kind);
+
+struct Answer {
+    Kind kind = Kind::Menu;
+    bool dismiss = false;       // Menu: no command chosen; File: cancelled
+    UINT command = 0;           // Menu
+    std::string path;           // File: the name as typed
+    int button = 0;             // MessageBox: IDOK, IDCANCEL, ...
+    std::vector<DWORD> colours; // Colours: each change the person makes
+
+    static Answer Choose(UINT command);
+    static Answer NoChoice();
+    static Answer FileName(std::string path);
+    static Answer Cancel();
+    static Answer Button(int id);
+    static Answer ColourChanges(std::vector<DWORD> words);
+};
+
+void Give(const Answer& answer);
+// Answers given that no call has taken yet.
+std::size_t Unused();
+
+// For the modal calls themselves (the stand-in's and the stand-in host's):
+// the next answer if it is of `kind`, else nothing, with a failure recorded
+// that names `shown`, a description of what was on screen.
+std::optional<Answer> Ask(Kind kind, const std::string& shown);
+void Fail(const std::string& message);
+const std::vector<std::string>& Failures();
+
+struct MenuItemShown {
+    UINT id = 0;      // command; 0 for separators and popup items
+    std::string text; // empty for separators
+    UINT flags = 0;   // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR, MF_POPUP, ...
+};
+
+struct MenuShown {
+    HMENU menu = nullptr;
+    HWND owner = nullptr;
+    int x = 0;
+    int y = 0;
+    UINT flags = 0; // TPM_*
+    std::vector<MenuItemShown> items;
+    UINT chosen = 0; // the command chosen, 0 for none
+};
+
+struct FileDialogShown {
+    bool save = false;
+    HWND owner = nullptr;
+    HINSTANCE instance = nullptr;
+    std::string title; // as shown: lpstrTitle, or "Open" / "Save As"
+    std::vector<std::pair<std::string, std::string>> filter; // description, pattern
+    DWORD filterIndex = 0;
+    bool customFilter = false; // lpstrCustomFilter given
+    std::string initialFile;   // lpstrFile when the dialog opened
+    bool hasInitialDir = false;
+    std::string initialDir;
+    DWORD flags = 0;
+    bool hasDefaultExtension = false;
+    std::string defaultExtension;
+    DWORD maxFile = 0;
+    bool hook = false;         // lpfnHook given
+    bool templateName = false; // lpTemplateName given
+    LPARAM custData = 0;
+    bool cancelled = false;
+    std::string result; // the full path the dialog answered (also when it did not fit)
+};
+
+struct MessageBoxShown {
+    HWND owner = nullptr;
+    std::string text;
+    std::string caption; // "Error" when none was given
+    UINT type = 0;
+    int result = 0;
+};
+
+const std::vector<MenuShown>& Menus();
+const std::vector<FileDialogShown>& FileDialogs();
+const std::vector<MessageBoxShown>& MessageBoxes();
+
+void Record(const MenuShown& shown);
+void Record(const FileDialogShown& shown);
+void Record(const MessageBoxShown& shown);
+
+// Forgets every answer, record and failure.
+void Reset();
+
+} // namespace sombril::win32script
