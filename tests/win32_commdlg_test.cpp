@@ -1,0 +1,170 @@
+// The open and save dialogs and message boxes answered from the script, and
+// InitCommonControls.
+#include "win32_testsupport.h"
+
+#include "sim/win32/inspect.h"
+#include "sim/win32/script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace win32test;
+namespace fs = std::filesystem;
+namespace script = sombril::win32script;
+
+const char kFilter[] = "Tovaly Gradient Files *.TG\0*.TG\0";
+
+class FileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        script::Reset();
+        dir = fs::temp_directory_path() / ("sombril-win32-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        std::ofstream(dir / "a.TG") << "x";
+        owner = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+        std::memset(buffer, 0, sizeof buffer);
+        std::memset(&ofn, 0, sizeof ofn);
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = owner;
+        ofn.hInstance = GetModuleHandleA(nullptr);
+        ofn.lpstrFilter = kFilter;
+        ofn.nFilterIndex = 1;
+        ofn.lpstrFile = buffer;
+        ofn.nMaxFile = 500;
+        ofn.lpstrTitle = "Load Gradient File..";
+        ofn.Flags = OFN_FILEMUSTEXIST;
+        ofn.lpstrDefExt = "BLT";
+    }
+    void TearDown() override
+    {
+        DestroyWindow(owner);
+        fs::remove_all(dir);
+        script::Reset();
+    }
+
+    fs::path dir;
+    HWND owner = nullptr;
+    char buffer[500];
+    OPENFILENAMEA ofn;
+};
+
+TEST_F(FileDialogTest, TheOpenDialogShowsItsSettingsAndAnswersTheFullPath)
+{
+    script::Give(script::Answer::FileName((dir / "a.TG").string()));
+    EXPECT_TRUE(GetOpenFileNameA(&ofn));
+    EXPECT_TRUE(script::Failures().empty());
+    const std::string path = (dir / "a.TG").string();
+    EXPECT_EQ(std::string(buffer), path);
+    EXPECT_EQ(ofn.nFileOffset, path.size() - 4);
+    EXPECT_EQ(ofn.nFileExtension, path.size() - 2);
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+
+    ASSERT_EQ(script::FileDialogs().size(), 1u);
+    const script::FileDialogShown& shown = script::FileDialogs()[0];
+    EXPECT_FALSE(shown.save);
+    EXPECT_EQ(shown.owner, owner);
+    EXPECT_EQ(shown.instance, GetModuleHandleA(nullptr));
+    EXPECT_EQ(shown.title, "Load Gradient File..");
+    ASSERT_EQ(shown.filter.size(), 1u);
+    EXPECT_EQ(shown.filter[0].first, "Tovaly Gradient Files *.TG");
+    EXPECT_EQ(shown.filter[0].second, "*.TG");
+    EXPECT_EQ(shown.filterIndex, 1u);
+    EXPECT_FALSE(shown.customFilter);
+    EXPECT_EQ(shown.initialFile, "");
+    EXPECT_FALSE(shown.hasInitialDir);
+    EXPECT_EQ(shown.flags, static_cast<DWORD>(OFN_FILEMUSTEXIST));
+    EXPECT_EQ(shown.defaultExtension, "BLT");
+    EXPECT_EQ(shown.maxFile, 500u);
+    EXPECT_FALSE(shown.hook);
+    EXPECT_FALSE(shown.templateName);
+    EXPECT_FALSE(shown.cancelled);
+    EXPECT_EQ(shown.result, path);
+}
+
+TEST_F(FileDialogTest, ANameTypedWithoutExtensionGetsTheDefaultOne)
+{
+    ofn.Flags = 0;
+    ofn.lpstrTitle = "Save Gradient File..";
+    script::Give(script::Answer::FileName((dir / "new").string()));
+    EXPECT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_EQ(std::string(buffer), (dir / "new.BLT").string());
+    EXPECT_TRUE(script::FileDialogs()[0].save);
+
+    script::Give(script::Answer::FileName((dir / "b.TG").string()));
+    EXPECT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_EQ(std::string(buffer), (dir / "b.TG").string());
+}
+
+TEST_F(FileDialogTest, CancelLeavesTheBufferAsItWas)
+{
+    std::strcpy(buffer, "keep");
+    script::Give(script::Answer::Cancel());
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_STREQ(buffer, "keep");
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+    EXPECT_TRUE(script::FileDialogs()[0].cancelled);
+    EXPECT_EQ(script::FileDialogs()[0].initialFile, "keep");
+    EXPECT_TRUE(script::Failures().empty());
+}
+
+TEST_F(FileDialogTest, TheOpenDialogDoesNotCloseOnAMissingFile)
+{
+    script::Give(script::Answer::FileName((dir / "missing").string()));
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_STREQ(buffer, "");
+    ASSERT_EQ(script::Failures().size(), 1u);
+    EXPECT_NE(script::Failures()[0].find("Load Gradient File.."), std::string::npos);
+    EXPECT_NE(script::Failures()[0].find("does not exist"), std::string::npos);
+}
+
+TEST_F(FileDialogTest, APathLongerThanTheBufferFailsWithTheSizeItNeeds)
+{
+    ofn.nMaxFile = 10;
+    const std::string path = (dir / "a.TG").string();
+    script::Give(script::Answer::FileName(path));
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+    WORD needed;
+    std::memcpy(&needed, buffer, sizeof needed);
+    EXPECT_EQ(needed, path.size() + 1);
+
+    ofn.lStructSize = 12;
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(CDERR_STRUCTSIZE));
+}
+
+TEST(Win32MessageBox, AnswersWithAButtonOfTheBoxAndRecordsIt)
+{
+    script::Reset();
+    HWND owner = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    script::Give(script::Answer::Button(IDOK));
+    EXPECT_EQ(MessageBoxA(owner, "Cannot read x.TG", "Load Gradient", MB_OK | MB_ICONERROR), IDOK);
+    script::Give(script::Answer::Button(IDYES));
+    EXPECT_EQ(MessageBoxA(owner, "again", nullptr, MB_OK), 0);
+    ASSERT_EQ(script::MessageBoxes().size(), 2u);
+    EXPECT_EQ(script::MessageBoxes()[0].owner, owner);
+    EXPECT_EQ(script::MessageBoxes()[0].text, "Cannot read x.TG");
+    EXPECT_EQ(script::MessageBoxes()[0].caption, "Load Gradient");
+    EXPECT_EQ(script::MessageBoxes()[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(script::MessageBoxes()[1].caption, "Error");
+    ASSERT_EQ(script::Failures().size(), 1u);
+    EXPECT_NE(script::Failures()[0].find("button 6"), std::string::npos);
+    DestroyWindow(owner);
+    script::Reset();
+}
+
+TEST(Win32CommonControls, EveryInitialisationIsCounted)
+{
+    const int before = sombril::win32inspect::CommonControlsInits();
+    InitCommonControls();
+    EXPECT_EQ(sombril::win32inspect::CommonControlsInits(), before + 1);
+}
+
+} // namespace
