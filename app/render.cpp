@@ -32,7 +32,7 @@ uint8_t To8(double c)
 // Progress on standard error, only when a person watches it there.
 class Progress {
 public:
-    explicit Progress(int rows) : rows(rows), shown(-1), on(isatty(STDERR_FILENO) == 1) {}
+    explicit Progress(int height) : rows(height), shown(-1), on(isatty(STDERR_FILENO) == 1) {}
     ~Progress()
     {
         if (on && shown >= 0)

@@ -1,5 +1,7 @@
 #pragma once
 // sombril render: a picture of the map in a PNG file.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>

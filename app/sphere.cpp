@@ -6,6 +6,7 @@ namespace sombril {
 
 namespace {
 
+const double PI = 3.14159265358979323846;
 const double VIEW_HALF_WIDTH = 1.1;
 const double AMBIENT = 0.2;
 const double DIFFUSE = 0.8;
@@ -32,8 +33,8 @@ SlotPoint SampleSlotPoint(int px, int py, int size)
     }
     const double z = std::sqrt(1.0 - r2);
     p.onSphere = true;
-    p.u = static_cast<float>(0.5 + std::atan2(x, z) / (2.0 * M_PI));
-    p.v = static_cast<float>(0.5 + std::asin(y) / M_PI);
+    p.u = static_cast<float>(0.5 + std::atan2(x, z) / (2.0 * PI));
+    p.v = static_cast<float>(0.5 + std::asin(y) / PI);
     const double len = std::sqrt(LIGHT_X * LIGHT_X + LIGHT_Y * LIGHT_Y + LIGHT_Z * LIGHT_Z);
     const double lambert = (x * LIGHT_X + y * LIGHT_Y + z * LIGHT_Z) / len;
     p.light = AMBIENT + DIFFUSE * (lambert > 0.0 ? lambert : 0.0);
