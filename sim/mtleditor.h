@@ -15,6 +15,8 @@
 // and opens other's. Close() calls the dialog's DeleteThis(), then removes
 // the pages still there. SetTime(t) sets the editor's time and passes it to
 // the open dialog's SetTime; Activate(onOff) passes onOff to ActivateDlg.
+// The dialog works on the map, so close it (or destroy the editor) before
+// the shown map is destroyed.
 //
 // The sample slot. MtlChanged() counts the call and marks the sample stale,
 // as do Open, Show and SetChannel; the host re-renders a stale sample when
