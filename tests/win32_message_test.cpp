@@ -36,11 +36,15 @@ TEST(Win32Messages, PostedMessagesWaitInOrderUntilTheHostPumps)
     EXPECT_EQ(msg.lParam, 4);
     DispatchMessageA(&msg);
     Pump();
-    ASSERT_EQ(theLog.size(), 2u);
-    EXPECT_EQ(theLog[0].msg, static_cast<UINT>(WM_USER + 1));
-    EXPECT_EQ(theLog[1].msg, static_cast<UINT>(WM_USER));
-    EXPECT_EQ(theLog[1].wParam, 1u);
-    EXPECT_EQ(theLog[1].lParam, 2);
+    std::vector<Logged> got;
+    for (const Logged& m : theLog)
+        if (m.hwnd == hwnd)
+            got.push_back(m);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].msg, static_cast<UINT>(WM_USER + 1));
+    EXPECT_EQ(got[1].msg, static_cast<UINT>(WM_USER));
+    EXPECT_EQ(got[1].wParam, 1u);
+    EXPECT_EQ(got[1].lParam, 2);
 
     PostMessageA(hwnd, WM_USER, 0, 0);
     DestroyWindow(hwnd);
@@ -130,8 +134,11 @@ TEST(Win32Messages, FocusMovesWithItsMessagesAndTheCursorIsRecorded)
     EXPECT_NE(LoadCursorA(nullptr, IDC_CROSS), arrow);
     EXPECT_EQ(LoadCursorA(GetModuleHandleA(nullptr), IDC_ARROW), nullptr);
     SetCursor(nullptr);
+    const int calls = inspect::SetCursorCalls();
     EXPECT_EQ(SetCursor(arrow), nullptr);
     EXPECT_EQ(GetCursor(), arrow);
+    EXPECT_EQ(SetCursor(arrow), arrow);
+    EXPECT_EQ(inspect::SetCursorCalls(), calls + 2);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "internal.h"
 #include "script.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>

@@ -90,4 +90,9 @@ int CommonControlsInits()
     return S().commonControlsInits;
 }
 
+int SetCursorCalls()
+{
+    return S().setCursorCalls;
+}
+
 } // namespace sombril::win32inspect

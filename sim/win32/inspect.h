@@ -16,7 +16,8 @@ HWND FindDescendant(HWND root, int id);
 RECT ScreenRect(HWND hwnd);
 RECT ClientScreenRect(HWND hwnd);
 
-// The client area's pixels, row by row (width x height COLORREFs).
+// The client area's pixels, row by row (width x height COLORREFs). A new or
+// enlarged surface is black (0) until it is erased or painted.
 struct Surface {
     int width = 0;
     int height = 0;
@@ -48,5 +49,7 @@ int LiveWindows();
 std::vector<MSG> QueuedMessages();
 // Calls of InitCommonControls so far.
 int CommonControlsInits();
+// Calls of SetCursor so far (the cursor itself is GetCursor()).
+int SetCursorCalls();
 
 } // namespace sombril::win32inspect

@@ -269,6 +269,7 @@ struct State {
     HWND focus = nullptr;
     HWND capture = nullptr;
     HCURSOR cursor = nullptr;
+    int setCursorCalls = 0;
 
     std::map<HGDIOBJ, GdiObject> objects;
     HGDIOBJ stockObjects[18] = {};

@@ -990,6 +990,7 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor)
     State& s = S();
     const HCURSOR previous = s.cursor;
     s.cursor = cursor;
+    ++s.setCursorCalls;
     return previous;
 }
 
