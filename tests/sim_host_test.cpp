@@ -243,8 +243,8 @@ TEST(HostRecords, AssertsAndControlInitialisationAreRecordedUntilReset)
     sim::ClearAssertRecords();
     EXPECT_TRUE(sim::AssertRecords().empty());
 
-    int dummy;
-    HINSTANCE h = reinterpret_cast<HINSTANCE>(&dummy);
+    HINSTANCE h = GetModuleHandleA(nullptr);
+    ASSERT_NE(h, nullptr);
     InitCustomControls(h);
     InitCustomControls(h);
     EXPECT_EQ(sim::InitCustomControlsCalls(), 2);
