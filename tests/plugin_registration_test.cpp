@@ -1,0 +1,108 @@
+// The library as the host finds it: its exports, DllMain and the one class
+// descriptor. This program never resets the host's state, so the counts of
+// control initialisation are those of the one load.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/classdesc.h"
+#include "sim/classdir.h"
+#include "sim/records.h"
+#include "sim/win32/inspect.h"
+#include "support/plugin_fixture.h"
+
+namespace {
+
+using sombril_test::AsMap;
+using sombril_test::Library;
+using sombril_test::MapPtr;
+
+const Class_ID kGradientClassID(0x2623211c, 0x7f9a026b);
+
+class PluginRegistration : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        lib = Library(&error);
+        ASSERT_NE(lib, nullptr) << error;
+    }
+    sim::PluginLibrary* lib = nullptr;
+};
+
+TEST_F(PluginRegistration, ExportsAnswerAsTheHostExpects)
+{
+    EXPECT_STREQ(lib->libDescription(), "Sombril Texmap (Tovaly)");
+    EXPECT_EQ(lib->libNumberClasses(), 1);
+    EXPECT_EQ(lib->libVersion(), 0x0BB80700u);
+    EXPECT_EQ(lib->canAutoDefer(), 1u);
+    EXPECT_EQ(lib->NumClasses(), 1);
+    ASSERT_NE(lib->dllMain, nullptr);
+}
+
+TEST_F(PluginRegistration, OnlyIndexZeroHasADescriptorAndItIsAlwaysTheSame)
+{
+    ClassDesc* first = lib->libClassDesc(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(lib->libClassDesc(0), first);
+    EXPECT_EQ(lib->Desc(0), first);
+    EXPECT_EQ(lib->libClassDesc(1), nullptr);
+    EXPECT_EQ(lib->libClassDesc(-1), nullptr);
+    EXPECT_EQ(lib->libClassDesc(1000), nullptr);
+}
+
+TEST_F(PluginRegistration, DescriptorNamesTheSombrilClassAndIsRegistered)
+{
+    ClassDesc* d = lib->Desc(0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->IsPublic(), 1);
+    EXPECT_STREQ(d->ClassName(), "Sombril");
+    EXPECT_EQ(d->SuperClassID(), 0xC10u);
+    EXPECT_EQ(d->ClassID().PartA(), 0x2623211cu);
+    EXPECT_EQ(d->ClassID().PartB(), 0x7f9a026bu);
+    EXPECT_STREQ(d->Category(), TEXMAP_CAT_2D);
+    EXPECT_EQ(sim::FindClassDesc(0xC10, kGradientClassID), d);
+    EXPECT_EQ(lib->Find(0xC10, kGradientClassID), d);
+}
+
+// The first DllMain (the process attach inside LoadLibraryA) initialised the
+// controls with the library's instance; later calls store the handle again
+// and initialise nothing.
+TEST_F(PluginRegistration, DllMainInitialisesTheControlsOnce)
+{
+    EXPECT_EQ(sim::InitCustomControlsCalls(), 1);
+    EXPECT_EQ(sim::InitCustomControlsInstance(), lib->Instance());
+    EXPECT_EQ(sombril::win32inspect::CommonControlsInits(), 1);
+    ASSERT_NE(lib->dllMain, nullptr);
+    const DWORD reasons[] = {DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_ATTACH};
+    for (DWORD reason : reasons) {
+        EXPECT_EQ(lib->dllMain(lib->Instance(), reason, nullptr), TRUE) << reason;
+        EXPECT_EQ(sim::InitCustomControlsCalls(), 1) << reason;
+        EXPECT_EQ(sombril::win32inspect::CommonControlsInits(), 1) << reason;
+    }
+}
+
+// The loading flag is not looked at: a map made for a scene is the same fully
+// reset map as one made for a user.
+TEST_F(PluginRegistration, CreateMakesResetMapsWhateverTheLoadingFlag)
+{
+    ClassDesc* d = lib->Desc(0);
+    ASSERT_NE(d, nullptr);
+    for (BOOL loading : {FALSE, TRUE}) {
+        MapPtr m(AsMap(d->Create(loading)));
+        ASSERT_NE(m, nullptr) << loading;
+        EXPECT_EQ(m->resetFlag, 0);
+        EXPECT_EQ(m->keys.count, 4);
+        EXPECT_EQ(m->keys.slots[4].pos, 300);
+        EXPECT_NE(m->uvGen, nullptr);
+        EXPECT_NE(m->pblock, nullptr);
+        CStr name;
+        m->GetClassName(name);
+        EXPECT_STREQ(name.data(), d->ClassName());
+        EXPECT_EQ(m->ClassID(), d->ClassID());
+        EXPECT_EQ(m->SuperClassID(), d->SuperClassID());
+    }
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "support/plugin_fixture.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "sim/bitmaps.h"
+#include "sim/host.h"
+
+namespace sombril_test {
+
+namespace {
+
+const Class_ID kGradientClassID(0x2623211c, 0x7f9a026b);
+
+} // namespace
+
+sim::PluginLibrary* Library(std::string* error)
+{
+    static std::string openError;
+    static std::unique_ptr<sim::PluginLibrary> lib =
+        sim::PluginLibrary::Open(SOMBRIL_PLUGIN_PATH, openError);
+    if (error)
+        *error = openError;
+    return lib.get();
+}
+
+GradientTexmap* AsMap(void* created)
+{
+    return AsMap(static_cast<ReferenceTarget*>(static_cast<Animatable*>(created)));
+}
+
+GradientTexmap* AsMap(ReferenceTarget* t)
+{
+    if (!t || t->SuperClassID() != TEXMAP_CLASS_ID || t->ClassID() != kGradientClassID)
+        return nullptr;
+    return static_cast<GradientTexmap*>(t);
+}
+
+std::string F9(double f)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(static_cast<float>(f)));
+    return buf;
+}
+
+std::string Text(const AColor& c)
+{
+    return "(" + F9(c.r) + ", " + F9(c.g) + ", " + F9(c.b) + ", " + F9(c.a) + ")";
+}
+
+std::string Text(const Color& c)
+{
+    return "(" + F9(c.r) + ", " + F9(c.g) + ", " + F9(c.b) + ")";
+}
+
+uint32_t Bits(float f)
+{
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+void SetKeys(GradientTexmap* m, std::initializer_list<GradientKey> keys)
+{
+    int32_t i = 0;
+    for (const GradientKey& k : keys)
+        m->keys.slots[++i] = k;
+    m->keys.count = i;
+}
+
+Holder::Holder(ReferenceTarget* t, AtEnd end) : atEnd(end)
+{
+    if (t)
+        ReplaceReference(0, t);
+}
+
+Holder::~Holder()
+{
+    ReplaceReference(0, nullptr, atEnd == RELEASE);
+}
+
+SClass_ID Holder::SuperClassID()
+{
+    return GEOMOBJECT_CLASS_ID;
+}
+
+int Holder::NumRefs()
+{
+    return 1;
+}
+
+RefTargetHandle Holder::GetReference(int)
+{
+    return target;
+}
+
+void Holder::SetReference(int, RefTargetHandle rtarg)
+{
+    target = rtarg;
+}
+
+RefResult Holder::NotifyRefChanged(Interval changeInt, RefTargetHandle hTarget, PartID& partID,
+                                   RefMessage message)
+{
+    received.push_back({changeInt, hTarget, partID, message});
+    return REF_SUCCEED;
+}
+
+void PluginTest::SetUp()
+{
+    sim::ResetHostState();
+    sim::ResetBitmapState();
+    std::string error;
+    sim::PluginLibrary* lib = Library(&error);
+    ASSERT_NE(lib, nullptr) << error;
+    desc = lib->Desc(0);
+    ASSERT_NE(desc, nullptr);
+}
+
+void PluginTest::TearDown()
+{
+    sim::SetAnimateMode(false);
+    sim::ResetBitmapState();
+}
+
+MapPtr PluginTest::NewMap(BOOL loading)
+{
+    MapPtr m(AsMap(desc->Create(loading)));
+    EXPECT_NE(m, nullptr);
+    return m;
+}
+
+} // namespace sombril_test
