@@ -197,8 +197,11 @@ TEST(SimStreams, MalformedHeadersEndTheLevelWithError)
         {"length at the top of 31 bits", {0x02, 0x00, 0xFF, 0xFF, 0xFF, 0x7F}},
     };
     for (const Case& c : cases) {
+        // Appended byte by byte: GCC 12 misreads a range insert here as an
+        // out-of-bounds copy (-Warray-bounds).
         Bytes bytes = good;
-        bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+        for (uint8_t b : c.tail)
+            bytes.push_back(b);
         sim::MemoryLoad in(bytes);
         ASSERT_EQ(in.OpenChunk(), IO_OK) << c.what;
         EXPECT_EQ(in.CurChunkID(), 1) << c.what;
