@@ -160,17 +160,24 @@ TEST_F(EditorMenuTest, ResetBringsBackTheDefaultGradient)
     EXPECT_EQ(Notified(), 1);
 }
 
-// What the map's dependents see of key 2 at each change notification.
+// What the map's dependents see of key 2 and of the editor at each change
+// notification; the editor is then marked painted, so that the next change
+// must invalidate it anew.
+HWND theEditor = nullptr;
 std::string KeyTwo(ReferenceTarget* t)
 {
     const KeyTable& keys = static_cast<GradientTexmap*>(t)->keys;
-    return Rgb(keys.KeyColour(2)) + " selected " + std::to_string(keys.selected);
+    const bool invalid = !inspect::Update(theEditor).Empty();
+    ValidateRect(theEditor, nullptr);
+    return Rgb(keys.KeyColour(2)) + " selected " + std::to_string(keys.selected) +
+           (invalid ? " invalid" : " painted");
 }
 
 TEST_F(EditorMenuTest, EditSettingsFollowsTheColourDialogLiveAndKeepsItsLastWord)
 {
     ChangeRecorder dependents(map.get());
     dependents.onChange = KeyTwo;
+    theEditor = Editor();
 
     script::Give(script::Answer::Choose(ID_KEY_EDIT));
     script::Give(script::Answer::ColourChanges({0x0000FF80, 0x00112233}));
@@ -184,9 +191,10 @@ TEST_F(EditorMenuTest, EditSettingsFollowsTheColourDialogLiveAndKeepsItsLastWord
     EXPECT_EQ(call.position, nullptr);
     EXPECT_EQ(call.title, "Choose Key Color");
 
-    // Each change reached the key before the host was told.
-    EXPECT_EQ(dependents.seen,
-              (std::vector<std::string>{"(128, 255, 0) selected 2", "(51, 34, 17) selected 2"}));
+    // Each change reached the key and invalidated the editor before the host
+    // was told.
+    EXPECT_EQ(dependents.seen, (std::vector<std::string>{"(128, 255, 0) selected 2 invalid",
+                                                         "(51, 34, 17) selected 2 invalid"}));
     // The close writes the dialog's word once more, without telling the host.
     EXPECT_EQ(Notified(), 2);
     EXPECT_EQ(dependents.changes, 2);
