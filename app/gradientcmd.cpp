@@ -76,7 +76,8 @@ int New(const std::string& out, const std::vector<std::string>& words)
     } else {
         const size_t n = words.size() / 4;
         if (n > static_cast<size_t>(GRADIENT_MAX_KEYS))
-            throw BadInput("--key: " + std::to_string(n) + " keys given, a gradient holds at most " +
+            throw BadInput("--key: " + std::to_string(n) +
+                           " keys given, a gradient holds at most " +
                            std::to_string(GRADIENT_MAX_KEYS));
         for (size_t i = 0; i < n; ++i) {
             int32_t v[4];

@@ -2,6 +2,8 @@
 // where usage errors are told.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/run.h"
 
 namespace sombril_test {
@@ -99,6 +101,40 @@ TEST(AppCli, NegativeNumbersAreValues)
         {"gradient", "new", "-o", "g.TG", "--key", "-5", "0", "-1", "0"}, dir.Path());
     ASSERT_EQ(key.code, 0) << key.err;
     EXPECT_EQ(Sombril({"gradient", "show", "g.TG"}, dir.Path()).out, "count 1\nkey 1 -5 0 -1 0\n");
+}
+
+// The library is looked for next to the tool; --plugin names another. A
+// tool without its library cannot work (exit 1), and says where it looked.
+TEST(AppCli, PluginNextToTheToolOrNamed)
+{
+    TempDir dir;
+    const std::string tool = dir / "sombril";
+    std::filesystem::copy_file(SombrilPath(), tool);
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    const std::string library =
+        (std::filesystem::path(SombrilPath()).parent_path() / "tov_sombril.dlt").string();
+
+    const Result alone = RunProgram(tool, {"eval", "0.5", "0.5"}, dir.Path(), "");
+    EXPECT_EQ(alone.code, 1);
+    EXPECT_NE(alone.err.find(dir / "tov_sombril.dlt"), std::string::npos) << alone.err;
+    EXPECT_EQ(alone.out, "");
+
+    const Result named =
+        RunProgram(tool, {"eval", "--plugin", library, "0.5", "0.5"}, dir.Path(), "");
+    EXPECT_EQ(named.code, 0) << named.err;
+    EXPECT_EQ(named.out, "0.807843208 0 0.392156899 1\n");
+
+    // Something that is no plug-in library.
+    WriteFile(dir / "fake.dlt", "not a library");
+    const Result fake =
+        RunProgram(tool, {"eval", "--plugin", "fake.dlt", "0.5", "0.5"}, dir.Path(), "");
+    EXPECT_EQ(fake.code, 2);
+    EXPECT_NE(fake.err.find("fake.dlt"), std::string::npos) << fake.err;
+
+    std::filesystem::copy_file(library, dir / "tov_sombril.dlt");
+    const Result beside = RunProgram(tool, {"eval", "0.5", "0.5"}, dir.Path(), "");
+    EXPECT_EQ(beside.code, 0) << beside.err;
+    EXPECT_EQ(beside.out, named.out);
 }
 
 } // namespace

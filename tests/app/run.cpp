@@ -46,8 +46,19 @@ std::vector<std::string> TempDir::Names() const
     return names;
 }
 
+std::string SombrilPath()
+{
+    return SOMBRIL_EXE;
+}
+
 Result Sombril(const std::vector<std::string>& args, const std::string& cwd,
                const std::string& input)
+{
+    return RunProgram(SOMBRIL_EXE, args, cwd, input);
+}
+
+Result RunProgram(const std::string& program, const std::vector<std::string>& args,
+                  const std::string& cwd, const std::string& input)
 {
     // The streams go through files in a folder of their own: no pipe can
     // fill up and stall the tool, stderr is no terminal, as in scripts, and
@@ -67,7 +78,7 @@ Result Sombril(const std::vector<std::string>& args, const std::string& cwd,
         dup2(fout, 1);
         dup2(ferr, 2);
         std::vector<char*> argv;
-        std::string exe = SOMBRIL_EXE;
+        std::string exe = program;
         argv.push_back(exe.data());
         std::vector<std::string> copies(args);
         for (std::string& a : copies)
@@ -78,7 +89,7 @@ Result Sombril(const std::vector<std::string>& args, const std::string& cwd,
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) {
-        ADD_FAILURE() << "cannot run " << SOMBRIL_EXE;
+        ADD_FAILURE() << "cannot run " << program;
         return r;
     }
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

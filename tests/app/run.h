@@ -30,8 +30,15 @@ private:
     std::string path;
 };
 
-// Runs sombril with these arguments in folder cwd, standard input given by
-// `input` (empty by default).
+// The built tool.
+std::string SombrilPath();
+
+// Runs the program exe with these arguments in folder cwd, standard input
+// given by `input`.
+Result RunProgram(const std::string& exe, const std::vector<std::string>& args,
+                  const std::string& cwd, const std::string& input);
+
+// Runs the built sombril so.
 Result Sombril(const std::vector<std::string>& args, const std::string& cwd,
                const std::string& input = std::string());
 
