@@ -30,11 +30,7 @@ int Show(const std::string& path)
     // A key table is 8 KB: on the heap, zero-filled.
     auto keys = std::make_unique<KeyTable>();
     Read(path, *keys);
-    std::printf("count %d\n", keys->count);
-    for (int32_t i = 1; i <= keys->count; ++i) {
-        const GradientKey& k = keys->slots[i];
-        std::printf("key %d %d %d %d %d\n", i, k.pos, k.r, k.g, k.b);
-    }
+    PrintKeys(*keys);
     return 0;
 }
 
@@ -96,6 +92,15 @@ int New(const std::string& out, const std::vector<std::string>& words)
 }
 
 } // namespace
+
+void PrintKeys(const KeyTable& keys)
+{
+    std::printf("count %d\n", keys.count);
+    for (int32_t i = 1; i <= keys.count; ++i) {
+        const GradientKey& k = keys.slots[i];
+        std::printf("key %d %d %d %d %d\n", i, k.pos, k.r, k.g, k.b);
+    }
+}
 
 CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& a)
 {

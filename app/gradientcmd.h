@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+struct KeyTable;
+
 namespace sombril {
 
 struct GradientArgs {
@@ -21,5 +23,9 @@ CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& args);
 
 // Runs the subcommand that was given; answers the exit code.
 int RunGradient(const GradientArgs& args);
+
+// "count N", then "key I POS R G B" for keys 1..count, on standard output:
+// the form of `gradient show` and of the editor's --print.
+void PrintKeys(const KeyTable& keys);
 
 } // namespace sombril

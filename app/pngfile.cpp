@@ -19,7 +19,14 @@ Image::Image(int w, int h, PixelFormat f)
 
 int Image::Channels() const
 {
-    return format == PixelFormat::GREY8 ? 1 : 4;
+    switch (format) {
+    case PixelFormat::GREY8:
+        return 1;
+    case PixelFormat::RGB8:
+        return 3;
+    default:
+        return 4;
+    }
 }
 
 int Image::Depth() const
@@ -44,6 +51,14 @@ const uint8_t* Image::Row(int y) const
 void Image::SetGrey(int x, int y, uint8_t g)
 {
     Pixel(x, y)[0] = g;
+}
+
+void Image::SetRGB8(int x, int y, uint8_t r, uint8_t g, uint8_t b)
+{
+    uint8_t* p = Pixel(x, y);
+    p[0] = r;
+    p[1] = g;
+    p[2] = b;
 }
 
 void Image::SetRGBA8(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
@@ -101,8 +116,9 @@ bool Encode(FILE* file, const Image& image, PngFailure& failure)
         return false;
     }
     png_init_io(png, file);
-    const int colorType =
-        image.Format() == PixelFormat::GREY8 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGBA;
+    const int colorType = image.Format() == PixelFormat::GREY8  ? PNG_COLOR_TYPE_GRAY
+                          : image.Format() == PixelFormat::RGB8 ? PNG_COLOR_TYPE_RGB
+                                                                : PNG_COLOR_TYPE_RGBA;
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width()),
                  static_cast<png_uint_32>(image.Height()), 8 * image.Depth(), colorType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

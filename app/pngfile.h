@@ -8,6 +8,7 @@ namespace sombril {
 
 enum class PixelFormat {
     GREY8,  // one 8-bit grey channel
+    RGB8,   // 8-bit red, green, blue
     RGBA8,  // 8-bit red, green, blue, alpha
     RGBA16, // 16-bit red, green, blue, alpha
 };
@@ -25,6 +26,7 @@ public:
     int Depth() const;
 
     void SetGrey(int x, int y, uint8_t g);
+    void SetRGB8(int x, int y, uint8_t r, uint8_t g, uint8_t b);
     void SetRGBA8(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     void SetRGBA16(int x, int y, uint16_t r, uint16_t g, uint16_t b, uint16_t a);
 
