@@ -1,0 +1,334 @@
+#include "app/events.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/numbers.h"
+
+namespace sombril {
+
+namespace {
+
+struct Word {
+    std::string text;
+    bool quoted;
+};
+
+// A problem with the line being read; the reader adds "NAME:LINE: ".
+struct Problem {
+    std::string text;
+};
+
+bool Blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The words of one line, up to a comment.
+std::vector<Word> Split(const std::string& line)
+{
+    std::vector<Word> words;
+    size_t i = 0;
+    for (;;) {
+        while (i < line.size() && Blank(line[i]))
+            ++i;
+        if (i == line.size() || line[i] == '#')
+            return words;
+        if (line[i] == '"') {
+            const size_t close = line.find('"', i + 1);
+            if (close == std::string::npos)
+                throw Problem{"a quoted word has no closing quote"};
+            std::string text = line.substr(i + 1, close - i - 1);
+            i = close + 1;
+            if (i < line.size() && !Blank(line[i]))
+                throw Problem{"\"" + text + "\" runs on after its closing quote"};
+            words.push_back(Word{text, true});
+            continue;
+        }
+        const size_t start = i;
+        while (i < line.size() && !Blank(line[i]))
+            ++i;
+        words.push_back(Word{line.substr(start, i - start), false});
+    }
+}
+
+// The reader of one line's words after the event's name.
+class Words {
+public:
+    Words(const std::vector<Word>& w) : words(w), next(1) {}
+
+    bool More() const { return next < words.size(); }
+    const Word& Peek() const { return words[next]; }
+    const Word& Take(const std::string& what)
+    {
+        if (!More())
+            throw Problem{Name() + " needs " + what};
+        return words[next++];
+    }
+    const std::string& Name() const { return words[0].text; }
+
+    // Nothing may follow what the event took.
+    void End()
+    {
+        if (More())
+            throw Problem{"unexpected '" + words[next].text + "' after " + Name()};
+    }
+
+private:
+    const std::vector<Word>& words;
+    size_t next;
+};
+
+int32_t Coordinate(Words& w, const char* axis)
+{
+    const std::string& word = w.Take(std::string("X and Y")).text;
+    int32_t n;
+    if (!ParseInt32(word, n))
+        throw Problem{std::string(axis) + " '" + word + "' is not a whole number"};
+    if (n < -32768 || n > 32767)
+        throw Problem{std::string(axis) + " " + word + " is outside -32768-32767"};
+    return n;
+}
+
+void Position(Words& w, Event& e)
+{
+    e.x = Coordinate(w, "X");
+    e.y = Coordinate(w, "Y");
+}
+
+// Flags named after the position, each at most once.
+void Flags(Words& w, Event& e, bool buttons)
+{
+    while (w.More()) {
+        const Word& word = w.Take("");
+        bool* flag = nullptr;
+        if (word.text == "shift")
+            flag = &e.shift;
+        else if (word.text == "ctrl")
+            flag = &e.ctrl;
+        else if (buttons && word.text == "left")
+            flag = &e.left;
+        else if (buttons && word.text == "right")
+            flag = &e.right;
+        if (!flag || word.quoted)
+            throw Problem{"unexpected '" + word.text + "' after " + w.Name() + " X Y; " +
+                          (buttons ? "left, right, shift and ctrl may follow"
+                                   : "shift and ctrl may follow")};
+        if (*flag)
+            throw Problem{"'" + word.text + "' is given twice"};
+        *flag = true;
+    }
+}
+
+bool HexDigit(char c, uint32_t& v)
+{
+    if (c >= '0' && c <= '9')
+        v = static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f')
+        v = static_cast<uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+        v = static_cast<uint32_t>(c - 'A' + 10);
+    else
+        return false;
+    return true;
+}
+
+// A colour word: 0x and hexadecimal digits, or decimal digits; 32 bits.
+bool ParseWord32(const std::string& s, uint32_t& out)
+{
+    const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+    const uint64_t base = hex ? 16 : 10;
+    size_t i = hex ? 2 : 0;
+    if (i == s.size())
+        return false;
+    uint64_t n = 0;
+    for (; i < s.size(); ++i) {
+        uint32_t d;
+        if (!HexDigit(s[i], d) || d >= base)
+            return false;
+        n = n * base + d;
+        if (n > 0xFFFFFFFFu)
+            return false;
+    }
+    out = static_cast<uint32_t>(n);
+    return true;
+}
+
+bool IsAnswerWord(const Word& w)
+{
+    return !w.quoted && (w.text == "choose" || w.text == "file" || w.text == "colours");
+}
+
+void Answers(Words& w, Event& e)
+{
+    while (w.More()) {
+        const Word& key = w.Take("");
+        if (key.quoted || !IsAnswerWord(key))
+            throw Problem{"unexpected '" + key.text +
+                          "' after rclick X Y; choose, file and colours may follow"};
+        if ((key.text == "choose" && e.menu) || (key.text == "file" && e.file) ||
+            (key.text == "colours" && e.colours))
+            throw Problem{"'" + key.text + "' is given twice"};
+        if (key.text == "choose") {
+            const Word& c = w.Take("a command number or none after choose");
+            e.menu = true;
+            if (c.text == "none" && !c.quoted)
+                continue;
+            int32_t n;
+            if (!ParseInt32(c.text, n) || n < 1 || n > 65535)
+                throw Problem{"choose: '" + c.text + "' is not a command number (1-65535) or none"};
+            e.command = static_cast<uint32_t>(n);
+        } else if (key.text == "file") {
+            const Word& p = w.Take("a file name or cancel after file");
+            e.file = true;
+            if (p.text == "cancel" && !p.quoted)
+                e.fileCancel = true;
+            else if (p.text.empty())
+                throw Problem{"file: the name is empty; a cancelled dialog is 'file cancel'"};
+            else
+                e.path = p.text;
+        } else {
+            e.colours = true;
+            while (w.More() && !IsAnswerWord(w.Peek())) {
+                const std::string& c = w.Take("").text;
+                uint32_t word;
+                if (!ParseWord32(c, word))
+                    throw Problem{"colours: '" + c +
+                                  "' is not a colour word (0x and hexadecimal digits, or "
+                                  "decimal; 32 bits)"};
+                e.words.push_back(word);
+            }
+        }
+    }
+}
+
+float FiniteNumber(const std::string& word, const std::string& what)
+{
+    float f;
+    if (!ParseFloat32(word, f) || !std::isfinite(f))
+        throw Problem{what + ": '" + word + "' is not a finite number"};
+    return f;
+}
+
+const char* const FUNCTIONS[] = {"horizontal", "vertical", "encase", "cubic", "radial", "diagonal"};
+
+Event ParseLine(const std::vector<Word>& words)
+{
+    Words w(words);
+    Event e;
+    const std::string& name = words[0].text;
+    if (words[0].quoted)
+        throw Problem{"the event \"" + name + "\" is quoted"};
+    if (name == "down") {
+        e.kind = EventKind::DOWN;
+        Position(w, e);
+        e.left = true;
+        Flags(w, e, false);
+    } else if (name == "up") {
+        e.kind = EventKind::UP;
+        Position(w, e);
+        w.End();
+    } else if (name == "move") {
+        e.kind = EventKind::MOVE;
+        Position(w, e);
+        Flags(w, e, true);
+    } else if (name == "rclick") {
+        e.kind = EventKind::RCLICK;
+        Position(w, e);
+        Answers(w, e);
+    } else if (name == "function") {
+        e.kind = EventKind::FUNCTION;
+        e.text = w.Take("a function name").text;
+        bool known = false;
+        for (const char* f : FUNCTIONS)
+            known = known || e.text == f;
+        if (!known)
+            throw Problem{"function: '" + e.text +
+                          "' is none of horizontal, vertical, encase, cubic, radial, diagonal"};
+        w.End();
+    } else if (name == "intensity") {
+        e.kind = EventKind::INTENSITY;
+        e.text = w.Take("a number").text;
+        FiniteNumber(e.text, "intensity");
+        w.End();
+    } else if (name == "spin") {
+        e.kind = EventKind::SPIN;
+        while (w.More()) {
+            const Word& v = w.Take("");
+            if (v.text == "cancel" && !v.quoted) {
+                e.cancel = true;
+                w.End();
+                break;
+            }
+            e.values.push_back(FiniteNumber(v.text, "spin"));
+        }
+        if (e.values.empty())
+            throw Problem{"spin needs at least one value"};
+    } else if (name == "paint") {
+        e.kind = EventKind::PAINT;
+        w.End();
+    } else if (name == "undo") {
+        e.kind = EventKind::UNDO;
+        w.End();
+    } else {
+        throw Problem{"unknown event '" + name +
+                      "'; the events are down, up, move, rclick, function, intensity, spin, "
+                      "paint and undo"};
+    }
+    return e;
+}
+
+} // namespace
+
+bool ParseEvents(const std::string& text, const std::string& name, std::vector<Event>& events,
+                 std::string& error)
+{
+    events.clear();
+    size_t start = 0;
+    int line = 0;
+    while (start < text.size()) {
+        ++line;
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string content = text.substr(start, end - start);
+        if (!content.empty() && content.back() == '\r')
+            content.pop_back();
+        start = end + 1;
+        try {
+            const std::vector<Word> words = Split(content);
+            if (words.empty())
+                continue;
+            Event e = ParseLine(words);
+            e.line = line;
+            events.push_back(std::move(e));
+        } catch (const Problem& p) {
+            error = name + ":" + std::to_string(line) + ": " + p.text;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string MenuAnswerText(const Event& e)
+{
+    return e.command == 0 ? "choose none" : "choose " + std::to_string(e.command);
+}
+
+std::string FileAnswerText(const Event& e)
+{
+    return e.fileCancel ? "file cancel" : "file " + e.path;
+}
+
+std::string ColoursAnswerText(const Event& e)
+{
+    std::string s = "colours";
+    for (uint32_t w : e.words) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, " 0x%08X", w);
+        s += buf;
+    }
+    return s;
+}
+
+} // namespace sombril
