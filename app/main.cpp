@@ -1,6 +1,7 @@
 // sombril: the stand-in host with a command line. It opens the plug-in
-// library as the host does and drives the map it makes (eval, render), and
-// reads and writes gradient files (gradient).
+// library as the host does and drives the map it makes (eval, render, and
+// editor, which plays a person's events on its Setup page), and reads and
+// writes gradient files (gradient).
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/editorcmd.h"
 #include "app/errors.h"
 #include "app/eval.h"
 #include "app/gradientcmd.h"
@@ -97,7 +99,7 @@ std::string MissingCommand(const CLI::App* app)
 int main(int argc, char** argv)
 {
     CLI::App tool("Sombril, a gradient texture map, in a stand-in host: render it, "
-                  "evaluate it and handle its gradient files.",
+                  "evaluate it, edit it in its Setup page and handle its gradient files.",
                   "sombril");
     tool.set_version_flag("--version", "sombril " SOMBRIL_VERSION);
     tool.footer("Run 'sombril COMMAND --help' for a command's options.\n"
@@ -110,6 +112,8 @@ int main(int argc, char** argv)
     CLI::App* eval = sombril::AddEvalCommand(tool, evalArgs);
     sombril::RenderArgs renderArgs;
     CLI::App* render = sombril::AddRenderCommand(tool, renderArgs);
+    sombril::EditorArgs editorArgs;
+    CLI::App* editor = sombril::AddEditorCommand(tool, editorArgs);
     sombril::GradientArgs gradientArgs;
     sombril::AddGradientCommand(tool, gradientArgs);
 
@@ -131,6 +135,8 @@ int main(int argc, char** argv)
             return sombril::RunEval(evalArgs, argv[0]);
         if (render->parsed())
             return sombril::RunRender(renderArgs, argv[0]);
+        if (editor->parsed())
+            return sombril::RunEditor(editorArgs, argv[0]);
         return sombril::RunGradient(gradientArgs);
     } catch (const sombril::ToolError& e) {
         std::fprintf(stderr, "sombril: %s\n", e.what());

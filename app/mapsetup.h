@@ -28,6 +28,7 @@ public:
     MapSession& operator=(const MapSession&) = delete;
 
     GradientTexmap* Map() const { return map; }
+    sim::PluginLibrary& Library() const { return *library; }
     TimeValue Time() const { return time; }
 
     // What the renderer does before it samples a frame: the map's Update
