@@ -41,7 +41,7 @@ std::vector<Word> Split(const std::string& line)
             std::string text = line.substr(i + 1, close - i - 1);
             i = close + 1;
             if (i < line.size() && !Blank(line[i]))
-                throw Problem{"\"" + text + "\" runs on after its closing quote"};
+                throw Problem{"\"" + Shown(text) + "\" runs on after its closing quote"};
             words.push_back(Word{text, true});
             continue;
         }
@@ -55,7 +55,7 @@ std::vector<Word> Split(const std::string& line)
 // The reader of one line's words after the event's name.
 class Words {
 public:
-    Words(const std::vector<Word>& w) : words(w), next(1) {}
+    explicit Words(const std::vector<Word>& w) : words(w), next(1) {}
 
     bool More() const { return next < words.size(); }
     const Word& Peek() const { return words[next]; }
@@ -71,7 +71,7 @@ public:
     void End()
     {
         if (More())
-            throw Problem{"unexpected '" + words[next].text + "' after " + Name()};
+            throw Problem{"unexpected '" + Shown(words[next].text) + "' after " + Name()};
     }
 
 private:
@@ -84,7 +84,7 @@ int32_t Coordinate(Words& w, const char* axis)
     const std::string& word = w.Take(std::string("X and Y")).text;
     int32_t n;
     if (!ParseInt32(word, n))
-        throw Problem{std::string(axis) + " '" + word + "' is not a whole number"};
+        throw Problem{std::string(axis) + " '" + Shown(word) + "' is not a whole number"};
     if (n < -32768 || n > 32767)
         throw Problem{std::string(axis) + " " + word + " is outside -32768-32767"};
     return n;
@@ -111,7 +111,7 @@ void Flags(Words& w, Event& e, bool buttons)
         else if (buttons && word.text == "right")
             flag = &e.right;
         if (!flag || word.quoted)
-            throw Problem{"unexpected '" + word.text + "' after " + w.Name() + " X Y; " +
+            throw Problem{"unexpected '" + Shown(word.text) + "' after " + w.Name() + " X Y; " +
                           (buttons ? "left, right, shift and ctrl may follow"
                                    : "shift and ctrl may follow")};
         if (*flag)
@@ -164,7 +164,7 @@ void Answers(Words& w, Event& e)
     while (w.More()) {
         const Word& key = w.Take("");
         if (key.quoted || !IsAnswerWord(key))
-            throw Problem{"unexpected '" + key.text +
+            throw Problem{"unexpected '" + Shown(key.text) +
                           "' after rclick X Y; choose, file and colours may follow"};
         if ((key.text == "choose" && e.menu) || (key.text == "file" && e.file) ||
             (key.text == "colours" && e.colours))
@@ -176,7 +176,8 @@ void Answers(Words& w, Event& e)
                 continue;
             int32_t n;
             if (!ParseInt32(c.text, n) || n < 1 || n > 65535)
-                throw Problem{"choose: '" + c.text + "' is not a command number (1-65535) or none"};
+                throw Problem{"choose: '" + Shown(c.text) +
+                              "' is not a command number (1-65535) or none"};
             e.command = static_cast<uint32_t>(n);
         } else if (key.text == "file") {
             const Word& p = w.Take("a file name or cancel after file");
@@ -193,7 +194,7 @@ void Answers(Words& w, Event& e)
                 const std::string& c = w.Take("").text;
                 uint32_t word;
                 if (!ParseWord32(c, word))
-                    throw Problem{"colours: '" + c +
+                    throw Problem{"colours: '" + Shown(c) +
                                   "' is not a colour word (0x and hexadecimal digits, or "
                                   "decimal; 32 bits)"};
                 e.words.push_back(word);
@@ -206,7 +207,7 @@ float FiniteNumber(const std::string& word, const std::string& what)
 {
     float f;
     if (!ParseFloat32(word, f) || !std::isfinite(f))
-        throw Problem{what + ": '" + word + "' is not a finite number"};
+        throw Problem{what + ": '" + Shown(word) + "' is not a finite number"};
     return f;
 }
 
@@ -218,7 +219,7 @@ Event ParseLine(const std::vector<Word>& words)
     Event e;
     const std::string& name = words[0].text;
     if (words[0].quoted)
-        throw Problem{"the event \"" + name + "\" is quoted"};
+        throw Problem{"the event \"" + Shown(name) + "\" is quoted"};
     if (name == "down") {
         e.kind = EventKind::DOWN;
         Position(w, e);
@@ -243,7 +244,7 @@ Event ParseLine(const std::vector<Word>& words)
         for (const char* f : FUNCTIONS)
             known = known || e.text == f;
         if (!known)
-            throw Problem{"function: '" + e.text +
+            throw Problem{"function: '" + Shown(e.text) +
                           "' is none of horizontal, vertical, encase, cubic, radial, diagonal"};
         w.End();
     } else if (name == "intensity") {
@@ -271,7 +272,7 @@ Event ParseLine(const std::vector<Word>& words)
         e.kind = EventKind::UNDO;
         w.End();
     } else {
-        throw Problem{"unknown event '" + name +
+        throw Problem{"unknown event '" + Shown(name) +
                       "'; the events are down, up, move, rclick, function, intensity, spin, "
                       "paint and undo"};
     }
