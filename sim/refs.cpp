@@ -113,10 +113,18 @@ CStr Animatable::SubAnimName(int) { return CStr(); }
 
 // ---------------------------------------------------------------- ReferenceMaker
 
-ReferenceMaker::ReferenceMaker() : links(new HostReferenceLinks) {}
+namespace {
+int liveReferenceMakers = 0;
+} // namespace
+
+ReferenceMaker::ReferenceMaker() : links(new HostReferenceLinks)
+{
+    ++liveReferenceMakers;
+}
 
 ReferenceMaker::~ReferenceMaker()
 {
+    --liveReferenceMakers;
     // One target at a time: deleting one may release others that it alone
     // referenced, and those must not be met here again.
     while (!links->links.empty()) {
@@ -272,6 +280,11 @@ ReferenceTarget* CloneObject(ReferenceTarget* t)
 {
     RemapDirImpl remap;
     return remap.CloneRef(t);
+}
+
+int LiveReferenceMakers()
+{
+    return liveReferenceMakers;
 }
 
 } // namespace sim

@@ -54,4 +54,9 @@ private:
 // A copy of t and everything it references, through a fresh RemapDirImpl.
 HOSTAPI ReferenceTarget* CloneObject(ReferenceTarget* t);
 
+// Reference makers (and so targets) constructed and not yet destroyed, over
+// the whole process: what a test compares before and after to see that
+// nothing was leaked or deleted twice.
+HOSTAPI int LiveReferenceMakers();
+
 } // namespace sim

@@ -365,6 +365,16 @@ bool LoadScene(const std::string& path, std::vector<ReferenceTarget*>& roots, st
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (f.bad())
         return fail("cannot read the file");
+    return LoadSceneBytes(bytes, path, roots, error);
+}
+
+bool LoadSceneBytes(const std::vector<uint8_t>& bytes, const std::string& name,
+                    std::vector<ReferenceTarget*>& roots, std::string& error)
+{
+    auto fail = [&](const std::string& problem) {
+        error = name + ": " + problem;
+        return false;
+    };
     if (bytes.empty())
         return fail("empty file");
 

@@ -28,6 +28,7 @@
 // needs only its own data there), and only then reconnects every reference
 // with ReplaceReference(i, target, TRUE), which sets it through the object's
 // SetReference and releases whatever the freshly built object referenced.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ HOSTAPI bool SaveScene(const std::string& path, const std::vector<ReferenceTarge
 // SetReference did not take.
 HOSTAPI bool LoadScene(const std::string& path, std::vector<ReferenceTarget*>& roots,
                        std::string& error);
+
+// LoadScene over a file's bytes already in memory; `name` stands for the file
+// in `error`. The same checks and the same refusals.
+HOSTAPI bool LoadSceneBytes(const std::vector<uint8_t>& bytes, const std::string& name,
+                            std::vector<ReferenceTarget*>& roots, std::string& error);
 
 // The first object of the given classes among `roots` and everything they
 // reference, in the order SaveScene numbers them; null when there is none.
