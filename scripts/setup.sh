@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libpng-dev
   binutils-mingw-w64-i686
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
