@@ -24,7 +24,7 @@ bool ParseFloat32(const std::string& word, float& out)
     const char* begin = word.c_str();
     char* end = nullptr;
     const float f = std::strtof(begin, &end);
-    if (end == begin || *end != '\0')
+    if (end == begin || end != begin + word.size())
         return false;
     out = f;
     return true;
@@ -38,10 +38,30 @@ bool ParseInt32(const std::string& word, int32_t& out)
     char* end = nullptr;
     errno = 0;
     const long long n = std::strtoll(begin, &end, 10);
-    if (end == begin || *end != '\0' || errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
+    if (end == begin || end != begin + word.size() || errno == ERANGE || n < INT32_MIN ||
+        n > INT32_MAX)
         return false;
     out = static_cast<int32_t>(n);
     return true;
+}
+
+std::string Shown(const std::string& word)
+{
+    const size_t MOST = 40;
+    std::string shown;
+    for (size_t i = 0; i < word.size() && i < MOST; ++i) {
+        const unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            shown += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            shown += hex;
+        }
+    }
+    if (word.size() > MOST)
+        shown += "...";
+    return shown;
 }
 
 std::string Format9(float f)
