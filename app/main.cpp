@@ -2,7 +2,9 @@
 // library as the host does and drives the map it makes (eval, render, and
 // editor, which plays a person's events on its Setup page), and reads and
 // writes gradient files (gradient).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -94,6 +96,18 @@ std::string MissingCommand(const CLI::App* app)
     return Where(app) + "a command is required; the commands are " + names;
 }
 
+// Answers on standard output that did not all arrive (a full disk, say)
+// fail the work like any other output that cannot be written.
+int OutputWritten(int code)
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return code;
+    const int err = errno;
+    std::fprintf(stderr, "sombril: cannot write standard output: %s\n",
+                 err != 0 ? std::strerror(err) : "write error");
+    return code == 0 ? sombril::EXIT_WORK_FAILED : code;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,12 +146,12 @@ int main(int argc, char** argv)
 
     try {
         if (eval->parsed())
-            return sombril::RunEval(evalArgs, argv[0]);
+            return OutputWritten(sombril::RunEval(evalArgs, argv[0]));
         if (render->parsed())
-            return sombril::RunRender(renderArgs, argv[0]);
+            return OutputWritten(sombril::RunRender(renderArgs, argv[0]));
         if (editor->parsed())
-            return sombril::RunEditor(editorArgs, argv[0]);
-        return sombril::RunGradient(gradientArgs);
+            return OutputWritten(sombril::RunEditor(editorArgs, argv[0]));
+        return OutputWritten(sombril::RunGradient(gradientArgs));
     } catch (const sombril::ToolError& e) {
         std::fprintf(stderr, "sombril: %s\n", e.what());
         return e.Code();
