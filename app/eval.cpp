@@ -1,6 +1,8 @@
 #include "app/eval.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
@@ -41,7 +43,7 @@ float Coordinate(const std::string& word, const std::string& where)
 {
     float f;
     if (!ParseFloat32(word, f))
-        throw BadInput(where + ": '" + word + "' is not a number");
+        throw BadInput(where + ": '" + Shown(word) + "' is not a number");
     return f;
 }
 
@@ -94,11 +96,15 @@ int RunEval(const EvalArgs& a, const char* argv0)
         if (!(words >> u))
             continue; // a blank line
         if (!(words >> v) || (words >> extra))
-            throw BadInput(where + ": expected \"U V\", got \"" + line + "\"");
+            throw BadInput(where + ": expected \"U V\", got \"" + Shown(line) + "\"");
         const float fu = Coordinate(u, where), fv = Coordinate(v, where);
         std::printf("%s\n", Answer(session, query, fu, fv).c_str());
         std::fflush(stdout);
     }
+    // getline ends at a read error as at the end: only the stream tells
+    // them apart, and a read error loses points.
+    if (std::ferror(stdin))
+        throw BadInput(std::string("<stdin>: cannot read: ") + std::strerror(errno));
     return 0;
 }
 
