@@ -65,6 +65,32 @@ std::vector<unsigned char> ReadResourceSection(const std::string& path)
     return {};
 }
 
+// Whether the file holds every byte its loadable segments take from it.
+// dlopen maps the segments without comparing them with the file's length,
+// and the first touch of a page past the end of a cut-short library raises
+// SIGBUS; Windows refuses such an image as a bad format before it runs any
+// of it. A file that is no ELF64 file is left to dlopen to refuse.
+bool HoldsItsSegments(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    Elf64_Ehdr eh;
+    if (!in.read(reinterpret_cast<char*>(&eh), sizeof eh) ||
+        std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+        eh.e_phentsize != sizeof(Elf64_Phdr))
+        return true;
+    in.seekg(0, std::ios::end);
+    const std::uint64_t size = static_cast<std::uint64_t>(in.tellg());
+    for (unsigned i = 0; i < eh.e_phnum; ++i) {
+        Elf64_Phdr ph;
+        in.seekg(static_cast<std::streamoff>(eh.e_phoff + i * sizeof ph));
+        if (!in.read(reinterpret_cast<char*>(&ph), sizeof ph))
+            return false;
+        if (ph.p_type == PT_LOAD && (ph.p_offset > size || ph.p_filesz > size - ph.p_offset))
+            return false;
+    }
+    return true;
+}
+
 // A type or name field of a .res header: 0xFFFF and a number, or a string.
 bool ReadResourceId(const std::vector<unsigned char>& res, std::size_t& at, std::size_t end, ResourceId& id)
 {
@@ -304,7 +330,8 @@ HMODULE WINAPI LoadLibraryA(LPCSTR fileName)
             return HandleOf(m.get());
         }
     }
-    void* library = dlopen(resolved, RTLD_NOW | RTLD_LOCAL);
+    void* library =
+        HoldsItsSegments(resolved) ? dlopen(resolved, RTLD_NOW | RTLD_LOCAL) : nullptr;
     if (!library) {
         SetError(ERROR_BAD_EXE_FORMAT);
         return nullptr;
