@@ -1,7 +1,10 @@
 #include "sim/plugin_loader.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "sim/classdir.h"
@@ -64,6 +67,11 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std:
             return fail("no such file");
         if (std::filesystem::is_directory(path, ec))
             return fail("is a folder, not a plug-in library");
+        // A file the loader may not read is refused as not a library too.
+        errno = 0;
+        if (!std::ifstream(path, std::ios::binary))
+            return fail(std::string("cannot be read: ") +
+                        (errno != 0 ? std::strerror(errno) : "unknown error"));
         return fail("cannot be loaded as a library (error " + std::to_string(code) + ")");
     }
     // From here on the library is released with the object on every failure.
