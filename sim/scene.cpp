@@ -1,9 +1,11 @@
 #include "sim/scene.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +34,13 @@ std::string Hex(uint32_t v)
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%" PRIX32, v);
     return buf;
+}
+
+// The system's word for a failed call; the C library need not set errno
+// for every stream failure.
+std::string Reason(int err)
+{
+    return err != 0 ? std::strerror(err) : "unknown error";
 }
 
 std::string Describe(size_t n, const Record& r)
@@ -328,16 +337,20 @@ bool SaveScene(const std::string& path, const std::vector<ReferenceTarget*>& roo
     auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     std::string temp = path + "." + std::to_string(stamp) + "-" + std::to_string(++serial) + ".tmp";
     std::error_code ec;
-    {
-        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-        if (!f)
-            return fail("cannot create the temporary file " + temp);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        f.close();
-        if (!f) {
-            std::filesystem::remove(temp, ec);
-            return fail("cannot write the temporary file " + temp);
-        }
+    errno = 0;
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f)
+        return fail("cannot create a temporary file beside it: " + Reason(errno));
+    errno = 0;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    int err = errno;
+    if (std::fclose(f) != 0 && written) {
+        written = false;
+        err = errno;
+    }
+    if (!written) {
+        std::filesystem::remove(temp, ec);
+        return fail("cannot write: " + Reason(err));
     }
     std::filesystem::rename(temp, path, ec);
     if (ec) {
@@ -359,9 +372,10 @@ bool LoadScene(const std::string& path, std::vector<ReferenceTarget*>& roots, st
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return fail("is a folder, not a scene file");
+    errno = 0;
     std::ifstream f(path, std::ios::binary);
     if (!f)
-        return fail("cannot open the file");
+        return fail("cannot open the file: " + Reason(errno));
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (f.bad())
         return fail("cannot read the file");
