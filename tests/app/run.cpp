@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include <fcntl.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,32 +53,66 @@ std::string SombrilPath()
     return SOMBRIL_EXE;
 }
 
+namespace {
+
+Result Run(const std::string& program, const std::vector<std::string>& args,
+           const std::string& cwd, const RunOptions& options);
+
+} // namespace
+
 Result Sombril(const std::vector<std::string>& args, const std::string& cwd,
                const std::string& input)
 {
     return RunProgram(SOMBRIL_EXE, args, cwd, input);
 }
 
+Result Sombril(const std::vector<std::string>& args, const std::string& cwd,
+               const RunOptions& options)
+{
+    return Run(SOMBRIL_EXE, args, cwd, options);
+}
+
 Result RunProgram(const std::string& program, const std::vector<std::string>& args,
                   const std::string& cwd, const std::string& input)
+{
+    RunOptions options;
+    options.input = input;
+    return Run(program, args, cwd, options);
+}
+
+namespace {
+
+Result Run(const std::string& program, const std::vector<std::string>& args,
+           const std::string& cwd, const RunOptions& options)
 {
     // The streams go through files in a folder of their own: no pipe can
     // fill up and stall the tool, stderr is no terminal, as in scripts, and
     // the test's folder holds only what the tool made.
     TempDir streams;
     const std::string in = streams / "stdin", out = streams / "stdout", err = streams / "stderr";
-    WriteFile(in, input);
+    WriteFile(in, options.input);
+    const std::string inPath = options.inputPath.empty() ? in : options.inputPath;
     Result r;
     const pid_t pid = fork();
     if (pid == 0) {
-        const int fin = open(in.c_str(), O_RDONLY);
+        const int fin = open(inPath.c_str(), O_RDONLY);
         const int fout = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int ferr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fin < 0 || fout < 0 || ferr < 0 || chdir(cwd.c_str()) != 0)
             _exit(127);
-        dup2(fin, 0);
+        if (options.closeInput)
+            close(0);
+        else
+            dup2(fin, 0);
         dup2(fout, 1);
         dup2(ferr, 2);
+        if (options.fileSizeLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                               static_cast<rlim_t>(options.fileSizeLimit)};
+            signal(SIGXFSZ, SIG_IGN);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(127);
+        }
         std::vector<char*> argv;
         std::string exe = program;
         argv.push_back(exe.data());
@@ -97,6 +133,8 @@ Result RunProgram(const std::string& program, const std::vector<std::string>& ar
     r.err = ReadFile(err);
     return r;
 }
+
+} // namespace
 
 std::string ReadFile(const std::string& path)
 {

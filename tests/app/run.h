@@ -42,6 +42,22 @@ Result RunProgram(const std::string& exe, const std::vector<std::string>& args,
 Result Sombril(const std::vector<std::string>& args, const std::string& cwd,
                const std::string& input = std::string());
 
+// What a run may change about the tool's surroundings.
+struct RunOptions {
+    std::string input; // standard input's bytes
+    // When set, standard input is this path opened for reading (a folder
+    // too) instead of `input`.
+    std::string inputPath;
+    bool closeInput = false; // standard input not open at all
+    // When not negative, no file may grow beyond this many bytes
+    // (RLIMIT_FSIZE, SIGXFSZ ignored): a write past it fails with EFBIG, as
+    // on a full disk. The captured stdout and stderr are bound by it too.
+    long long fileSizeLimit = -1;
+};
+
+Result Sombril(const std::vector<std::string>& args, const std::string& cwd,
+               const RunOptions& options);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
