@@ -1,0 +1,477 @@
+// Bad input and failed output through the tool's real command line. Every
+// file the tool reads is given missing, empty, cut short, oversized, as a
+// folder and unreadable; every file it writes goes into a missing folder,
+// over a folder, into a folder it may not write and onto a full disk. Each
+// failure ends with one line naming the file and the problem, exit 2 for
+// bad input and 1 for failed work, no temporary file left behind and every
+// file that was there before unchanged.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/run.h"
+
+namespace sombril_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Root reads and writes whatever the permission bits say.
+bool Root()
+{
+    return geteuid() == 0;
+}
+const char* const AS_ROOT = "running as root, whom permission bits do not stop";
+
+// Everything below a folder: each path, folders with a trailing "/", and
+// each file's bytes.
+std::map<std::string, std::string> Contents(const TempDir& dir)
+{
+    std::map<std::string, std::string> all;
+    for (const auto& e : fs::recursive_directory_iterator(dir.Path())) {
+        const std::string name = fs::relative(e.path(), dir.Path()).string();
+        if (e.is_directory())
+            all[name + "/"] = "";
+        else
+            all[name] = ReadFile(e.path().string());
+    }
+    return all;
+}
+
+// A failure as scripts see it: the exit code, nothing on standard output
+// and one line on standard error that names the file ("FILE:") and holds
+// the problem.
+void ExpectFailure(const Result& r, int code, const std::string& file,
+                   const std::string& problem, const std::string& label)
+{
+    EXPECT_EQ(r.code, code) << label << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << label;
+    EXPECT_EQ(r.err.rfind("sombril: ", 0), 0u) << label << "\n" << r.err;
+    EXPECT_EQ(Lines(r.err).size(), 1u) << label << "\n" << r.err;
+    EXPECT_EQ(r.err.back(), '\n') << label;
+    EXPECT_NE(r.err.find(file + ":"), std::string::npos) << label << "\n" << r.err;
+    EXPECT_NE(r.err.find(problem), std::string::npos) << label << "\n" << r.err;
+}
+
+std::string Label(const std::vector<std::string>& args)
+{
+    std::string line = "sombril";
+    for (const std::string& a : args)
+        line += " " + (a.size() > 40 ? a.substr(0, 40) + "..." : a);
+    return line;
+}
+
+// 499 keys, the most a file may hold: 7988 bytes.
+std::vector<int32_t> Keys499()
+{
+    std::vector<int32_t> words{499};
+    for (int32_t i = 1; i <= 499; ++i)
+        words.insert(words.end(), {i * 301 / 499, i % 256, (7 * i) % 256, 255 - i % 256});
+    return words;
+}
+
+// The --key words of gradient new for the same keys.
+std::vector<std::string> KeyArgs499()
+{
+    const std::vector<int32_t> w = Keys499();
+    std::vector<std::string> args;
+    for (size_t k = 1; k < w.size(); k += 4)
+        args.insert(args.end(), {"--key", std::to_string(w[k]), std::to_string(w[k + 1]),
+                                 std::to_string(w[k + 2]), std::to_string(w[k + 3])});
+    return args;
+}
+
+std::string Library()
+{
+    return (fs::path(SombrilPath()).parent_path() / "tov_sombril.dlt").string();
+}
+
+// A scene of one map with the 499 keys, as the tool saves it.
+std::string GoodScene()
+{
+    TempDir dir;
+    WriteFile(dir / "keys.TG", Words(Keys499()));
+    const Result r = Sombril({"eval", "--gradient", "keys.TG", "--save-scene", "s.scene", "0", "0"},
+                             dir.Path());
+    EXPECT_EQ(r.code, 0) << r.err;
+    return ReadFile(dir / "s.scene");
+}
+
+const size_t MB = 1024 * 1024;
+
+enum class Kind { WHOLE, MISSING, EMPTY, TRUNCATED, OVERSIZED, BINARY, FOLDER, UNREADABLE };
+
+// One input file in one state, and the commands that read it ("IN" stands
+// for its name). Refused, each command must exit 2 naming the file and the
+// problem and leave the folder as it was; accepted (problem empty), each
+// must answer and write exactly what it does for the file `like`.
+struct InputCase {
+    const char* file;
+    Kind kind;
+    std::string like;  // a whole, valid file
+    std::string bytes; // the file in this state (when it is a file)
+    std::vector<std::vector<std::string>> commands;
+    std::string problem;
+};
+
+// The folder of one run: the input in its state, and files a refused
+// command must not touch, among them the outputs the commands name.
+void Prepare(const TempDir& dir, const std::string& file, Kind kind, const std::string& bytes)
+{
+    WriteFile(dir / "earlier.scene", "an earlier scene");
+    WriteFile(dir / "earlier.png", "an earlier picture");
+    const std::string path = dir / file;
+    if (kind == Kind::FOLDER) {
+        fs::create_directory(path);
+        WriteFile(path + "/inside", "x");
+    } else if (kind != Kind::MISSING) {
+        WriteFile(path, bytes);
+        if (kind == Kind::UNREADABLE)
+            chmod(path.c_str(), 0);
+    }
+}
+
+void RunInputCase(const InputCase& c)
+{
+    for (std::vector<std::string> args : c.commands) {
+        for (std::string& a : args)
+            if (a == "IN")
+                a = c.file;
+        const std::string label = Label(args);
+        TempDir dir;
+        Prepare(dir, c.file, c.kind, c.bytes);
+        const auto before = Contents(dir);
+        const Result r = Sombril(args, dir.Path());
+        if (!c.problem.empty()) {
+            ExpectFailure(r, 2, c.file, c.problem, label);
+            EXPECT_EQ(Contents(dir), before) << label;
+            continue;
+        }
+        TempDir goodDir;
+        Prepare(goodDir, c.file, Kind::WHOLE, c.like);
+        const Result good = Sombril(args, goodDir.Path());
+        ASSERT_EQ(good.code, 0) << label << "\n" << good.err;
+        EXPECT_EQ(r.code, 0) << label << "\n" << r.err;
+        EXPECT_EQ(r.out, good.out) << label;
+        EXPECT_EQ(r.err, "") << label;
+        for (const char* output : {"earlier.scene", "earlier.png"})
+            EXPECT_EQ(ReadFile(dir / output), ReadFile(goodDir / output)) << label;
+        EXPECT_EQ(dir.Names(), goodDir.Names()) << label;
+    }
+}
+
+const std::vector<std::vector<std::string>> GRADIENT_READERS = {
+    {"gradient", "show", "IN"},
+    {"gradient", "check", "IN"},
+    {"eval", "--gradient", "IN", "--save-scene", "earlier.scene", "0.5", "0.5"},
+    {"render", "--size", "4", "--gradient", "IN", "-o", "earlier.png"},
+};
+const std::vector<std::vector<std::string>> SCENE_READERS = {
+    {"eval", "--scene", "IN", "--save-scene", "earlier.scene", "0.5", "0.5"},
+    {"render", "--size", "4", "--scene", "IN", "-o", "earlier.png"},
+};
+const std::vector<std::vector<std::string>> EVENTS_READERS = {
+    {"editor", "--events", "IN", "--print", "--save-scene", "earlier.scene", "--snapshot",
+     "earlier.png"},
+};
+const std::vector<std::vector<std::string>> PLUGIN_READERS = {
+    {"eval", "--plugin", "IN", "--save-scene", "earlier.scene", "0.5", "0.5"},
+    {"render", "--size", "4", "--plugin", "IN", "-o", "earlier.png"},
+};
+
+TEST(AppBadInput, GradientFiles)
+{
+    const std::string good = Words(Keys499());
+    const InputCase cases[] = {
+        {"keys.TG", Kind::MISSING, good, "", GRADIENT_READERS,
+         "keys.TG: cannot open: No such file or directory"},
+        {"keys.TG", Kind::EMPTY, good, "", GRADIENT_READERS,
+         "keys.TG: file is empty; it has no key count"},
+        {"keys.TG", Kind::TRUNCATED, good, good.substr(0, good.size() - 1), GRADIENT_READERS,
+         "keys.TG: file ends after 7987 bytes but its key count 499 needs 7988"},
+        {"keys.TG", Kind::FOLDER, good, "", GRADIENT_READERS,
+         "keys.TG: cannot read: Is a directory"},
+        // Bytes after the last key are ignored, however many there are.
+        {"keys.TG", Kind::OVERSIZED, good, good + std::string(4 * MB, '\x7f'), GRADIENT_READERS,
+         ""},
+    };
+    for (const InputCase& c : cases)
+        RunInputCase(c);
+}
+
+TEST(AppBadInput, SceneFiles)
+{
+    const std::string good = GoodScene();
+    ASSERT_FALSE(good.empty());
+    const InputCase cases[] = {
+        {"map.scene", Kind::MISSING, good, "", SCENE_READERS,
+         "map.scene: cannot open the file: No such file or directory"},
+        {"map.scene", Kind::EMPTY, good, "", SCENE_READERS, "map.scene: empty file"},
+        {"map.scene", Kind::TRUNCATED, good, good.substr(0, good.size() - 1), SCENE_READERS,
+         "map.scene: truncated at byte"},
+        {"map.scene", Kind::FOLDER, good, "", SCENE_READERS,
+         "map.scene: is a folder, not a scene file"},
+        {"map.scene", Kind::OVERSIZED, good, good + std::string(4 * MB, '\0'), SCENE_READERS,
+         "map.scene: garbled: 4194304 bytes after the last object"},
+    };
+    for (const InputCase& c : cases)
+        RunInputCase(c);
+}
+
+TEST(AppBadInput, PluginLibraries)
+{
+    const std::string good = ReadFile(Library());
+    ASSERT_GT(good.size(), 8192u);
+    const InputCase cases[] = {
+        {"lib.dlt", Kind::MISSING, good, "", PLUGIN_READERS, "--plugin: lib.dlt: no such file"},
+        {"lib.dlt", Kind::EMPTY, good, "", PLUGIN_READERS,
+         "--plugin: lib.dlt: cannot be loaded as a library"},
+        // Its headers whole, its code and data cut off.
+        {"lib.dlt", Kind::TRUNCATED, good, good.substr(0, 4096), PLUGIN_READERS,
+         "--plugin: lib.dlt: cannot be loaded as a library"},
+        {"lib.dlt", Kind::FOLDER, good, "", PLUGIN_READERS,
+         "--plugin: lib.dlt: is a folder, not a plug-in library"},
+        // A library followed by bytes nothing reads is still the library.
+        {"lib.dlt", Kind::OVERSIZED, good, good + std::string(8 * MB, '\x55'), PLUGIN_READERS,
+         ""},
+    };
+    for (const InputCase& c : cases)
+        RunInputCase(c);
+}
+
+const std::string EVENTS = "function vertical\nintensity 2\n";
+
+TEST(AppBadInput, EditorEventScripts)
+{
+    const InputCase cases[] = {
+        {"ev.txt", Kind::MISSING, EVENTS, "", EVENTS_READERS,
+         "--events: cannot read ev.txt: No such file or directory"},
+        // No events at all, as a script of comments only.
+        {"ev.txt", Kind::EMPTY, "# nothing\n", "", EVENTS_READERS, ""},
+        {"ev.txt", Kind::TRUNCATED, EVENTS, EVENTS.substr(0, 24), EVENTS_READERS,
+         "ev.txt:2: unknown event 'intens'"},
+        {"ev.txt", Kind::FOLDER, EVENTS, "", EVENTS_READERS,
+         "--events: cannot read ev.txt: Is a directory"},
+        // Megabytes of comment change nothing; a word of megabytes is shown
+        // cut.
+        {"ev.txt", Kind::OVERSIZED, EVENTS, EVENTS + "#" + std::string(4 * MB, 'x') + "\n",
+         EVENTS_READERS, ""},
+        {"ev.txt", Kind::OVERSIZED, EVENTS, std::string(4 * MB, 'y') + "\n", EVENTS_READERS,
+         "ev.txt:1: unknown event '" + std::string(40, 'y') + "...'; the events are"},
+        {"ev.txt", Kind::BINARY, EVENTS, std::string("down 1\0" "2 3\n", 11), EVENTS_READERS,
+         "ev.txt:1: X '1\\x002' is not a whole number"},
+    };
+    for (const InputCase& c : cases)
+        RunInputCase(c);
+}
+
+TEST(AppBadInput, UnreadableFiles)
+{
+    if (Root())
+        GTEST_SKIP() << AS_ROOT;
+    const std::string gradient = Words(Keys499());
+    const std::string scene = GoodScene();
+    const std::string library = ReadFile(Library());
+    const InputCase cases[] = {
+        {"keys.TG", Kind::UNREADABLE, gradient, gradient, GRADIENT_READERS,
+         "keys.TG: cannot open: Permission denied"},
+        {"map.scene", Kind::UNREADABLE, scene, scene, SCENE_READERS,
+         "map.scene: cannot open the file: Permission denied"},
+        {"lib.dlt", Kind::UNREADABLE, library, library, PLUGIN_READERS,
+         "--plugin: lib.dlt: cannot be read: Permission denied"},
+        {"ev.txt", Kind::UNREADABLE, EVENTS, EVENTS, EVENTS_READERS,
+         "--events: cannot read ev.txt: Permission denied"},
+    };
+    for (const InputCase& c : cases)
+        RunInputCase(c);
+}
+
+// eval's standard input: answered line by line, so the lines before a bad
+// one are answered; a stream that cannot be read is bad input, not an end.
+TEST(AppBadInput, EvalStandardInput)
+{
+    const std::string answer = "0.807843208 0 0.392156899 1\n"; // (0.5, 0.5)
+    TempDir folder;
+    struct Case {
+        const char* label;
+        RunOptions run;
+        int code;
+        std::string out;
+        std::string err;
+    };
+    auto input = [](const std::string& bytes) {
+        RunOptions o;
+        o.input = bytes;
+        return o;
+    };
+    RunOptions fromFolder, closed;
+    fromFolder.inputPath = folder.Path();
+    closed.closeInput = true;
+    std::string endless;
+    for (size_t i = 0; i < MB; ++i)
+        endless += "0.5 ";
+    const Case cases[] = {
+        {"empty", input(""), 0, "", ""},
+        {"last line without its line end", input("0.5 0.5"), 0, answer, ""},
+        {"cut inside the last line", input("0.5 0.5\n0.5"), 2, answer,
+         "sombril: <stdin>:2: expected \"U V\", got \"0.5\"\n"},
+        {"a 4 MB line", input(endless + "\n"), 2, "",
+         "sombril: <stdin>:1: expected \"U V\", got \"0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 "
+         "...\"\n"},
+        {"a zero byte inside a number", input(std::string("0.5\0x 0.5\n", 10)), 2, "",
+         "sombril: <stdin>:1: '0.5\\x00x' is not a number\n"},
+        {"a folder", fromFolder, 2, "", "sombril: <stdin>: cannot read: Is a directory\n"},
+        {"not open", closed, 2, "", "sombril: <stdin>: cannot read: Bad file descriptor\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const Result r = Sombril({"eval"}, dir.Path(), c.run);
+        EXPECT_EQ(r.code, c.code) << c.label << "\n" << r.err;
+        EXPECT_EQ(r.out, c.out) << c.label;
+        // A message that quoted the whole line is shown cut.
+        EXPECT_EQ(r.err.size() > 200 ? r.err.substr(0, 200) + "[...]" : r.err, c.err) << c.label;
+        EXPECT_TRUE(dir.Names().empty()) << c.label;
+    }
+}
+
+// The limit of the simulated full disk: every output below outgrows it,
+// every message fits.
+const long long FULL_DISK = 512;
+
+// A command that writes one output ("OUT" stands for its path), more than
+// FULL_DISK bytes of it, given keys.TG in its folder.
+struct Output {
+    const char* label;
+    std::vector<std::string> command;
+};
+
+std::vector<Output> Outputs()
+{
+    std::vector<std::string> gradientNew{"gradient", "new", "-o", "OUT"};
+    for (const std::string& a : KeyArgs499())
+        gradientNew.push_back(a);
+    return {
+        // 3 KB, less than a stream's buffer: the disk fills as the file is
+        // closed; and 24 KB, which meets the full disk while it is written.
+        {"render -o, 3 KB", {"render", "--size", "64", "--shape", "sphere", "-o", "OUT"}},
+        {"render -o, 24 KB", {"render", "--size", "256", "--shape", "sphere", "-o", "OUT"}},
+        {"render --viewport -o",
+         {"render", "--viewport", "--size", "256", "--gradient", "keys.TG", "--function",
+          "diagonal", "-o", "OUT"}},
+        {"--save-scene", {"eval", "--gradient", "keys.TG", "--save-scene", "OUT", "0.5", "0.5"}},
+        {"render --save-scene",
+         {"render", "--size", "4", "--gradient", "keys.TG", "--save-scene", "OUT", "-o",
+          "x.png"}},
+        {"gradient new -o", gradientNew},
+        {"editor --save", {"editor", "--gradient", "keys.TG", "--save", "OUT"}},
+        {"editor --snapshot", {"editor", "--snapshot", "OUT"}},
+    };
+}
+
+enum class Target { MISSING_FOLDER, A_FOLDER, UNWRITABLE_FOLDER, FULL_DISK, FULL_DISK_OVER_A_FILE };
+
+struct OutputCase {
+    Target target;
+    const char* out; // the path given for OUT
+    const char* problem;
+};
+
+void RunOutputCase(const Output& o, const OutputCase& c)
+{
+    std::vector<std::string> args = o.command;
+    for (std::string& a : args)
+        if (a == "OUT")
+            a = c.out;
+    const std::string label = std::string(o.label) + ": " + Label(args);
+
+    TempDir dir;
+    WriteFile(dir / "keys.TG", Words(Keys499()));
+    WriteFile(dir / "earlier.bin", "an earlier file");
+    RunOptions run;
+    switch (c.target) {
+    case Target::MISSING_FOLDER:
+        break;
+    case Target::A_FOLDER:
+        fs::create_directory(dir / c.out);
+        WriteFile(dir / c.out + "/inside", "kept");
+        break;
+    case Target::UNWRITABLE_FOLDER:
+        fs::create_directory(dir / "locked");
+        WriteFile(dir / "locked/inside", "kept");
+        chmod((dir / "locked").c_str(), 0555);
+        break;
+    case Target::FULL_DISK_OVER_A_FILE:
+        WriteFile(dir / c.out, "the file before");
+        [[fallthrough]];
+    case Target::FULL_DISK:
+        run.fileSizeLimit = FULL_DISK;
+        break;
+    }
+    const auto before = Contents(dir);
+    const Result r = Sombril(args, dir.Path(), run);
+    ExpectFailure(r, 1, c.out, c.problem, label);
+    // No temporary file, no partial output, and every file as it was.
+    EXPECT_EQ(Contents(dir), before) << label;
+    if (c.target == Target::UNWRITABLE_FOLDER)
+        chmod((dir / "locked").c_str(), 0755);
+}
+
+TEST(AppBadOutput, FailedWritesLeaveEverythingAsItWas)
+{
+    const OutputCase cases[] = {
+        {Target::MISSING_FOLDER, "missing/result", "No such file or directory"},
+        {Target::A_FOLDER, "taken", "Is a directory"},
+        {Target::FULL_DISK, "result", "File too large"},
+        {Target::FULL_DISK_OVER_A_FILE, "result", "File too large"},
+    };
+    for (const Output& o : Outputs())
+        for (const OutputCase& c : cases)
+            RunOutputCase(o, c);
+}
+
+TEST(AppBadOutput, UnwritableFolder)
+{
+    if (Root())
+        GTEST_SKIP() << AS_ROOT;
+    for (const Output& o : Outputs())
+        RunOutputCase(o, {Target::UNWRITABLE_FOLDER, "locked/result", "Permission denied"});
+}
+
+// Standard output is the output of eval and gradient show: lost answers
+// fail the work, whatever was printed before.
+TEST(AppBadOutput, StandardOutputOnAFullDisk)
+{
+    std::vector<std::string> eval{"eval"};
+    for (int i = 0; i < 100; ++i)
+        eval.insert(eval.end(), {"0.5", "0.5"});
+    RunOptions full;
+    full.fileSizeLimit = FULL_DISK;
+    RunOptions fullStream = full;
+    for (int i = 0; i < 100; ++i)
+        fullStream.input += "0.5 0.5\n";
+    struct Case {
+        std::vector<std::string> args;
+        RunOptions run;
+    };
+    const Case cases[] = {
+        {eval, full},
+        {{"eval"}, fullStream},
+        {{"gradient", "show", "keys.TG"}, full},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir / "keys.TG", Words(Keys499()));
+        const Result r = Sombril(c.args, dir.Path(), c.run);
+        EXPECT_EQ(r.code, 1) << Label(c.args);
+        EXPECT_EQ(r.err, "sombril: cannot write standard output: File too large\n")
+            << Label(c.args);
+        EXPECT_EQ(r.out.size(), static_cast<size_t>(FULL_DISK)) << Label(c.args);
+    }
+}
+
+} // namespace
+} // namespace sombril_test
