@@ -1,7 +1,9 @@
 #include "app/pngfile.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 #include <png.h>
 
@@ -95,6 +97,19 @@ void OnPngError(png_structp png, png_const_charp message)
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// libpng's own writer tells a failed write as "Write Error"; this one keeps
+// the system's reason (a full disk, say).
+void OnPngWrite(png_structp png, png_bytep data, png_size_t length)
+{
+    if (std::fwrite(data, 1, length, static_cast<FILE*>(png_get_io_ptr(png))) != length)
+        png_error(png, errno != 0 ? std::strerror(errno) : "write error");
+}
+
+void OnPngFlush(png_structp png)
+{
+    std::fflush(static_cast<FILE*>(png_get_io_ptr(png)));
+}
+
 // libpng reports errors by longjmp, so nothing in here owns anything that a
 // jump past it would leak: the caller holds the file and the pixels.
 bool Encode(FILE* file, const Image& image, PngFailure& failure)
@@ -115,7 +130,7 @@ bool Encode(FILE* file, const Image& image, PngFailure& failure)
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, file, OnPngWrite, OnPngFlush);
     const int colorType = image.Format() == PixelFormat::GREY8  ? PNG_COLOR_TYPE_GRAY
                           : image.Format() == PixelFormat::RGB8 ? PNG_COLOR_TYPE_RGB
                                                                 : PNG_COLOR_TYPE_RGBA;
