@@ -339,8 +339,8 @@ TEST(AppBadInput, EvalStandardInput)
 }
 
 // The limit of the simulated full disk: every output below outgrows it,
-// every message fits.
-const long long FULL_DISK = 512;
+// every message that a full disk brings fits in it.
+const long long FULL_DISK = 128;
 
 // A command that writes one output ("OUT" stands for its path), more than
 // FULL_DISK bytes of it, given keys.TG in its folder.
