@@ -30,6 +30,11 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #endif
+// The id of controls that need none: the resource editors' name, which
+// Windows' own headers leave out.
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
 
 #else // the stand-in's subset
 
