@@ -11,6 +11,11 @@
 
 #include <CLI/CLI.hpp>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "app/editorcmd.h"
 #include "app/errors.h"
 #include "app/eval.h"
@@ -112,6 +117,12 @@ int OutputWritten(int code)
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // Lines end in "\n" alone there too: what the tool prints is read by
+    // scripts, and both builds print the same bytes.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     CLI::App tool("Sombril, a gradient texture map, in a stand-in host: render it, "
                   "evaluate it, edit it in its Setup page and handle its gradient files.",
                   "sombril");

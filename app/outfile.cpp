@@ -7,6 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef _WIN32
+#include "host/win32.h"
+#endif
+
 #include "app/errors.h"
 
 namespace sombril {
@@ -16,6 +20,20 @@ namespace {
 std::string CannotWrite(const std::string& path, int err)
 {
     return "cannot write " + path + ": " + std::strerror(err);
+}
+
+// Renames `from` over `to`; false with errno set when that fails. Windows'
+// rename refuses an existing target, MoveFileEx replaces it.
+bool ReplaceWith(const std::string& from, const std::string& to)
+{
+#ifdef _WIN32
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    return false;
+#else
+    return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
 }
 
 } // namespace
@@ -31,11 +49,13 @@ OutputFile::OutputFile(const std::string& p) : path(p), stream(nullptr)
     if (fd < 0)
         throw WorkFailed(CannotWrite(path, errno));
     tempPath = name.data();
+#ifndef _WIN32
     // mkstemp makes the file private; the output gets the permissions a
     // newly created file normally has.
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
+#endif
     stream = fdopen(fd, "wb");
     if (!stream) {
         const int err = errno;
@@ -61,7 +81,7 @@ void OutputFile::Commit()
     if (std::fclose(stream) != 0 && err == 0)
         err = errno;
     stream = nullptr;
-    if (err == 0 && std::rename(tempPath.c_str(), path.c_str()) != 0)
+    if (err == 0 && !ReplaceWith(tempPath, path))
         err = errno;
     if (err != 0) {
         unlink(tempPath.c_str());

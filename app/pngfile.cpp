@@ -1,11 +1,9 @@
 #include "app/pngfile.h"
 
-#include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
-#include <png.h>
+#include <zlib.h>
 
 #include "app/errors.h"
 #include "app/outfile.h"
@@ -84,64 +82,99 @@ void Image::SetRGBA16(int x, int y, uint16_t r, uint16_t g, uint16_t b, uint16_t
 
 namespace {
 
-struct PngFailure {
-    char message[256];
+// The file is written by this encoder on zlib in both builds (libpng is not
+// there for mingw-w64): every choice is fixed (no filter on any row,
+// compression level 9, IDAT chunks of at most 64 KiB), so the same picture
+// gives the same bytes wherever the tool runs.
+class PngWriter {
+public:
+    explicit PngWriter(FILE* f) : file(f) {}
+
+    void Chunk(const char type[4], const uint8_t* data, size_t size)
+    {
+        uint8_t head[8];
+        Put32(head, static_cast<uint32_t>(size));
+        std::memcpy(head + 4, type, 4);
+        uLong crc = crc32(0L, head + 4, 4);
+        if (size > 0)
+            crc = crc32(crc, data, static_cast<uInt>(size));
+        uint8_t tail[4];
+        Put32(tail, static_cast<uint32_t>(crc));
+        std::fwrite(head, 1, sizeof head, file);
+        if (size > 0)
+            std::fwrite(data, 1, size, file);
+        std::fwrite(tail, 1, sizeof tail, file);
+    }
+
+    static void Put32(uint8_t* p, uint32_t v)
+    {
+        p[0] = static_cast<uint8_t>(v >> 24);
+        p[1] = static_cast<uint8_t>(v >> 16);
+        p[2] = static_cast<uint8_t>(v >> 8);
+        p[3] = static_cast<uint8_t>(v);
+    }
+
+private:
+    FILE* file;
 };
 
-void OnPngError(png_structp png, png_const_charp message)
+// False with `problem` set when zlib fails; write errors of the file are
+// found by the caller's commit.
+bool Encode(FILE* file, const Image& image, std::string& problem)
 {
-    PngFailure* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-    std::snprintf(failure->message, sizeof failure->message, "%s", message);
-    png_longjmp(png, 1);
-}
+    static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::fwrite(SIGNATURE, 1, sizeof SIGNATURE, file);
+    PngWriter png(file);
 
-void OnPngWarning(png_structp, png_const_charp) {}
+    uint8_t header[13];
+    PngWriter::Put32(header, static_cast<uint32_t>(image.Width()));
+    PngWriter::Put32(header + 4, static_cast<uint32_t>(image.Height()));
+    header[8] = static_cast<uint8_t>(8 * image.Depth());
+    header[9] = image.Format() == PixelFormat::GREY8 ? 0 // grey
+                : image.Format() == PixelFormat::RGB8 ? 2  // truecolour
+                                                      : 6; // truecolour with alpha
+    header[10] = 0; // deflate
+    header[11] = 0; // the one filter method
+    header[12] = 0; // not interlaced
+    png.Chunk("IHDR", header, sizeof header);
 
-// libpng's own writer tells a failed write as "Write Error"; this one keeps
-// the system's reason (a full disk, say).
-void OnPngWrite(png_structp png, png_bytep data, png_size_t length)
-{
-    if (std::fwrite(data, 1, length, static_cast<FILE*>(png_get_io_ptr(png))) != length)
-        png_error(png, errno != 0 ? std::strerror(errno) : "write error");
-}
-
-void OnPngFlush(png_structp png)
-{
-    std::fflush(static_cast<FILE*>(png_get_io_ptr(png)));
-}
-
-// libpng reports errors by longjmp, so nothing in here owns anything that a
-// jump past it would leak: the caller holds the file and the pixels.
-bool Encode(FILE* file, const Image& image, PngFailure& failure)
-{
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
-    if (!png) {
-        std::snprintf(failure.message, sizeof failure.message, "out of memory");
+    z_stream z{};
+    if (deflateInit(&z, 9) != Z_OK) {
+        problem = "cannot compress the picture";
         return false;
     }
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        std::snprintf(failure.message, sizeof failure.message, "out of memory");
+    const size_t rowBytes = static_cast<size_t>(image.Width()) *
+                            static_cast<size_t>(image.Channels() * image.Depth());
+    std::vector<uint8_t> row(rowBytes + 1, 0); // filter byte 0: none
+    std::vector<uint8_t> out(65536);
+    bool ok = true;
+    for (int y = 0; ok && y <= image.Height(); ++y) {
+        const bool last = y == image.Height();
+        if (!last) {
+            std::memcpy(row.data() + 1, image.Row(y), rowBytes);
+            z.next_in = row.data();
+            z.avail_in = static_cast<uInt>(row.size());
+        }
+        int status;
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            if (status == Z_STREAM_ERROR) {
+                ok = false;
+                break;
+            }
+            const size_t produced = out.size() - z.avail_out;
+            if (produced > 0)
+                png.Chunk("IDAT", out.data(), produced);
+        } while (z.avail_out == 0 || (last && status != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    if (!ok) {
+        problem = "cannot compress the picture";
         return false;
     }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, file, OnPngWrite, OnPngFlush);
-    const int colorType = image.Format() == PixelFormat::GREY8  ? PNG_COLOR_TYPE_GRAY
-                          : image.Format() == PixelFormat::RGB8 ? PNG_COLOR_TYPE_RGB
-                                                                : PNG_COLOR_TYPE_RGBA;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width()),
-                 static_cast<png_uint_32>(image.Height()), 8 * image.Depth(), colorType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.Height(); ++y)
-        png_write_row(png, image.Row(y));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    png.Chunk("IEND", nullptr, 0);
     return true;
 }
 
@@ -149,9 +182,9 @@ bool Encode(FILE* file, const Image& image, PngFailure& failure)
 
 void WritePng(OutputFile& out, const Image& image)
 {
-    PngFailure failure{};
-    if (!Encode(out.Stream(), image, failure))
-        throw WorkFailed("cannot write " + out.Path() + ": " + failure.message);
+    std::string problem;
+    if (!Encode(out.Stream(), image, problem))
+        throw WorkFailed("cannot write " + out.Path() + ": " + problem);
     out.Commit();
 }
 
