@@ -8,6 +8,9 @@
 #include <system_error>
 
 #include "sim/classdir.h"
+#ifdef _WIN32
+#include "sim/windows/windows_host.h"
+#endif
 
 namespace sim {
 
@@ -76,6 +79,13 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std:
     }
     // From here on the library is released with the object on every failure.
     std::unique_ptr<PluginLibrary> lib(new PluginLibrary(path, m));
+#ifdef _WIN32
+    // The library's popup menus and file dialogs are answered from the
+    // script, as the native stand-in answers its own, and its use of GDI
+    // and menus is counted for inspection.
+    windows::AnswerModalCalls(m);
+    windows::Watch(m);
+#endif
 
     lib->libDescription = Export<LibDescriptionProc>(m, "LibDescription");
     lib->libNumberClasses = Export<LibNumberClassesProc>(m, "LibNumberClasses");

@@ -2,6 +2,7 @@
 // What tests and the tool may look at in the Win32 stand-in beyond the Win32
 // calls themselves: pixels, update regions, counts of live objects.
 
+#include "host/maxtypes.h"
 #include "host/win32.h"
 
 #include <vector>
@@ -10,11 +11,11 @@ namespace sombril::win32inspect {
 
 // The first window with `id` among the descendants of `root` (depth first,
 // in window order), or null.
-HWND FindDescendant(HWND root, int id);
+HOSTAPI HWND FindDescendant(HWND root, int id);
 
 // The window's rectangle and its client area, in screen coordinates.
-RECT ScreenRect(HWND hwnd);
-RECT ClientScreenRect(HWND hwnd);
+HOSTAPI RECT ScreenRect(HWND hwnd);
+HOSTAPI RECT ClientScreenRect(HWND hwnd);
 
 // The client area's pixels, row by row (width x height COLORREFs). A new or
 // enlarged surface is black (0) until it is erased or painted.
@@ -24,7 +25,7 @@ struct Surface {
     std::vector<COLORREF> pixels;
     COLORREF At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
-Surface ClientPixels(HWND hwnd);
+HOSTAPI Surface ClientPixels(HWND hwnd);
 
 // The update region, one flag per client pixel, and whether an erase is due.
 struct UpdateRegion {
@@ -36,20 +37,20 @@ struct UpdateRegion {
     bool Empty() const { return bounds.right <= bounds.left; }
     bool At(int x, int y) const { return mask[static_cast<std::size_t>(y) * width + x] != 0; }
 };
-UpdateRegion Update(HWND hwnd);
+HOSTAPI UpdateRegion Update(HWND hwnd);
 
 // Pens and brushes created and not yet freed (stock objects, system colour
 // brushes and dialog fonts excluded); device contexts not yet released.
-int LiveGdiObjects();
-int LiveDeviceContexts();
+HOSTAPI int LiveGdiObjects();
+HOSTAPI int LiveDeviceContexts();
 // Menus loaded or created and not yet destroyed (submenus count too).
-int LiveMenus();
-int LiveWindows();
+HOSTAPI int LiveMenus();
+HOSTAPI int LiveWindows();
 // Messages posted and not yet retrieved, oldest first.
-std::vector<MSG> QueuedMessages();
+HOSTAPI std::vector<MSG> QueuedMessages();
 // Calls of InitCommonControls so far.
-int CommonControlsInits();
+HOSTAPI int CommonControlsInits();
 // Calls of SetCursor so far (the cursor itself is GetCursor()).
-int SetCursorCalls();
+HOSTAPI int SetCursorCalls();
 
 } // namespace sombril::win32inspect

@@ -16,6 +16,7 @@
 // Each call records what a person would have seen, at the moment it was
 // shown, and what came of it.
 
+#include "host/maxtypes.h"
 #include "host/win32.h"
 
 #include <cstddef>
@@ -29,9 +30,9 @@ namespace sombril::win32script {
 enum class Kind { Menu, File, MessageBox, Colours };
 
 // "popup menu", "file dialog", "message box", "colour dialog".
-const char* KindName(Kind kind);
+HOSTAPI const char* KindName(Kind kind);
 
-struct Answer {
+struct HOSTAPI Answer {
     Kind kind = Kind::Menu;
     bool dismiss = false;       // Menu: no command chosen; File: cancelled
     UINT command = 0;           // Menu
@@ -47,16 +48,16 @@ struct Answer {
     static Answer ColourChanges(std::vector<DWORD> words);
 };
 
-void Give(const Answer& answer);
+HOSTAPI void Give(const Answer& answer);
 // Answers given that no call has taken yet.
-std::size_t Unused();
+HOSTAPI std::size_t Unused();
 
 // For the modal calls themselves (the stand-in's and the stand-in host's):
 // the next answer if it is of `kind`, else nothing, with a failure recorded
 // that names `shown`, a description of what was on screen.
-std::optional<Answer> Ask(Kind kind, const std::string& shown);
-void Fail(const std::string& message);
-const std::vector<std::string>& Failures();
+HOSTAPI std::optional<Answer> Ask(Kind kind, const std::string& shown);
+HOSTAPI void Fail(const std::string& message);
+HOSTAPI const std::vector<std::string>& Failures();
 
 struct MenuItemShown {
     UINT id = 0;      // command; 0 for separators and popup items
@@ -104,15 +105,15 @@ struct MessageBoxShown {
     int result = 0;
 };
 
-const std::vector<MenuShown>& Menus();
-const std::vector<FileDialogShown>& FileDialogs();
-const std::vector<MessageBoxShown>& MessageBoxes();
+HOSTAPI const std::vector<MenuShown>& Menus();
+HOSTAPI const std::vector<FileDialogShown>& FileDialogs();
+HOSTAPI const std::vector<MessageBoxShown>& MessageBoxes();
 
-void Record(const MenuShown& shown);
-void Record(const FileDialogShown& shown);
-void Record(const MessageBoxShown& shown);
+HOSTAPI void Record(const MenuShown& shown);
+HOSTAPI void Record(const FileDialogShown& shown);
+HOSTAPI void Record(const MessageBoxShown& shown);
 
 // Forgets every answer, record and failure.
-void Reset();
+HOSTAPI void Reset();
 
 } // namespace sombril::win32script

@@ -1,0 +1,34 @@
+#pragma once
+// What the stand-in host adds to the real Win32 API in the windows build,
+// where sim/win32/ (the native stand-in) is not compiled. The same script of
+// modal answers (sim/win32/script.h) and the same inspection calls
+// (sim/win32/inspect.h) are offered there, built on real Win32:
+//
+// - Modal calls: a library's popup menus, file dialogs and message boxes go
+//   through its table `theModalCalls` (ui/modal.h); the host points that
+//   table at the answerers here, which look at the real menu (its items,
+//   texts and states through the menu calls) and the dialog's settings,
+//   record what a person would have seen, take the script's answer and
+//   return as the real call would have (a chosen command is posted to the
+//   owner as WM_COMMAND).
+// - Inspection: pixels are read from the window through its device context
+//   (the window must be shown and not covered), update regions through the
+//   update calls; the counts of live pens and brushes, device contexts and
+//   menus, and of the calls to InitCommonControls and SetCursor, are kept by
+//   routing the host's and each opened library's imports of those calls
+//   through counting wrappers (their import address tables are rewritten).
+//   Calls a library makes before it is watched, those inside LoadLibrary
+//   (its DllMain), are not seen.
+#include "host/win32.h"
+
+namespace sim::windows {
+
+// Points the library's modal-call table, when it exports one, at the
+// scripted answerers.
+void AnswerModalCalls(HMODULE library);
+
+// Counts the library's calls from now on (see above). The host's own module
+// is watched from its start.
+void Watch(HMODULE library);
+
+} // namespace sim::windows
