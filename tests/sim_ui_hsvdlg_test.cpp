@@ -21,7 +21,7 @@ public:
     void ColorChanged(DWORD colour, BOOL buttonUp) override
     {
         char buf[48];
-        std::snprintf(buf, sizeof buf, "changed 0x%08X %d", colour, buttonUp);
+        std::snprintf(buf, sizeof buf, "changed 0x%08X %d", static_cast<unsigned>(colour), buttonUp);
         heard.push_back(buf);
     }
     void BeingDestroyed(IPoint2 pos) override

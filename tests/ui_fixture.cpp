@@ -20,7 +20,8 @@ RefResult ChangeRecorder::NotifyRefChanged(Interval changeInt, RefTargetHandle h
 std::string Rgb(COLORREF c)
 {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "(%u, %u, %u)", c & 0xFFu, (c >> 8) & 0xFFu, (c >> 16) & 0xFFu);
+    std::snprintf(buf, sizeof buf, "(%u, %u, %u)", static_cast<unsigned>(c & 0xFFu),
+                  static_cast<unsigned>((c >> 8) & 0xFFu), static_cast<unsigned>((c >> 16) & 0xFFu));
     return buf;
 }
 
