@@ -80,6 +80,7 @@ bool ParseGradientBytes(const unsigned char* data, size_t size, KeyTable& keys,
         keys.slots[k].g = GetWord(p + 8);
         keys.slots[k].b = GetWord(p + 12);
     }
+    keys.KeysChanged();
     return true;
 }
 

@@ -21,10 +21,10 @@ constexpr size_t GRADIENT_FILE_MAX_SIZE = GradientFileSize(GRADIENT_MAX_KEYS);
 
 // Takes a file's keys from its bytes. The whole file is checked first: a key
 // count outside 0..GRADIENT_MAX_KEYS, or fewer bytes than the count needs,
-// is refused and leaves keys exactly as it was. On success only count and
-// keys 1..count change; positions and colours are taken unchecked and in
-// file order, and bytes after the last key are ignored. name is the file
-// name used in messages.
+// is refused and leaves keys exactly as it was. On success only count,
+// keys 1..count and their index change; positions and colours are taken
+// unchecked and in file order, and bytes after the last key are ignored.
+// name is the file name used in messages.
 bool ParseGradientBytes(const unsigned char* data, size_t size, KeyTable& keys,
                         const char* name, char* err, size_t errSize);
 

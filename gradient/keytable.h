@@ -24,10 +24,62 @@ struct GradientKey {
     int32_t b;
 };
 
+// Key positions are scaled to gradient positions by the 32-bit float nearest
+// to 1/300 (bit pattern 0x3B5A740E), not by an exact 1/300: 300 * S is a
+// little above 1, so position 1.0 still interpolates towards a key at 300.
+constexpr float GRADIENT_POS_SCALE = 0x1.B4E81Cp-9f;
+// Channels are scaled by the 32-bit float nearest to 1/255 (bit pattern
+// 0x3B808081), a multiplication, not a division by 255.
+constexpr float GRADIENT_CHANNEL_SCALE = 0x1.010102p-8f;
+
+// A key position on the 0-1 gradient scale, the product taken in double.
+// Scaling by the positive S keeps the order of positions.
+inline double ScaledPosition(int32_t pos)
+{
+    return static_cast<double>(pos) * static_cast<double>(GRADIENT_POS_SCALE);
+}
+
+// Positions that the direct table of a KeyIndex covers.
+constexpr int32_t INDEX_SPAN = 512;
+
+// What the lookups read besides the keys, derived from count and keys
+// 1..count by KeyTable::KeysChanged. Never saved: files, scenes and copies
+// carry the keys and rebuild it.
+//
+// Finding the key. The lookups want the first key in table order whose
+// scaled position reaches a gradient position d. The running maximum
+// most[i] of the positions of keys 1..i never decreases, and the first i
+// where it reaches a position q is the first key whose own position reaches
+// q, since no key before it does. The lookup turns d into the smallest
+// position q whose scaled position reaches d, so the key found this way is
+// the one a scan of the table in order stops at, whatever the order of the
+// keys.
+//
+// Interpolating. slope[t] holds the three 32-bit slopes (red, green, blue)
+// from key t - 1 to key t, each the integer difference of the channels
+// over the difference of the scaled positions, as the lookups use them.
+// A segment that does not rise (key t - 1 at or beyond key t) is never
+// interpolated, and its slopes are 0.
+struct KeyIndex {
+    int32_t most[GRADIENT_SLOTS]; // most[i]: largest position of keys 1..i
+    // While most grows by less than INDEX_SPAN from key 1 to the last key
+    // (so for every table the editor makes), first[q] is the first i where
+    // most[i] reaches most[1] + q, for q below span; span is 0 for wider
+    // tables, which are searched by halving instead.
+    int32_t span;
+    int16_t first[INDEX_SPAN];
+    float slope[GRADIENT_SLOTS][3];
+};
+
 // The keys of one map plus its editing state. A plain record: a map
 // zero-initialises it and then calls ResetKeys. Key indices passed to the
 // operations name keys 1..count unless an operation says otherwise; count
 // stays within 0..GRADIENT_MAX_KEYS.
+//
+// Whatever changes count or any field of keys 1..count (the operations
+// below, a gradient file, a scene, a copy, a test) ends with KeysChanged(),
+// which brings index up to date with the keys; debug builds check it at
+// every lookup.
 struct KeyTable {
     GradientKey slots[GRADIENT_SLOTS];
     int32_t count;
@@ -35,8 +87,16 @@ struct KeyTable {
     GradientKey clipboard;  // clipboard.pos == CLIPBOARD_EMPTY: nothing copied
     int32_t menuKey;        // key the key menu acts on
     int32_t greyDisplay;    // 1 after a mono sample: the editor paints grey
+    KeyIndex index;         // what the lookups read besides the keys
 
-    // The default four-key gradient; nothing but count and keys 1-4 changes.
+    // Rebuilds index from count and keys 1..count.
+    void KeysChanged();
+    // Whether index is what KeysChanged would make of the keys now: a check
+    // for tests, and for the lookups in debug builds.
+    bool IndexCurrent() const;
+
+    // The default four-key gradient; nothing but count, keys 1-4 and the
+    // index changes.
     void ResetKeys();
 
     // Inserts a key at x, in front of any key already at x, coloured from its
@@ -67,19 +127,13 @@ static_assert(std::is_standard_layout<KeyTable>::value &&
                   std::is_trivially_copyable<KeyTable>::value,
               "the key table is a plain record inside the map");
 
-// Key positions are scaled to gradient positions by the 32-bit float nearest
-// to 1/300 (bit pattern 0x3B5A740E), not by an exact 1/300: 300 * S is a
-// little above 1, so position 1.0 still interpolates towards a key at 300.
-constexpr float GRADIENT_POS_SCALE = 0x1.B4E81Cp-9f;
-// Channels are scaled by the 32-bit float nearest to 1/255 (bit pattern
-// 0x3B808081), a multiplication, not a division by 255.
-constexpr float GRADIENT_CHANNEL_SCALE = 0x1.010102p-8f;
-
 // The colour at gradient position d (nominally 0-1, any number accepted):
 // the first key's colour at or below it, the last key's beyond it, linear in
 // between with channels truncated toward zero. An empty table gives
 // (0, 0, 0, 0); a NaN position gives the first key's colour. Reads keys
-// 1..count only; changes nothing.
+// 1..count and their index only; changes nothing. The cost does not depend
+// on count for tables the editor makes, and grows with its logarithm for
+// any other.
 AColor GradientLookup(const KeyTable& keys, double d);
 
 // The same for the viewport, except that interpolated colours (and the first

@@ -1,13 +1,64 @@
 #include "gradient/keytable.h"
 
+#include <cassert>
+
 #include "gradient/truncate.h"
 
 namespace {
 
-// A key's position on the 0-1 gradient scale, the product taken in double.
 double ScaledPos(const GradientKey& key)
 {
-    return static_cast<double>(key.pos) * static_cast<double>(GRADIENT_POS_SCALE);
+    return ScaledPosition(key.pos);
+}
+
+// 1 / S in double: estimates of d / S cost a product, not a division.
+constexpr double INVERSE_POS_SCALE = 1.0 / static_cast<double>(GRADIENT_POS_SCALE);
+
+// The smallest position q in lo + 1..hi whose scaled position reaches d,
+// for ScaledPosition(lo) < d <= ScaledPosition(hi): an estimate of d / S,
+// at most a step or two off, corrected by the very comparison the keys are
+// held to. Each correction step stops at the range's ends.
+int32_t ThresholdPosition(double d, int32_t lo, int32_t hi)
+{
+    const double estimate = d * INVERSE_POS_SCALE;
+    int32_t q;
+    if (!(estimate > lo + 1.0))
+        q = lo + 1;
+    else if (!(estimate < hi))
+        q = hi;
+    else
+        q = static_cast<int32_t>(estimate);
+    while (q > lo + 1 && ScaledPosition(q - 1) >= d)
+        --q;
+    while (q < hi && ScaledPosition(q) < d)
+        ++q;
+    return q;
+}
+
+// The first key in table order whose scaled position is at least d, for a
+// d at most the last key's. Positions at or below key 1's (and NaN, which
+// reaches no key) take key 1. Otherwise d becomes the smallest whole
+// position q that reaches it, and the key is the first whose running
+// maximum reaches q: read from the direct table, or found by halving the
+// range, each step picking its half without a branch.
+int32_t UpperKey(const KeyIndex& x, int32_t n, double d)
+{
+    const int32_t lo = x.most[1];
+    if (!(d > ScaledPosition(lo)))
+        return 1;
+    const int32_t q = ThresholdPosition(d, lo, x.most[n]);
+    const int64_t offset = static_cast<int64_t>(q) - lo;
+    if (offset < x.span)
+        return x.first[offset];
+    // The key sought lies in base..base + len - 1.
+    int32_t base = 1;
+    int32_t len = n;
+    while (len > 1) {
+        const int32_t half = len / 2;
+        base = x.most[base + half - 1] >= q ? base : base + half;
+        len -= half;
+    }
+    return base;
 }
 
 // An integer channel times the 32-bit 1/255, rounded to a 32-bit float.
@@ -21,13 +72,11 @@ AColor ScaledColour(int32_t r, int32_t g, int32_t b)
     return AColor(ScaleChannel(r), ScaleChannel(g), ScaleChannel(b), 1.0f);
 }
 
-// The slope is the integer difference over the span, rounded to a 32-bit
-// float; the value is computed in double from that slope and truncated
-// toward zero, so a value just short of the next whole number stays below it
-// (the default gradient at 1.0 gives 254, not 255).
-int32_t InterpolateChannel(int32_t c0, int32_t c1, double offset, double span)
+// The value is computed in double from the segment's 32-bit slope and
+// truncated toward zero, so a value just short of the next whole number
+// stays below it (the default gradient at 1.0 gives 254, not 255).
+int32_t InterpolateChannel(int32_t c0, float slope, double offset)
 {
-    const float slope = static_cast<float>((static_cast<double>(c1) - c0) / span);
     return TruncateToInt32(offset * static_cast<double>(slope) + c0);
 }
 
@@ -47,33 +96,27 @@ AColor Lookup(const KeyTable& keys, double d, bool clamp)
     if (n <= 0)
         return AColor(0.0f, 0.0f, 0.0f, 0.0f);
 
+    assert(keys.IndexCurrent() && "KeysChanged() missing after a change of the keys");
+
     const GradientKey& last = keys.slots[n];
     if (d > ScaledPos(last))
         return ScaledColour(last.r, last.g, last.b);
 
-    // The first key in table order at or above d, whatever the order of the
-    // positions. Only a NaN position finds none; it takes the first key.
-    int32_t t = 1;
-    while (t <= n && !(d <= ScaledPos(keys.slots[t])))
-        ++t;
-    if (t > n)
-        t = 1;
+    const int32_t t = UpperKey(keys.index, n, d);
 
     AColor c;
     if (t == 1) {
         const GradientKey& first = keys.slots[1];
         c = ScaledColour(first.r, first.g, first.b);
     } else {
-        // Key t-1 did not qualify, so the span is positive: two keys at one
-        // position never give a zero span.
+        // Key t-1 did not qualify, so the segment rises and has its slopes:
+        // two keys at one position never give a zero span.
         const GradientKey& k0 = keys.slots[t - 1];
-        const GradientKey& k1 = keys.slots[t];
-        const double g0 = ScaledPos(k0);
-        const double span = ScaledPos(k1) - g0;
-        const double offset = d - g0;
-        c = ScaledColour(InterpolateChannel(k0.r, k1.r, offset, span),
-                         InterpolateChannel(k0.g, k1.g, offset, span),
-                         InterpolateChannel(k0.b, k1.b, offset, span));
+        const float* slope = keys.index.slope[t];
+        const double offset = d - ScaledPos(k0);
+        c = ScaledColour(InterpolateChannel(k0.r, slope[0], offset),
+                         InterpolateChannel(k0.g, slope[1], offset),
+                         InterpolateChannel(k0.b, slope[2], offset));
     }
     if (clamp) {
         c.r = Clamp01(c.r);

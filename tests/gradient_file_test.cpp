@@ -154,6 +154,7 @@ TEST_F(GradientFile, LoadChangesOnlyCountAndTheLoadedKeys)
     expected.count = 4;
     for (int k = 1; k <= 4; ++k)
         expected.slots[k] = Default().slots[k];
+    expected.KeysChanged();
 
     const std::string path = Path("default.TG");
     Put(path, kDefaultFile);
@@ -178,6 +179,7 @@ TEST_F(GradientFile, LoadsEmptyAndFullTables)
     const Bytes none = Word(0);
     KeyTable expected = Default();
     expected.count = 0;
+    expected.KeysChanged();
     t = Default();
     ASSERT_TRUE(ParseGradientBytes(none.data(), none.size(), t, "none.TG", err, sizeof err)) << err;
     EXPECT_TRUE(SameBytes(t, expected));

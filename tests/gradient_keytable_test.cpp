@@ -43,6 +43,7 @@ KeyTable WithKeys(std::initializer_list<GradientKey> keys)
     t.count = 0;
     for (const GradientKey& k : keys)
         t.slots[++t.count] = k;
+    t.KeysChanged();
     t.selected = 0;
     return t;
 }
@@ -71,6 +72,7 @@ TEST(KeyTable, ResetKeysChangesOnlyCountAndTheFourKeys)
     expected.count = 4;
     for (int k = 1; k <= 4; ++k)
         expected.slots[k] = kDefaultKeys[k - 1];
+    expected.KeysChanged();
     // selected stays 7 and now names no key; slot 0 and slots 5-499 as before.
     EXPECT_TRUE(SameBytes(t, expected));
     EXPECT_EQ(t.selected, 7);
@@ -123,6 +125,7 @@ TEST(KeyTable, InsertLeavesEverythingAboveTheNewCountAlone)
     expected.slots[2] = GradientKey{50, 94, 0, 205};
     for (int k = 3; k <= 5; ++k)
         expected.slots[k] = before.slots[k - 1];
+    expected.KeysChanged();
     EXPECT_TRUE(SameBytes(t, expected));
 }
 

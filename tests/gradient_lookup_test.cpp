@@ -31,6 +31,7 @@ KeyTable WithKeys(std::initializer_list<GradientKey> keys)
     KeyTable t{};
     for (const GradientKey& k : keys)
         t.slots[++t.count] = k;
+    t.KeysChanged();
     return t;
 }
 

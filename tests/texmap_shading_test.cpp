@@ -38,6 +38,7 @@ KeyTable ReadoutTable()
     t.count = 2;
     t.slots[1] = GradientKey{-600, -(1 << 30), 0, 0};
     t.slots[2] = GradientKey{600, 1 << 30, 0, 0};
+    t.KeysChanged();
     return t;
 }
 

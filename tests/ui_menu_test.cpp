@@ -93,6 +93,7 @@ TEST_F(EditorMenuTest, TheKeyMenuNamesTheKeyAndGreysWhatCannotBeDone)
             Table().count = 0;
             for (const GradientKey& k : c.keys)
                 Table().slots[++Table().count] = k;
+            Table().KeysChanged();
         }
         Table().clipboard.pos = c.copied ? 10 : CLIPBOARD_EMPTY;
 

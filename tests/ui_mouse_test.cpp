@@ -67,6 +67,7 @@ TEST_F(EditorMouseTest, ALeftPressSelectsTheMarkerUnderItOrInsertsAKeyAndAlwaysN
         Table().count = 0;
         for (const GradientKey& k : c.keys)
             Table().slots[++Table().count] = k;
+        Table().KeysChanged();
         Table().selected = 0;
         Settle();
 

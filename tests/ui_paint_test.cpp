@@ -86,6 +86,7 @@ TEST_F(EditorPaintTest, StripColumnsFollowTheKeysWithSingleSlopesAndTruncation)
         Table().count = 0;
         for (const GradientKey& k : c.keys)
             Table().slots[++Table().count] = k;
+        Table().KeysChanged();
         Table().greyDisplay = c.grey;
         Repaint();
         const inspect::Surface s = Pixels();
@@ -181,6 +182,7 @@ TEST_F(EditorPaintTest, ALeftReleaseRepaintsOnlyTheMarkerBand)
     Table().slots[2].r = 1;
     Table().slots[2].g = 2;
     Table().slots[2].b = 3;
+    Table().KeysChanged();
     Up(10, 10);
     const inspect::UpdateRegion u = EditorUpdate();
     EXPECT_FALSE(u.erase);

@@ -82,9 +82,9 @@ IOResult GradientTexmap::Save(ISave* isave)
 
 IOResult GradientTexmap::Load(ILoad* iload)
 {
-    while (iload->OpenChunk() == IO_OK) {
+    IOResult res = IO_OK;
+    while (res == IO_OK && iload->OpenChunk() == IO_OK) {
         const uint16_t id = iload->CurChunkID();
-        IOResult res = IO_OK;
         switch (id) {
         case MTL_HDR_CHUNK:
             res = MtlBase::Load(iload);
@@ -116,8 +116,9 @@ IOResult GradientTexmap::Load(ILoad* iload)
             keys.slots[i] = GetKey(bytes);
         }
         iload->CloseChunk();
-        if (res != IO_OK)
-            return res;
     }
-    return IO_OK;
+    // The chunks wrote count and keys directly; whatever came, complete or
+    // not, the lookups' index follows them.
+    keys.KeysChanged();
+    return res;
 }

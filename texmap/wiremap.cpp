@@ -164,6 +164,7 @@ RefTargetHandle GradientTexmap::Clone(RemapDir& remap)
     m->keys.count = keys.count;
     for (int32_t i = 1; i <= keys.count; ++i)
         m->keys.slots[i] = keys.slots[i];
+    m->keys.KeysChanged();
     m->resetFlag = resetFlag;
     m->ivalid.SetEmpty();
     for (int slot = 0; slot < GRADIENT_NUM_SUBTEX; ++slot) {

@@ -66,6 +66,7 @@ void SetKeys(GradientTexmap* m, std::initializer_list<GradientKey> keys)
     for (const GradientKey& k : keys)
         m->keys.slots[++i] = k;
     m->keys.count = i;
+    m->keys.KeysChanged();
 }
 
 Holder::Holder(ReferenceTarget* t, AtEnd end) : atEnd(end)

@@ -41,7 +41,8 @@ std::string Text(const AColor& c); // "(r, g, b, a)" in F9 form
 std::string Text(const Color& c);
 uint32_t Bits(float f);
 
-// Replaces the map's gradient by these keys (count and slots 1..n).
+// Replaces the map's gradient by these keys (count and slots 1..n, and
+// the lookups' index of them).
 void SetKeys(GradientTexmap* m, std::initializer_list<GradientKey> keys);
 
 // Stands for whatever else holds a target in the host (a material, a

@@ -1,0 +1,360 @@
+// The lookups' index of the keys: the indexed lookups give the plain scan's
+// colour bit for bit on every kind of table, and every operation that
+// changes the keys leaves the index current.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gradient/gradientfile.h"
+#include "gradient/keytable.h"
+#include "support/reference_lookup.h"
+
+namespace {
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+const double Inf = std::numeric_limits<double>::infinity();
+
+std::string KeysText(const KeyTable& t)
+{
+    std::string s = "count " + std::to_string(t.count) + ":";
+    for (int32_t k = 1; k <= t.count; ++k)
+        s += " (" + std::to_string(t.slots[k].pos) + " " + std::to_string(t.slots[k].r) + " " +
+             std::to_string(t.slots[k].g) + " " + std::to_string(t.slots[k].b) + ")";
+    return s;
+}
+
+std::string ColourBits(const AColor& c)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%08x %08x %08x %08x", reference::Bits(c.r),
+                  reference::Bits(c.g), reference::Bits(c.b), reference::Bits(c.a));
+    return buf;
+}
+
+// Random tables of the kinds that matter: any count from 0 to 499; keys
+// sorted, in any order, nearly sorted or reversed; positions within the
+// editor's range, wider (so that the direct table does not cover them, or
+// only just does), anywhere in int32, or crowded onto a few values so that
+// keys coincide; channels in 0-255 or anywhere.
+class TableMaker {
+public:
+    explicit TableMaker(uint64_t seed) : rng(seed) {}
+
+    void Make(KeyTable& t)
+    {
+        t.count = Count();
+        const int kind = Pick(5);
+        const int32_t width = kind == 0   ? 301
+                              : kind == 1 ? 505 + Pick(12) // around the direct table's span
+                              : kind == 2 ? 5000
+                                          : 0;
+        const int32_t crowd = 1 + Pick(4);
+        for (int32_t k = 1; k <= t.count; ++k) {
+            GradientKey& key = t.slots[k];
+            if (kind == 3)
+                key.pos = static_cast<int32_t>(rng());
+            else if (kind == 4)
+                key.pos = 100 + 50 * Pick(crowd);
+            else
+                key.pos = Pick(width) - (Pick(3) == 0 ? width / 4 : 0);
+            const bool wide = Pick(8) == 0;
+            key.r = Channel(wide);
+            key.g = Channel(wide);
+            key.b = Channel(wide);
+        }
+        GradientKey* first = t.slots + 1;
+        GradientKey* end = t.slots + 1 + t.count;
+        auto byPos = [](const GradientKey& a, const GradientKey& b) { return a.pos < b.pos; };
+        switch (Pick(4)) {
+        case 0: // as drawn: any order
+            break;
+        case 1:
+            std::sort(first, end, byPos);
+            break;
+        case 2: // sorted, then a few neighbours swapped
+            std::sort(first, end, byPos);
+            for (int s = 0; s < 3 && t.count > 1; ++s) {
+                const int32_t k = 1 + Pick(t.count - 1);
+                std::swap(t.slots[k], t.slots[k + 1]);
+            }
+            break;
+        default:
+            std::sort(first, end, byPos);
+            std::reverse(first, end);
+            break;
+        }
+        t.KeysChanged();
+    }
+
+    // A position of one of the kinds that matter for table t.
+    double Position(const KeyTable& t)
+    {
+        const int kind = Pick(7);
+        if (t.count > 0 && kind <= 2) {
+            // A key's own scaled position k * S, or a few doubles beside it.
+            double d = reference::ScaledPos(t.slots[1 + Pick(t.count)]);
+            const int steps = kind == 0 ? 0 : static_cast<int>(Pick(7)) - 3;
+            for (int s = 0; s < std::abs(steps); ++s)
+                d = std::nextafter(d, steps < 0 ? -Inf : Inf);
+            return d;
+        }
+        switch (kind) {
+        case 3:
+            return std::uniform_real_distribution<double>(-0.2, 1.3)(rng);
+        case 4:
+            return std::uniform_real_distribution<double>(-8e6, 8e6)(rng);
+        case 5: {
+            const uint64_t bits = rng();
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            return d;
+        }
+        default: {
+            const double special[] = {0.0, -0.0, 1.0, NaN, Inf, -Inf, 1e300, -1e300};
+            return special[Pick(8)];
+        }
+        }
+    }
+
+private:
+    int32_t Pick(int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint64_t>(n)); }
+
+    int32_t Count()
+    {
+        switch (Pick(4)) {
+        case 0:
+            return Pick(9);         // 0-8
+        case 1:
+            return 9 + Pick(56);    // 9-64
+        case 2:
+            return 65 + Pick(435);  // 65-499
+        default:
+            return GRADIENT_MAX_KEYS - Pick(3);
+        }
+    }
+
+    int32_t Channel(bool wide)
+    {
+        return wide ? static_cast<int32_t>(rng()) : Pick(256);
+    }
+
+    std::mt19937_64 rng;
+};
+
+// 20,000 tables with 8 positions each: 160,000 comparisons of each lookup.
+TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
+{
+    TableMaker maker(0x5EED0001u);
+    auto t = std::make_unique<KeyTable>();
+    int compared = 0;
+    for (int table = 0; table < 20000; ++table) {
+        std::memset(t.get(), 0x6B, sizeof *t); // left-over bytes everywhere
+        maker.Make(*t);
+        ASSERT_TRUE(t->IndexCurrent()) << KeysText(*t);
+        for (int p = 0; p < 8; ++p) {
+            const double d = maker.Position(*t);
+            const AColor plain = GradientLookup(*t, d);
+            const AColor clamped = GradientLookupClamped(*t, d);
+            ASSERT_EQ(ColourBits(plain), ColourBits(reference::Lookup(*t, d, false)))
+                << "d=" << d << " " << KeysText(*t);
+            ASSERT_EQ(ColourBits(clamped), ColourBits(reference::Lookup(*t, d, true)))
+                << "d=" << d << " " << KeysText(*t);
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 160000);
+}
+
+// Every whole position and the doubles right beside each key's scaled
+// position, on tables built to sit at the edges of the direct table: the
+// running maximum rising by one less than its span, by exactly the span,
+// and tables whose first key is the highest.
+TEST(KeyIndex, DirectTableAndHalvingAgreeAtTheirEdges)
+{
+    struct Case {
+        const char* name;
+        std::vector<GradientKey> keys;
+    };
+    const int32_t top = INDEX_SPAN - 1;
+    const std::vector<Case> cases = {
+        {"rise one short of the span", {{0, 0, 0, 0}, {top / 2, 90, 10, 200}, {top, 255, 255, 0}}},
+        {"rise of the whole span", {{0, 0, 0, 0}, {top / 2, 90, 10, 200}, {top + 1, 255, 255, 0}}},
+        {"negative and far", {{-70000, 5, 6, 7}, {-3, 200, 0, 9}, {-2, 0, 0, 0}, {90000, 1, 2, 3}}},
+        {"first key highest", {{300, 9, 9, 9}, {0, 0, 0, 0}, {150, 200, 0, 0}, {300, 1, 1, 1}}},
+        {"all at one position", {{120, 1, 2, 3}, {120, 4, 5, 6}, {120, 7, 8, 9}}},
+        {"int32 extremes", {{INT32_MIN, 0, 0, 0}, {0, 100, 100, 100}, {INT32_MAX, 255, 0, 255}}},
+    };
+    for (const Case& c : cases) {
+        KeyTable t{};
+        for (const GradientKey& k : c.keys)
+            t.slots[++t.count] = k;
+        t.KeysChanged();
+        for (int32_t k = 1; k <= t.count; ++k) {
+            double d = reference::ScaledPos(t.slots[k]);
+            for (int s = 0; s < 3; ++s)
+                d = std::nextafter(d, -Inf);
+            for (int s = 0; s < 7; ++s) {
+                ASSERT_TRUE(reference::MatchesReference(t, d)) << c.name << " d=" << d;
+                d = std::nextafter(d, Inf);
+            }
+        }
+        for (int32_t q = -2; q <= INDEX_SPAN + 2; ++q) {
+            const double d = reference::ScaledPos(GradientKey{q, 0, 0, 0});
+            ASSERT_TRUE(reference::MatchesReference(t, d)) << c.name << " q=" << q;
+        }
+    }
+}
+
+KeyTable Default()
+{
+    KeyTable t{};
+    t.ResetKeys();
+    return t;
+}
+
+// The check the lookups make in debug builds sees any change behind the
+// index's back: a position, a colour, the count.
+TEST(KeyIndex, IndexCurrentNoticesChangesNotFollowedByKeysChanged)
+{
+    struct Change {
+        const char* name;
+        void (*apply)(KeyTable&);
+    };
+    const Change changes[] = {
+        {"position", [](KeyTable& t) { t.slots[2].pos = 120; }},
+        {"last position", [](KeyTable& t) { t.slots[4].pos = 700; }},
+        {"red", [](KeyTable& t) { t.slots[3].r = 1; }},
+        {"blue of the first key", [](KeyTable& t) { t.slots[1].b = 0; }},
+        {"count down", [](KeyTable& t) { t.count = 3; }},
+        {"count up", [](KeyTable& t) {
+             t.slots[5] = GradientKey{300, 0, 0, 0};
+             t.count = 5;
+         }},
+        {"emptied", [](KeyTable& t) { t.count = 0; }},
+    };
+    for (const Change& c : changes) {
+        KeyTable t = Default();
+        ASSERT_TRUE(t.IndexCurrent()) << c.name;
+        c.apply(t);
+        EXPECT_FALSE(t.IndexCurrent()) << c.name;
+        t.KeysChanged();
+        EXPECT_TRUE(t.IndexCurrent()) << c.name;
+    }
+    // Fields the lookups do not read are not the index's business.
+    KeyTable t = Default();
+    t.selected = 3;
+    t.menuKey = 2;
+    t.greyDisplay = 1;
+    t.clipboard = GradientKey{10, 1, 2, 3};
+    t.slots[7] = GradientKey{5, 5, 5, 5};
+    EXPECT_TRUE(t.IndexCurrent());
+}
+
+bool SameKeys(const KeyTable& a, const KeyTable& b)
+{
+    return a.count == b.count &&
+           std::memcmp(a.slots + 1, b.slots + 1, sizeof(GradientKey) * std::max(a.count, 0)) == 0;
+}
+
+KeyTable TwoKeys()
+{
+    KeyTable t{};
+    t.count = 2;
+    t.slots[1] = GradientKey{20, 1, 2, 3};
+    t.slots[2] = GradientKey{250, 200, 100, 0};
+    t.KeysChanged();
+    return t;
+}
+
+KeyTable Empty()
+{
+    KeyTable t = Default();
+    t.count = 0;
+    t.KeysChanged();
+    return t;
+}
+
+// Each operation from a table whose index is current to other keys; the
+// index must follow, and the lookups then agree with the scan.
+TEST(KeyIndex, EveryKeyTableOperationLeavesTheIndexCurrent)
+{
+    struct Op {
+        const char* name;
+        KeyTable (*start)();
+        void (*apply)(KeyTable&);
+    };
+    const Op ops[] = {
+        {"reset", TwoKeys, [](KeyTable& t) { t.ResetKeys(); }},
+        {"insert inside", Default, [](KeyTable& t) { t.InsertKey(50); }},
+        {"insert first", Default, [](KeyTable& t) { t.InsertKey(0); }},
+        {"insert past the end", Default, [](KeyTable& t) { t.InsertKey(301); }},
+        {"insert into an empty table", Empty, [](KeyTable& t) { t.InsertKey(40); }},
+        {"delete the first", Default, [](KeyTable& t) { t.DeleteKey(1); }},
+        {"delete the last", Default, [](KeyTable& t) { t.DeleteKey(4); }},
+        {"drag without a swap", Default, [](KeyTable& t) {
+             t.selected = 2;
+             t.DragSelected(120);
+         }},
+        {"drag past a neighbour", Default, [](KeyTable& t) {
+             t.selected = 1;
+             t.DragSelected(150);
+         }},
+        {"drag the last beyond 300", TwoKeys, [](KeyTable& t) {
+             t.selected = 2;
+             t.DragSelected(350);
+         }},
+        {"paste a colour", Default, [](KeyTable& t) {
+             t.CopyKey(4);
+             t.PasteKeyColour(2);
+         }},
+        {"set a colour", Default, [](KeyTable& t) { t.SetKeyColour(3, 0x00102030u); }},
+    };
+    for (const Op& op : ops) {
+        KeyTable t = op.start();
+        const KeyTable before = t;
+        op.apply(t);
+        ASSERT_FALSE(SameKeys(t, before)) << op.name << ": the keys did not change";
+        EXPECT_TRUE(t.IndexCurrent()) << op.name << " " << KeysText(t);
+        for (int i = -10; i <= 1050; ++i)
+            ASSERT_TRUE(reference::MatchesReference(t, i / 1000.0)) << op.name << " d=" << i / 1000.0;
+    }
+}
+
+// A gradient file replaces count and keys wholesale.
+TEST(KeyIndex, GradientFileLoadsLeaveTheIndexCurrent)
+{
+    const int32_t words[] = {3, 250, 1, 2, 3, 10, 200, 0, 0, -40, 9, 9, 9};
+    unsigned char bytes[sizeof words];
+    for (size_t w = 0; w < sizeof words / 4; ++w)
+        for (int b = 0; b < 4; ++b)
+            bytes[4 * w + b] = static_cast<unsigned char>(static_cast<uint32_t>(words[w]) >> (8 * b));
+    KeyTable t = Default();
+    char err[256];
+    ASSERT_TRUE(ParseGradientBytes(bytes, sizeof bytes, t, "three.TG", err, sizeof err)) << err;
+    EXPECT_EQ(t.count, 3);
+    EXPECT_TRUE(t.IndexCurrent()) << KeysText(t);
+    for (int i = -200; i <= 1100; ++i)
+        ASSERT_TRUE(reference::MatchesReference(t, i / 1000.0)) << i;
+
+    // An empty file leaves an empty table, with nothing left to search.
+    const unsigned char none[4] = {0, 0, 0, 0};
+    ASSERT_TRUE(ParseGradientBytes(none, sizeof none, t, "none.TG", err, sizeof err)) << err;
+    EXPECT_TRUE(t.IndexCurrent());
+
+    // A refused file changes nothing, the index included.
+    t = Default();
+    const KeyTable before = t;
+    const unsigned char shortFile[6] = {2, 0, 0, 0, 1, 0};
+    EXPECT_FALSE(ParseGradientBytes(shortFile, sizeof shortFile, t, "short.TG", err, sizeof err));
+    EXPECT_EQ(std::memcmp(&t, &before, sizeof t), 0);
+}
+
+} // namespace
