@@ -419,12 +419,26 @@ private:
         return TRUE;
     }
 
+    // The map reads six of these per shading sample, so a constant (the
+    // common case) is answered here without the walk over keys, and the
+    // caller's interval is written only when the intersection changes it
+    // (an inverted interval becomes empty): successive calls sharing one
+    // interval then do not wait for each other's writes.
     BOOL Get(int i, ParamType type, TimeValue t, Value& v, Interval& ivalid)
     {
         if (!Valid(i) || params[static_cast<size_t>(i)].type != type)
             return FALSE;
+        const Param& p = params[static_cast<size_t>(i)];
+        if (p.ctrl.keys.empty()) {
+            v = p.ctrl.constant;
+            Interval narrowed = ivalid;
+            narrowed &= FOREVER;
+            if (narrowed != ivalid)
+                ivalid = narrowed;
+            return TRUE;
+        }
         Interval span;
-        v = Evaluate(params[static_cast<size_t>(i)], t, span);
+        v = Evaluate(p, t, span);
         ivalid &= span;
         return TRUE;
     }
