@@ -420,10 +420,11 @@ private:
     }
 
     // The map reads six of these per shading sample, so a constant (the
-    // common case) is answered here without the walk over keys, and the
-    // caller's interval is written only when the intersection changes it
-    // (an inverted interval becomes empty): successive calls sharing one
-    // interval then do not wait for each other's writes.
+    // common case) is answered here without the walk over keys. It holds
+    // for all time, and the intersection with all time changes only an
+    // inverted interval (start after end), which becomes empty; any other
+    // is left unwritten, so successive calls sharing one interval do not
+    // wait for each other's writes.
     BOOL Get(int i, ParamType type, TimeValue t, Value& v, Interval& ivalid)
     {
         if (!Valid(i) || params[static_cast<size_t>(i)].type != type)
@@ -431,10 +432,8 @@ private:
         const Param& p = params[static_cast<size_t>(i)];
         if (p.ctrl.keys.empty()) {
             v = p.ctrl.constant;
-            Interval narrowed = ivalid;
-            narrowed &= FOREVER;
-            if (narrowed != ivalid)
-                ivalid = narrowed;
+            if (ivalid.Start() > ivalid.End())
+                ivalid.SetEmpty();
             return TRUE;
         }
         Interval span;

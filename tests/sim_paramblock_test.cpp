@@ -116,6 +116,28 @@ TEST_F(Block, AConstantHoldsAtEveryTimeAndLeavesTheIntervalAlone)
     EXPECT_FALSE(sim::IsAnimated(pb, P_ANIM));
 }
 
+// Reading a constant intersects the caller's interval with all time: only
+// an inverted interval (start after end) changes, to the empty one.
+TEST_F(Block, AConstantIntersectsTheIntervalWithAllTime)
+{
+    const struct {
+        Interval in, out;
+    } cases[] = {
+        {FOREVER, FOREVER},
+        {NEVER, NEVER},
+        {Interval(3, 3), Interval(3, 3)},
+        {Interval(TIME_NegInfinity, 5), Interval(TIME_NegInfinity, 5)},
+        {Interval(7, 3), NEVER},
+        {Interval(TIME_PosInfinity, TIME_NegInfinity), NEVER},
+    };
+    for (const auto& c : cases) {
+        Interval iv = c.in;
+        int i = 0;
+        EXPECT_TRUE(pb->GetValue(P_INT, 0, i, iv));
+        EXPECT_EQ(iv, c.out) << c.in.Start() << ".." << c.in.End();
+    }
+}
+
 TEST_F(Block, AnimatedValuesInterpolateAndNarrowTheInterval)
 {
     TwoKeys();
