@@ -154,9 +154,18 @@ RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newtarg, B
     if (newtarg)
         HostReferenceLinks::Add(this, newtarg);
     SetReference(which, newtarg);
+    const RefTargetHandle now = GetReference(which);
+    if (now != newtarg) {
+        // Turned down: nothing links to the new target, which stays the
+        // caller's, and a target the maker kept keeps its link and its life.
+        if (newtarg)
+            HostReferenceLinks::Remove(this, newtarg);
+        if (now == old)
+            return REF_FAIL;
+    }
     if (old && HostReferenceLinks::Remove(this, old) && delOld)
         HostReferenceLinks::ReleaseIfUnreferenced(old);
-    return REF_SUCCEED;
+    return now == newtarg ? REF_SUCCEED : REF_FAIL;
 }
 
 RefResult ReferenceMaker::DeleteReference(int which)
@@ -167,6 +176,9 @@ RefResult ReferenceMaker::DeleteReference(int which)
     if (!old)
         return REF_SUCCEED;
     SetReference(which, nullptr);
+    // A maker that cannot do without this reference keeps its target.
+    if (GetReference(which) == old)
+        return REF_FAIL;
     if (HostReferenceLinks::Remove(this, old))
         HostReferenceLinks::ReleaseIfUnreferenced(old);
     return REF_SUCCEED;

@@ -11,6 +11,11 @@
 //   ReplaceReference with delOld, DeleteReference, DeleteAllRefsFromMe or the
 //   maker's destruction. ReplaceReference without delOld leaves the old target
 //   alive even when nothing references it any more: the caller owns it then.
+// - A maker may turn a target down in its SetReference (a target of the wrong
+//   kind, or none where it needs one): it keeps what it had, or null.
+//   ReplaceReference and DeleteReference see that through GetReference: the
+//   target turned down gets no link and stays the caller's, a target the
+//   maker kept keeps its link and stays alive, and they answer REF_FAIL.
 // - A maker's destructor drops every link of its record; it cannot call the
 //   maker's SetReference any more, the derived object being gone.
 // - A target's destructor sends REFMSG_TARGET_DELETED to every dependent and

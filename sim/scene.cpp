@@ -446,7 +446,8 @@ bool LoadSceneBytes(const std::vector<uint8_t>& bytes, const std::string& name,
         for (size_t i = 0; i < recs[n].refs.size(); ++i) {
             int32_t t = recs[n].refs[i];
             if (objs[n]->GetReference(static_cast<int>(i)) != (t >= 0 ? objs[t] : nullptr)) {
-                problem = Describe(n, recs[n]) + " did not take object " + std::to_string(t) +
+                problem = Describe(n, recs[n]) + " did not take " +
+                          (t >= 0 ? "object " + std::to_string(t) : std::string("a null reference")) +
                           " as reference " + std::to_string(i);
                 break;
             }

@@ -91,20 +91,38 @@ RefTargetHandle GradientTexmap::GetReference(int i)
     }
 }
 
+namespace {
+
+// Whether the target is of the host's class of that kind.
+bool OfKind(RefTargetHandle rtarg, SClass_ID kind)
+{
+    return rtarg && rtarg->SuperClassID() == kind;
+}
+
+} // namespace
+
+// A scene may name any object as any reference. A target of another kind is
+// turned down, and so is none for the coordinate generator and the parameter
+// block, which the map cannot work without: the reference keeps its target,
+// and the host sees that it was not taken.
 void GradientTexmap::SetReference(int i, RefTargetHandle rtarg)
 {
     switch (i) {
     case REF_UVGEN:
-        uvGen = static_cast<UVGen*>(rtarg);
+        if (OfKind(rtarg, UVGEN_CLASS_ID))
+            uvGen = static_cast<UVGen*>(rtarg);
         break;
     case REF_PBLOCK:
-        pblock = static_cast<IParamBlock*>(rtarg);
+        if (OfKind(rtarg, PARAMETER_BLOCK_CLASS_ID))
+            pblock = static_cast<IParamBlock*>(rtarg);
         break;
     case REF_SUBTEX:
-        subTex[0] = static_cast<Texmap*>(rtarg);
+        if (!rtarg || OfKind(rtarg, TEXMAP_CLASS_ID))
+            subTex[0] = static_cast<Texmap*>(rtarg);
         break;
     default:
-        subTex[1] = static_cast<Texmap*>(rtarg);
+        if (!rtarg || OfKind(rtarg, TEXMAP_CLASS_ID))
+            subTex[1] = static_cast<Texmap*>(rtarg);
         break;
     }
 }
