@@ -82,6 +82,12 @@ IOResult GradientTexmap::Save(ISave* isave)
 
 IOResult GradientTexmap::Load(ILoad* iload)
 {
+    // A stream the map refuses leaves the map as it was: the chunks are read
+    // into copies that become the map's own only once every chunk was taken.
+    KeyTable loaded = keys;
+    int32_t loadedReset = resetFlag;
+    const CStr oldName = name;
+    const ULONG oldGbufID = gbufID;
     IOResult res = IO_OK;
     while (res == IO_OK && iload->OpenChunk() == IO_OK) {
         const uint16_t id = iload->CurChunkID();
@@ -90,17 +96,16 @@ IOResult GradientTexmap::Load(ILoad* iload)
             res = MtlBase::Load(iload);
             break;
         case KEYCOUNT_CHUNK: {
-            // The table holds 499 keys; any other count is a corrupt scene,
-            // refused with the previous count kept.
-            const int32_t count = ReadWord(iload, keys.count);
+            // The table holds 499 keys; any other count is a corrupt scene.
+            const int32_t count = ReadWord(iload, loaded.count);
             if (count >= 0 && count <= GRADIENT_MAX_KEYS)
-                keys.count = count;
+                loaded.count = count;
             else
                 res = IO_ERROR;
             break;
         }
         case RESETFLAG_CHUNK:
-            resetFlag = ReadWord(iload, resetFlag);
+            loadedReset = ReadWord(iload, loadedReset);
             break;
         default:
             break;
@@ -108,17 +113,24 @@ IOResult GradientTexmap::Load(ILoad* iload)
         // Key i is read only when the count met so far covers it; any other
         // chunk is skipped.
         const int32_t i = static_cast<int32_t>(id) - KEY_CHUNK_BASE;
-        if (i >= 1 && i <= keys.count) {
+        if (i >= 1 && i <= loaded.count) {
             uint8_t bytes[16];
-            PutKey(bytes, keys.slots[i]);
+            PutKey(bytes, loaded.slots[i]);
             uint32_t read = 0;
             iload->Read(bytes, sizeof bytes, &read);
-            keys.slots[i] = GetKey(bytes);
+            loaded.slots[i] = GetKey(bytes);
         }
         iload->CloseChunk();
     }
-    // The chunks wrote count and keys directly; whatever came, complete or
-    // not, the lookups' index follows them.
+    if (res != IO_OK) {
+        // The host's base data went straight into the map.
+        name = oldName;
+        gbufID = oldGbufID;
+        return res;
+    }
+    keys = loaded;
+    resetFlag = loadedReset;
+    // The chunks wrote count and keys; the lookups' index follows them.
     keys.KeysChanged();
-    return res;
+    return IO_OK;
 }
