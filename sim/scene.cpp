@@ -89,6 +89,51 @@ int FindLoop(const std::vector<Record>& recs)
     return -1;
 }
 
+// Whether an object's data is a chunk stream framed throughout as
+// sim/streams.h describes. A walk that builds nothing and keeps the open
+// chunks on the heap: a hostile file may nest chunks as deep as its length
+// allows.
+bool WellFramed(const std::vector<uint8_t>& data)
+{
+    MemoryLoad in(data);
+    for (;;) {
+        const IOResult r = in.OpenChunk();
+        if (r == IO_ERROR)
+            return false;
+        if (r == IO_OK && in.CurChunkIsContainer())
+            continue;
+        // A data chunk just opened, or the end of a level.
+        if (r == IO_END && in.OpenDepth() == 0)
+            return true;
+        in.CloseChunk();
+    }
+}
+
+// Whoever gets the roots deletes each of them, so a root must be listed once
+// and referenced by no object (deleting that object would delete the root
+// first). The first fault, or an empty string.
+std::string RootProblem(const std::vector<int32_t>& roots, const std::vector<Record>& recs)
+{
+    std::vector<bool> isRoot(recs.size(), false);
+    for (size_t r = 0; r < roots.size(); ++r) {
+        const int32_t n = roots[r];
+        if (n < 0)
+            continue;
+        if (isRoot[n])
+            return "root " + std::to_string(r) + " is " + Describe(n, recs[n]) +
+                   ", which is already a root";
+        isRoot[n] = true;
+    }
+    for (size_t n = 0; n < recs.size(); ++n)
+        for (size_t i = 0; i < recs[n].refs.size(); ++i) {
+            const int32_t t = recs[n].refs[i];
+            if (t >= 0 && isRoot[t])
+                return Describe(n, recs[n]) + " has the root " + Describe(t, recs[t]) +
+                       " as reference " + std::to_string(i);
+        }
+    return "";
+}
+
 // ---------------------------------------------------------------- reading
 
 class Reader {
@@ -193,9 +238,7 @@ bool ParseScene(const std::vector<uint8_t>& bytes, std::vector<int32_t>& roots,
             return truncated(obj + " data length");
         if (!in.Bytes(length, rec.data))
             return truncated(obj + " data");
-        bool framed;
-        ParseChunks(rec.data, &framed);
-        if (!framed) {
+        if (!WellFramed(rec.data)) {
             problem = Describe(n, rec) + ": its chunk data is malformed";
             return false;
         }
@@ -210,6 +253,9 @@ bool ParseScene(const std::vector<uint8_t>& bytes, std::vector<int32_t>& roots,
         problem = "references form a loop through " + Describe(static_cast<size_t>(loop), recs[loop]);
         return false;
     }
+    problem = RootProblem(roots, recs);
+    if (!problem.empty())
+        return false;
     // Everything must hang from a root: nothing else would ever delete it.
     std::vector<bool> reached(recs.size(), false);
     std::vector<int32_t> todo;
@@ -313,6 +359,10 @@ bool SaveScene(const std::string& path, const std::vector<ReferenceTarget*>& roo
     if (loop >= 0)
         return fail("references form a loop through " +
                     Describe(static_cast<size_t>(loop), recs[loop]));
+    // Such a scene could not be loaded.
+    const std::string rootProblem = RootProblem(rootIdx, recs);
+    if (!rootProblem.empty())
+        return fail(rootProblem);
 
     std::vector<uint8_t> bytes(SCENE_MAGIC, SCENE_MAGIC + sizeof SCENE_MAGIC);
     PutU32(bytes, SCENE_VERSION);

@@ -41,7 +41,9 @@ namespace sim {
 // (false, `error` naming the file and the problem, an existing file left
 // as it was, no temporary file left) when an object's Save fails or leaves
 // its chunks malformed, when an object's class is not in the class
-// directory, when references form a loop, or when the file cannot be written.
+// directory, when references form a loop, when a root is given twice or is
+// referenced by another object (its loaded copy could not be deleted as a
+// root), or when the file cannot be written.
 HOSTAPI bool SaveScene(const std::string& path, const std::vector<ReferenceTarget*>& roots,
                        std::string& error);
 
@@ -52,9 +54,9 @@ HOSTAPI bool SaveScene(const std::string& path, const std::vector<ReferenceTarge
 // `roots` untouched, every object made by the failed load deleted) a missing,
 // empty, truncated or garbled file, an unknown class, a reference or root to
 // an object index out of range, references forming a loop or an object
-// nothing reaches, a reference count that differs from the loaded object's
-// NumRefs, a Load that answers non-zero, and a reference the object's
-// SetReference did not take.
+// nothing reaches, a root listed twice or referenced by an object, a
+// reference count that differs from the loaded object's NumRefs, a Load that
+// answers non-zero, and a reference the object's SetReference did not take.
 HOSTAPI bool LoadScene(const std::string& path, std::vector<ReferenceTarget*>& roots,
                        std::string& error);
 
