@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 namespace sombril_bench {
 
@@ -49,8 +50,13 @@ void FillTable(KeyTable& keys, int32_t n, bool sorted)
         keys.slots[k].g = channel(rng);
         keys.slots[k].b = channel(rng);
     }
+    // Out of order: each pair of neighbours swapped, so that no key stands
+    // where a sorted table has it while positions across the whole range
+    // still interpolate. (A random shuffle puts a key near 300 among the
+    // first few, and every lookup then stops there without interpolating.)
     if (!sorted)
-        std::shuffle(keys.slots + 1, keys.slots + n + 1, rng);
+        for (int32_t k = 1; k + 1 <= n; k += 2)
+            std::swap(keys.slots[k], keys.slots[k + 1]);
     keys.KeysChanged();
 }
 

@@ -25,7 +25,7 @@ const Positions& SpreadPositions();
 
 // A table of n keys (2..GRADIENT_MAX_KEYS) with positions spread from 0 to
 // 300 and fixed pseudo-random colours. Sorted keeps the positions ascending;
-// otherwise the same keys stand in a fixed shuffled order. The index the
+// otherwise each pair of neighbouring keys is swapped. The index the
 // lookups search is brought up to date.
 void FillTable(KeyTable& keys, int32_t n, bool sorted);
 
