@@ -321,7 +321,7 @@ CLI::App* AddEditorCommand(CLI::App& tool, EditorArgs& a)
                     "Write the map's keys to this gradient file as Save Gradient does")
         ->type_name("FILE.TG");
     cmd->add_option("--snapshot", a.snapshot,
-                    "Write the gradient editor's client area (302 x 48) as painted, 8-bit RGB")
+                    "Write the gradient editor's client area (304 x 50) as painted, 8-bit RGB")
         ->type_name("FILE.png");
     return cmd;
 }

@@ -123,8 +123,8 @@ TEST(AppEditor, SnapshotIsTheEditorAsPaintedInColourAndInGrey)
     EXPECT_EQ(Printed(grey, "grey"), "1");
 
     const Png c = ReadPng(dir / "colour.png");
-    ASSERT_EQ(c.width, 302u);
-    ASSERT_EQ(c.height, 48u);
+    ASSERT_EQ(c.width, 304u);
+    ASSERT_EQ(c.height, 50u);
     EXPECT_EQ(c.bitDepth, 8);
     EXPECT_EQ(c.colorType, 2); // RGB
     ASSERT_EQ(c.channels, 3);
@@ -142,7 +142,7 @@ TEST(AppEditor, SnapshotIsTheEditorAsPaintedInColourAndInGrey)
     EXPECT_EQ(Rgb(c, 150, 40), "(170, 170, 170)");
 
     const Png g = ReadPng(dir / "grey.png");
-    ASSERT_EQ(g.width, 302u);
+    ASSERT_EQ(g.width, 304u);
     ASSERT_EQ(g.channels, 3);
     EXPECT_EQ(Column(g, 150), "(102, 102, 102)");
     // The markers keep their true colours.

@@ -138,8 +138,8 @@ TEST_F(EditorFilesTest, LoadShowsTheOpenDialogAndTakesTheKeysInFileOrder)
     EXPECT_EQ(Table().menuKey, 3);
     const inspect::UpdateRegion u = EditorUpdate();
     EXPECT_FALSE(u.erase);
-    EXPECT_EQ(u.bounds.right - u.bounds.left, 302);
-    EXPECT_EQ(u.bounds.bottom - u.bounds.top, 48);
+    EXPECT_EQ(u.bounds.right - u.bounds.left, 304);
+    EXPECT_EQ(u.bounds.bottom - u.bounds.top, 50);
     EXPECT_EQ(Notified(), 1);
 }
 

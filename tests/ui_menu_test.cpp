@@ -44,8 +44,8 @@ protected:
     bool WholeEditorInvalid() const
     {
         const inspect::UpdateRegion u = EditorUpdate();
-        return !u.erase && u.bounds.left == 0 && u.bounds.top == 0 && u.bounds.right == 302 &&
-               u.bounds.bottom == 48;
+        return !u.erase && u.bounds.left == 0 && u.bounds.top == 0 && u.bounds.right == 304 &&
+               u.bounds.bottom == 50;
     }
 };
 

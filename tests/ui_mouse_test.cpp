@@ -17,7 +17,7 @@ using sombril_test::SetKeys;
 
 class EditorMouseTest : public EditorTest {
 protected:
-    // "band" when only the marker band (0,31)-(300,48) is to be repainted,
+    // "band" when only the marker band (0,31)-(300,50) is to be repainted,
     // "all" for the whole client area, "none", else the bounds.
     std::string Invalid() const
     {
@@ -27,9 +27,9 @@ protected:
         if (u.Empty())
             return "none";
         const RECT b = u.bounds;
-        if (b.left == 0 && b.top == 31 && b.right == 300 && b.bottom == 48)
+        if (b.left == 0 && b.top == 31 && b.right == 300 && b.bottom == 50)
             return "band";
-        if (b.left == 0 && b.top == 0 && b.right == 302 && b.bottom == 48)
+        if (b.left == 0 && b.top == 0 && b.right == 304 && b.bottom == 50)
             return "all";
         return std::to_string(b.left) + "," + std::to_string(b.top) + "-" + std::to_string(b.right) +
                "," + std::to_string(b.bottom);

@@ -100,16 +100,19 @@ TEST_F(EditorPaintTest, FrameMarkersAndBarsOfTheDefaultTable)
     Down(95, 40); // selects key 2
     Pump();
     const inspect::Surface s = Pixels();
-    ASSERT_EQ(s.width, 302);
-    ASSERT_EQ(s.height, 48);
+    // The dialog manager takes the template's border away from a dialog
+    // that acts as a control: the client area is the whole window.
+    ASSERT_EQ(s.width, 304);
+    ASSERT_EQ(s.height, 50);
 
     const std::vector<std::pair<std::pair<int, int>, std::string>> pixels = {
-        // Frame: rows 0 and 30, column 0; column 302 is outside.
+        // Frame: rows 0 and 30, columns 0 and 302.
         {{0, 0}, "(0, 0, 0)"},
         {{150, 0}, "(0, 0, 0)"},
         {{301, 0}, "(0, 0, 0)"},
         {{150, 30}, "(0, 0, 0)"},
         {{0, 15}, "(0, 0, 0)"},
+        {{302, 15}, "(0, 0, 0)"},
         // Key 2 at 95, selected: white outline from 92 to 97, its colour inside.
         {{92, 40}, "(255, 255, 255)"},
         {{97, 40}, "(255, 255, 255)"},
@@ -189,7 +192,7 @@ TEST_F(EditorPaintTest, ALeftReleaseRepaintsOnlyTheMarkerBand)
     EXPECT_EQ(u.bounds.left, 0);
     EXPECT_EQ(u.bounds.top, 31);
     EXPECT_EQ(u.bounds.right, 300);
-    EXPECT_EQ(u.bounds.bottom, 48);
+    EXPECT_EQ(u.bounds.bottom, 50);
 
     // Painted at once, before the host's sample render updates the map
     // (which repaints the whole editor).

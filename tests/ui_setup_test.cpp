@@ -117,7 +117,7 @@ TEST_F(SetupPageTest, TheOpenedPageShowsTheMapWithTheEditorInItsPlace)
     EXPECT_EQ(spin.edit, Control(IDC_INTENSITY_EDIT));
     EXPECT_EQ(Buttons(Page()), "100000");
     EXPECT_EQ(EditorPlace(), "12,17 304x50 visible");
-    EXPECT_EQ(Pixels().width, 302);
+    EXPECT_EQ(Pixels().width, 304); // no frame: a dialog that acts as a control has none
 
     // The hidden controls: colour 1 (0.1, 1, 0.1) and colour 2 black.
     const sim::SwatchInfo one = sim::GetSwatchInfo(Control(IDC_COLOR1));

@@ -129,7 +129,9 @@ TEST_F(PageTest, EveryControlOfThePageComesFromTheTemplate)
     }
     EXPECT_EQ(control, nullptr);
 
-    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(page, GWL_STYLE)), static_cast<DWORD>(WS_CHILD | WS_VISIBLE | DS_SETFONT));
+    // The dialog manager gives every dialog the 3D look.
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(page, GWL_STYLE)),
+              static_cast<DWORD>(WS_CHILD | WS_VISIBLE | DS_SETFONT | DS_3DLOOK));
     EXPECT_TRUE(IsWindowVisible(page));
     RECT client, screen;
     GetClientRect(page, &client);
@@ -163,18 +165,21 @@ TEST_F(PageTest, CreationSendsTheFontThenInitDialogAndFocusesTheFirstTabStop)
     EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessageA(page, IDC_DIAGONAL, WM_GETFONT, 0, 0)), font);
 }
 
-TEST_F(PageTest, EditorIsAHiddenBorderedChildUntilPlacedAndShown)
+TEST_F(PageTest, EditorIsAHiddenChildWithoutFrameUntilPlacedAndShown)
 {
     HWND editor = CreateDialogParamA(module, MAKEINTRESOURCE(IDD_GRADIENT_EDITOR), page, PageProc, 0);
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(IsWindowVisible(editor));
-    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(editor, GWL_STYLE)), 0x40800440u);
+    // DS_CONTROL takes away the caption's bits and with them the template's
+    // WS_BORDER (0x40800440 in the template); DS_3DLOOK comes with every
+    // dialog.
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(editor, GWL_STYLE)), 0x40000444u);
     EXPECT_TRUE(GetWindowLongA(editor, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
     RECT w, c;
     GetWindowRect(editor, &w);
     GetClientRect(editor, &c);
-    EXPECT_EQ(w.right - w.left, 308);
-    EXPECT_EQ(w.bottom - w.top, 57);
+    EXPECT_EQ(w.right - w.left, 306);
+    EXPECT_EQ(w.bottom - w.top, 55);
     EXPECT_EQ(c.right, 306);
     EXPECT_EQ(c.bottom, 55);
 
@@ -182,16 +187,16 @@ TEST_F(PageTest, EditorIsAHiddenBorderedChildUntilPlacedAndShown)
     EXPECT_TRUE(inspect::Update(editor).Empty()); // hidden windows take no invalidation
     ShowWindow(editor, SW_SHOWNORMAL);
     GetClientRect(editor, &c);
-    EXPECT_EQ(c.right, 302);
-    EXPECT_EQ(c.bottom, 48);
+    EXPECT_EQ(c.right, 304);
+    EXPECT_EQ(c.bottom, 50);
     POINT origin{0, 0};
     ClientToScreen(editor, &origin);
-    EXPECT_EQ(origin.x, 100 + 12 + 1);
-    EXPECT_EQ(origin.y, 50 + 17 + 1);
+    EXPECT_EQ(origin.x, 100 + 12);
+    EXPECT_EQ(origin.y, 50 + 17);
     const inspect::UpdateRegion u = inspect::Update(editor);
     EXPECT_TRUE(u.erase);
-    EXPECT_EQ(u.bounds.right, 302);
-    EXPECT_EQ(u.bounds.bottom, 48);
+    EXPECT_EQ(u.bounds.right, 304);
+    EXPECT_EQ(u.bounds.bottom, 50);
 }
 
 TEST_F(PageTest, DialogResultsGoThroughMsgResultAndUserDataHoldsPointers)

@@ -142,10 +142,11 @@ TEST(Win32Paint, OnlyAnInvalidationThatAsksForItErasesAndOnceForAllOfThem)
     DestroyWindow(hwnd);
 }
 
-TEST(Win32Paint, ADialogErasesInButtonFaceWhichIsTheActiveBorderColour)
+TEST(Win32Paint, ADialogErasesInButtonFace)
 {
-    EXPECT_EQ(GetSysColor(COLOR_ACTIVEBORDER), RGB(212, 208, 200));
-    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(212, 208, 200));
+    // Wine 8's default scheme.
+    EXPECT_EQ(GetSysColor(COLOR_ACTIVEBORDER), RGB(255, 255, 255));
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(245, 245, 245));
     HMODULE module = LoadLibraryA(WIN32_TEST_MODULE);
     ASSERT_NE(module, nullptr);
     HWND parent = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 400, 100);

@@ -174,13 +174,18 @@ HWND CreateFromTemplate(HINSTANCE instance, const unsigned char* bytes, std::siz
         info->baseY = units->baseY;
         info->font = DialogFont(units->face, units->points);
     }
-    // A dialog that acts as a control lets the tab order run through it. Its
-    // frame styles are kept as the template has them: the editor's WS_BORDER
-    // takes one pixel on each side.
-    const DWORD style = t.style;
+    // The dialog manager's own changes to the template's styles, as Wine's
+    // makes them (its windows are the reference for this stand-in): every
+    // dialog has the 3D look; a dialog that acts as a control lets the tab
+    // order run through it and loses its caption and system menu. WS_CAPTION
+    // holds WS_BORDER, so the gradient editor's template border goes too: its
+    // client area is the whole window.
+    DWORD style = t.style | DS_3DLOOK;
     DWORD exStyle = t.exStyle;
-    if (style & DS_CONTROL)
+    if (style & DS_CONTROL) {
+        style &= ~(WS_CAPTION | WS_SYSMENU);
         exStyle |= WS_EX_CONTROLPARENT;
+    }
     RECT r{0, 0, ToPixelsX(t.cx, *info), ToPixelsY(t.cy, *info)};
     AdjustWindowRectEx(&r, style, FALSE, exStyle);
     POINT pos{ToPixelsX(t.x, *info), ToPixelsY(t.y, *info)};
