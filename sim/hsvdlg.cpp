@@ -1,17 +1,10 @@
 #include "sim/hsvdlg.h"
 
-#ifdef _WIN32
-#include <deque>
-#else
 #include "sim/win32/script.h"
-#endif
 
 namespace {
 
 struct Script {
-#ifdef _WIN32
-    std::deque<std::vector<DWORD>> answers;
-#endif
     std::vector<sim::hsvscript::Call> calls;
     std::vector<std::string> errors;
 };
@@ -26,16 +19,6 @@ Script& State()
 // dialog; otherwise the failure, naming what was shown, is recorded.
 bool TakeAnswer(const std::string& shown, std::vector<DWORD>& words)
 {
-#ifdef _WIN32
-    Script& s = State();
-    if (s.answers.empty()) {
-        s.errors.push_back(shown + " was shown but no answer was given for it");
-        return false;
-    }
-    words = s.answers.front();
-    s.answers.pop_front();
-    return true;
-#else
     namespace script = sombril::win32script;
     std::size_t failures = script::Failures().size();
     std::optional<script::Answer> a = script::Ask(script::Kind::Colours, shown);
@@ -46,7 +29,6 @@ bool TakeAnswer(const std::string& shown, std::vector<DWORD>& words)
     }
     words = a->colours;
     return true;
-#endif
 }
 
 } // namespace
@@ -86,11 +68,7 @@ namespace hsvscript {
 
 void Queue(const std::vector<DWORD>& words)
 {
-#ifdef _WIN32
-    State().answers.push_back(words);
-#else
     sombril::win32script::Give(sombril::win32script::Answer::ColourChanges(words));
-#endif
 }
 
 const std::vector<Call>& Calls() { return State().calls; }

@@ -11,17 +11,16 @@
 // caller gave, or 0,0). The last word is what the dialog leaves in *colour;
 // an empty answer closes the dialog at once and leaves *colour as it was.
 //
-// Answers come from the host's one queue of modal answers: on the native
-// build that is the Win32 stand-in's script (sim/win32/script.h), shared
-// with popup menus, file dialogs and message boxes and taken in order, so a
-// colour answer must come where the colour dialog opens (Queue gives one,
-// as win32script::Give(Answer::ColourChanges(words)) does); on Windows the
-// host keeps a queue of its own.
+// Answers come from the host's one queue of modal answers, the script of
+// sim/win32/script.h, shared with popup menus, file dialogs and message
+// boxes and taken in order, so a colour answer must come where the colour
+// dialog opens (Queue gives one, as win32script::Give(Answer::ColourChanges(
+// words)) does).
 //
 // Every showing is recorded with its owner, starting colour, position
 // pointer and title. A showing that finds no colour answer next is recorded
 // as unanswered: the callback is not called, *colour stays, HSVDlg_Do
-// returns 0 and the failure shows up in Errors() (natively also in
+// returns 0 and the failure shows up in Errors() (and in
 // win32script::Failures()), so a test or the tool can fail on it.
 #include <string>
 #include <vector>
@@ -50,9 +49,8 @@ HOSTAPI const std::vector<Call>& Calls();
 // One line per showing that found no answer, naming its title.
 HOSTAPI const std::vector<std::string>& Errors();
 
-// Forgets the showings and errors, and on Windows the queued answers
-// (ResetHostState does this too); the native queue is the Win32 stand-in's,
-// emptied by win32script::Reset.
+// Forgets the showings and errors (ResetHostState does this too); the
+// queued answers are the script's, emptied by win32script::Reset.
 HOSTAPI void Clear();
 
 } // namespace hsvscript
