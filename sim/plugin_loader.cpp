@@ -62,14 +62,20 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std:
         error = path + ": " + problem;
         return std::unique_ptr<PluginLibrary>();
     };
+#ifdef _WIN32
+    // Watched from before its DllMain runs (windows/windows_host.h).
+    HMODULE m = windows::LoadWatched(path.c_str());
+#else
     HMODULE m = LoadLibraryA(path.c_str());
+#endif
     if (!m) {
         DWORD code = GetLastError();
         std::error_code ec;
-        if (code == ERROR_MOD_NOT_FOUND)
-            return fail("no such file");
+        // A folder first: Wine's LoadLibraryA tells it as a missing module.
         if (std::filesystem::is_directory(path, ec))
             return fail("is a folder, not a plug-in library");
+        if (code == ERROR_MOD_NOT_FOUND)
+            return fail("no such file");
         // A file the loader may not read is refused as not a library too.
         errno = 0;
         if (!std::ifstream(path, std::ios::binary))
@@ -81,10 +87,8 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std:
     std::unique_ptr<PluginLibrary> lib(new PluginLibrary(path, m));
 #ifdef _WIN32
     // The library's popup menus and file dialogs are answered from the
-    // script, as the native stand-in answers its own, and its use of GDI
-    // and menus is counted for inspection.
+    // script, as the native stand-in answers its own.
     windows::AnswerModalCalls(m);
-    windows::Watch(m);
 #endif
 
     lib->libDescription = Export<LibDescriptionProc>(m, "LibDescription");

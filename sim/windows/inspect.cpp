@@ -7,6 +7,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 
 #include "sim/win32/inspect.h"
 
@@ -369,6 +370,66 @@ void Watch(HMODULE library)
 {
     if (library)
         RouteImports(library);
+}
+
+namespace {
+
+// The loader's DLL notification (LdrRegisterDllNotification of ntdll).
+struct CountedString {
+    USHORT length; // in bytes
+    USHORT maximumLength;
+    const wchar_t* buffer;
+};
+struct LoadedDll {
+    ULONG flags;
+    const CountedString* fullDllName;
+    const CountedString* baseDllName;
+    void* dllBase;
+    ULONG sizeOfImage;
+};
+const ULONG DLL_LOADED = 1;
+typedef void(CALLBACK* DllNotification)(ULONG reason, const LoadedDll* data, void* context);
+typedef LONG(NTAPI* RegisterDllNotification)(ULONG flags, DllNotification notification,
+                                             void* context, void** cookie);
+typedef LONG(NTAPI* UnregisterDllNotification)(void* cookie);
+
+// Watches the module being loaded whose file name is the context's.
+void CALLBACK WatchWhenLoaded(ULONG reason, const LoadedDll* data, void* context)
+{
+    const std::wstring& name = *static_cast<const std::wstring*>(context);
+    if (reason != DLL_LOADED || !data || !data->baseDllName)
+        return;
+    const std::wstring loaded(data->baseDllName->buffer, data->baseDllName->length / sizeof(wchar_t));
+    if (CompareStringOrdinal(loaded.c_str(), -1, name.c_str(), -1, TRUE) == CSTR_EQUAL)
+        Watch(static_cast<HMODULE>(data->dllBase));
+}
+
+} // namespace
+
+HMODULE LoadWatched(const char* path)
+{
+    const std::string file(path);
+    const std::string base = file.substr(file.find_last_of("/\\") + 1);
+    std::wstring name(base.size(), L'\0');
+    name.resize(static_cast<std::size_t>(MultiByteToWideChar(
+        CP_ACP, 0, base.data(), static_cast<int>(base.size()), &name[0], static_cast<int>(name.size()))));
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    auto registerNotification = reinterpret_cast<RegisterDllNotification>(
+        reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "LdrRegisterDllNotification")));
+    auto unregisterNotification = reinterpret_cast<UnregisterDllNotification>(
+        reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "LdrUnregisterDllNotification")));
+    void* cookie = nullptr;
+    if (registerNotification && unregisterNotification &&
+        registerNotification(0, &WatchWhenLoaded, &name, &cookie) != 0)
+        cookie = nullptr;
+    HMODULE m = LoadLibraryA(path);
+    const DWORD error = GetLastError();
+    if (cookie)
+        unregisterNotification(cookie);
+    // Watched at least from now on, should the notification not have come.
+    Watch(m);
+    SetLastError(error);
+    return m;
 }
 
 } // namespace sim::windows

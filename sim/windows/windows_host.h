@@ -17,8 +17,8 @@
 //   menus, and of the calls to InitCommonControls and SetCursor, are kept by
 //   routing the host's and each opened library's imports of those calls
 //   through counting wrappers (their import address tables are rewritten).
-//   Calls a library makes before it is watched, those inside LoadLibrary
-//   (its DllMain), are not seen.
+//   A library opened with LoadWatched is watched from before its DllMain
+//   runs.
 #include "host/win32.h"
 
 namespace sim::windows {
@@ -30,5 +30,10 @@ void AnswerModalCalls(HMODULE library);
 // Counts the library's calls from now on (see above). The host's own module
 // is watched from its start.
 void Watch(HMODULE library);
+
+// LoadLibraryA, with the library watched as soon as the system has mapped
+// it and resolved its imports, before it is initialised: the loader's DLL
+// notification comes then.
+HMODULE LoadWatched(const char* path);
 
 } // namespace sim::windows
