@@ -7,10 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef _WIN32
-#include "host/win32.h"
-#endif
-
 #include "app/errors.h"
 
 namespace sombril {
@@ -20,20 +16,6 @@ namespace {
 std::string CannotWrite(const std::string& path, int err)
 {
     return "cannot write " + path + ": " + std::strerror(err);
-}
-
-// Renames `from` over `to`; false with errno set when that fails. Windows'
-// rename refuses an existing target, MoveFileEx replaces it.
-bool ReplaceWith(const std::string& from, const std::string& to)
-{
-#ifdef _WIN32
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return true;
-    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
-    return false;
-#else
-    return std::rename(from.c_str(), to.c_str()) == 0;
-#endif
 }
 
 } // namespace
@@ -81,7 +63,7 @@ void OutputFile::Commit()
     if (std::fclose(stream) != 0 && err == 0)
         err = errno;
     stream = nullptr;
-    if (err == 0 && !ReplaceWith(tempPath, path))
+    if (err == 0 && std::rename(tempPath.c_str(), path.c_str()) != 0)
         err = errno;
     if (err != 0) {
         unlink(tempPath.c_str());
