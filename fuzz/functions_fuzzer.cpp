@@ -1,0 +1,188 @@
+// The six gradient functions through the map, as the renderer reaches them:
+// one map of the plug-in given arbitrary key tables, function flags (any
+// combination), intensities, times and particle indices, shaded at arbitrary
+// (u, v) on no object, a plain object or a particle system of arbitrary age,
+// life and size. For every shading point:
+// - no undefined behaviour; mono values within 0-1; the sample kind is
+//   recorded in greyDisplay; an empty table gives transparent black;
+// - the particle system is asked only while a particle function's flag is
+//   set, and always at the context's time and particle index;
+// - where one function alone is set, the colour is the lookup at that
+//   function's position times the intensity: u, v, (u + v) / 2, the larger
+//   of u and v; on a particle system age / life when neither is negative
+//   (else u), size times the 32-bit 0.1;
+// - then the viewport texture and the shared sampling checks.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "fuzz/fuzz_support.h"
+#include "sim/shadecontext.h"
+
+namespace {
+
+enum Function { HORIZONTAL, VERTICAL, ENCASE, CUBIC, RADIAL, DIAGONAL, NUM_FUNCTIONS };
+
+struct Map {
+    GradientTexmap* map = nullptr;
+    ~Map()
+    {
+        if (map)
+            map->DeleteThis();
+    }
+};
+
+GradientTexmap* TheMap()
+{
+    static Map holder;
+    if (!holder.map)
+        holder.map = fuzz::NewMap(false);
+    return holder.map;
+}
+
+uint32_t Bits(float f)
+{
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+float AnyFloat(FuzzedDataProvider& in, float lo, float hi)
+{
+    if (in.ConsumeBool())
+        return in.ConsumeFloatingPointInRange<float>(lo, hi);
+    const uint32_t bits = in.ConsumeIntegral<uint32_t>();
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+float Scaled(float c, float factor)
+{
+    return static_cast<float>(static_cast<double>(c) * static_cast<double>(factor));
+}
+
+bool SameColour(const AColor& a, const AColor& b)
+{
+    return Bits(a.r) == Bits(b.r) && Bits(a.g) == Bits(b.g) && Bits(a.b) == Bits(b.b) &&
+           Bits(a.a) == Bits(b.a);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
+{
+    fuzz::OpenPlugin((*argv)[0]);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    GradientTexmap* map = TheMap();
+
+    KeyTable& keys = map->keys;
+    const bool tame = in.ConsumeBool();
+    keys.count = in.ConsumeIntegralInRange<int32_t>(-1, GRADIENT_MAX_KEYS);
+    for (int32_t k = 1; k <= keys.count; ++k) {
+        GradientKey& key = keys.slots[k];
+        key.pos = tame ? in.ConsumeIntegralInRange<int32_t>(0, 301) : in.ConsumeIntegral<int32_t>();
+        key.r = tame ? in.ConsumeIntegralInRange<int32_t>(0, 255) : in.ConsumeIntegral<int32_t>();
+        key.g = tame ? in.ConsumeIntegralInRange<int32_t>(0, 255) : in.ConsumeIntegral<int32_t>();
+        key.b = tame ? in.ConsumeIntegralInRange<int32_t>(0, 255) : in.ConsumeIntegral<int32_t>();
+    }
+    keys.KeysChanged();
+
+    const uint8_t flags = in.ConsumeIntegral<uint8_t>() & ((1u << NUM_FUNCTIONS) - 1);
+    map->SetHorizontal((flags >> HORIZONTAL) & 1, 0);
+    map->SetVertical((flags >> VERTICAL) & 1, 0);
+    map->SetEncase((flags >> ENCASE) & 1, 0);
+    map->SetCubic((flags >> CUBIC) & 1, 0);
+    map->SetRadial((flags >> RADIAL) & 1, 0);
+    map->SetDiagonal((flags >> DIAGONAL) & 1, 0);
+    const float intensity = AnyFloat(in, 0.0f, 4.0f);
+    map->SetIntensity(intensity, 0);
+    Interval valid = FOREVER;
+    map->Update(0, valid);
+
+    sim::SimShadeContext sc;
+    sc.time = in.ConsumeIntegral<int32_t>();
+    sc.mtlNum = in.ConsumeIntegral<int>();
+    sc.du = AnyFloat(in, 0.0f, 0.01f);
+    sc.dv = AnyFloat(in, 0.0f, 0.01f);
+    sim::PlainObject plain;
+    const int kind = in.ConsumeIntegralInRange<int>(0, 2);
+    const TimeValue age = in.ConsumeIntegral<int32_t>();
+    const TimeValue life = in.ConsumeIntegral<int32_t>();
+    const float particleSize = AnyFloat(in, 0.0f, 12.0f);
+    sim::ParticleSystem particles(age, life, particleSize);
+    sc.evalObject = kind == 0 ? nullptr : kind == 1 ? static_cast<Object*>(&plain) : &particles;
+    const bool onParticles = kind == 2;
+    const bool asksParticles = onParticles && (flags & (1u << CUBIC | 1u << RADIAL)) != 0;
+
+    for (int n = 0; n < 16 && in.remaining_bytes() > 0; ++n) {
+        const float u = AnyFloat(in, -0.25f, 1.25f);
+        const float v = AnyFloat(in, -0.25f, 1.25f);
+        sc.u = u;
+        sc.v = v;
+        const AColor colour = map->EvalColor(sc);
+        FUZZ_CHECK(keys.greyDisplay == 0);
+        const float mono = map->EvalMono(sc);
+        FUZZ_CHECK(keys.greyDisplay == 1);
+        FUZZ_CHECK(mono >= 0.0f && mono <= 1.0f);
+        map->EvalNormalPerturb(sc);
+
+        if (keys.count <= 0) {
+            FUZZ_CHECK(SameColour(colour, AColor(0.0f, 0.0f, 0.0f, 0.0f)) && mono == 0.0f);
+            continue;
+        }
+
+        // The position of the one function set, where it is plain.
+        const double du = u, dv = v;
+        bool known = true;
+        double d = du;
+        switch (flags) {
+        case 0:
+        case 1u << HORIZONTAL:
+            d = du;
+            break;
+        case 1u << VERTICAL:
+            d = dv;
+            break;
+        case 1u << DIAGONAL:
+            d = (du + dv) * 0.5;
+            break;
+        case 1u << CUBIC:
+            if (!onParticles)
+                d = du > dv ? du : dv;
+            else if (age >= 0 && life >= 0)
+                d = static_cast<double>(age) / static_cast<double>(life);
+            break;
+        case 1u << RADIAL:
+            if (onParticles)
+                d = static_cast<double>(particleSize) * static_cast<double>(0x1.99999Ap-4f);
+            else
+                known = false;
+            break;
+        default:
+            known = false;
+            break;
+        }
+        if (known) {
+            const AColor c = GradientLookup(keys, d);
+            const AColor expected(Scaled(c.r, intensity), Scaled(c.g, intensity),
+                                  Scaled(c.b, intensity), Scaled(c.a, intensity));
+            FUZZ_CHECK(SameColour(colour, expected));
+        }
+    }
+
+    if (!asksParticles)
+        FUZZ_CHECK(particles.queries.empty());
+    for (const sim::ParticleSystem::Query& q : particles.queries)
+        FUZZ_CHECK(q.t == sc.time && q.i == sc.mtlNum);
+
+    fuzz::SampleMap(map);
+    return 0;
+}

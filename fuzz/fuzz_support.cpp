@@ -1,0 +1,114 @@
+#include "fuzz/fuzz_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "sim/bitmaps.h"
+#include "sim/shadecontext.h"
+
+namespace fuzz {
+
+namespace {
+
+const Class_ID kGradientClassID(0x2623211c, 0x7f9a026b);
+
+sim::PluginLibrary* theLibrary = nullptr;
+
+} // namespace
+
+void Fail(const char* what, const char* file, int line)
+{
+    std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, what);
+    std::abort();
+}
+
+void OpenPlugin(const char* argv0)
+{
+    // Opened in the static's own initialisation, so that it is closed at exit
+    // before the host's class directory, which the opening fills, goes.
+    static std::string error;
+    static const std::unique_ptr<sim::PluginLibrary> library =
+        sim::PluginLibrary::Open(sim::PluginPathNextTo(argv0), error);
+    if (!library) {
+        std::fprintf(stderr, "cannot open the plug-in: %s\n", error.c_str());
+        std::abort();
+    }
+    theLibrary = library.get();
+}
+
+sim::PluginLibrary& Plugin()
+{
+    FUZZ_CHECK(theLibrary != nullptr);
+    return *theLibrary;
+}
+
+GradientTexmap* NewMap(bool loading)
+{
+    ClassDesc* desc = Plugin().Find(TEXMAP_CLASS_ID, kGradientClassID);
+    FUZZ_CHECK(desc != nullptr);
+    void* made = desc->Create(loading ? TRUE : FALSE);
+    GradientTexmap* map = AsMap(static_cast<ReferenceTarget*>(static_cast<Animatable*>(made)));
+    FUZZ_CHECK(map != nullptr);
+    return map;
+}
+
+GradientTexmap* AsMap(ReferenceTarget* t)
+{
+    if (!t || t->SuperClassID() != TEXMAP_CLASS_ID || t->ClassID() != kGradientClassID)
+        return nullptr;
+    return static_cast<GradientTexmap*>(t);
+}
+
+void SampleMap(GradientTexmap* map)
+{
+    FUZZ_CHECK(map->keys.IndexCurrent());
+    Interval valid = FOREVER;
+    map->Update(0, valid);
+    const bool empty = map->keys.count <= 0;
+
+    static const float kCoords[] = {-0.5f, 0.0f, 0.25f, 0.5f, 1.0f, 1.125f};
+    sim::SimShadeContext sc;
+    sim::PlainObject plain;
+    sc.evalObject = &plain;
+    for (float u : kCoords)
+        for (float v : kCoords) {
+            sc.u = u;
+            sc.v = v;
+            const AColor c = map->EvalColor(sc);
+            const float mono = map->EvalMono(sc);
+            map->EvalNormalPerturb(sc);
+            FUZZ_CHECK(mono >= 0.0f && mono <= 1.0f);
+            if (empty) {
+                FUZZ_CHECK(c.r == 0.0f && c.g == 0.0f && c.b == 0.0f && c.a == 0.0f);
+                FUZZ_CHECK(mono == 0.0f);
+            }
+        }
+
+    const int liveHandles = sim::LiveTexHandles();
+    sim::TexHandleMakerImpl maker(8);
+    const DWORD handle = map->GetActiveTexHandle(0, maker);
+    FUZZ_CHECK(handle != 0);
+    const sim::TexHandleImpl* tex = sim::FindTexHandle(handle);
+    FUZZ_CHECK(tex != nullptr && tex->width == 8 && tex->height == 8 && tex->pixels.size() == 64);
+    FUZZ_CHECK(map->GetActiveTexHandle(0, maker) == handle);
+    map->DiscardTexHandle();
+    FUZZ_CHECK(tex->deleted && sim::LiveTexHandles() == liveHandles);
+    FUZZ_CHECK(sim::BitmapsCreated() == sim::BitmapsDeleted());
+    sim::ResetBitmapState();
+}
+
+KeyTable PatternTable(uint32_t seed)
+{
+    // The table is nothing but 32-bit words.
+    static_assert(sizeof(KeyTable) % sizeof(uint32_t) == 0, "a table of whole words");
+    uint32_t words[sizeof(KeyTable) / sizeof(uint32_t)];
+    for (size_t i = 0; i < sizeof words / sizeof words[0]; ++i)
+        words[i] = 0x5A000000u ^ (seed * 0x9E3779B1u) ^ static_cast<uint32_t>(i);
+    KeyTable t;
+    std::memcpy(&t, words, sizeof t);
+    return t;
+}
+
+} // namespace fuzz

@@ -1,0 +1,48 @@
+#pragma once
+// What the fuzz targets share: the broken-invariant report, the plug-in
+// opened once as the host opens it, and maps made by its class descriptor.
+#include <cstdint>
+#include <cstring>
+
+#include "gradient/keytable.h"
+#include "host/references.h"
+#include "sim/plugin_loader.h"
+#include "texmap/wiremap.h"
+
+namespace fuzz {
+
+// Reports a broken invariant and aborts, so libFuzzer keeps the input.
+[[noreturn]] void Fail(const char* what, const char* file, int line);
+
+#define FUZZ_CHECK(cond) ((cond) ? static_cast<void>(0) : ::fuzz::Fail(#cond, __FILE__, __LINE__))
+
+// Opens tov_sombril.dlt beside the executable (argv0), once; aborts with the
+// loader's message when it cannot. Call from LLVMFuzzerInitialize.
+void OpenPlugin(const char* argv0);
+sim::PluginLibrary& Plugin();
+
+// A new map from the library's descriptor, as the host makes one for a scene
+// being opened (loading) or for the user; deleted through DeleteThis.
+GradientTexmap* NewMap(bool loading);
+
+// The object as the map it is, or null for any other class.
+GradientTexmap* AsMap(ReferenceTarget* t);
+
+inline bool SameTable(const KeyTable& a, const KeyTable& b)
+{
+    return std::memcmp(&a, &b, sizeof(KeyTable)) == 0;
+}
+
+// Asks a map everything the renderer and the viewport ask (Update, colour,
+// mono and bump samples at points inside and outside the unit square, the
+// viewport texture at 8 x 8) and checks what must hold for any table: an
+// index that matches the keys, mono
+// values within 0-1, transparent black and 0 from an empty table, an 8 x 8
+// texture that is released again. Then drops the bitmap records.
+void SampleMap(GradientTexmap* map);
+
+// A key table in which every word differs from every other, so that any
+// stray write shows. count is set by the caller.
+KeyTable PatternTable(uint32_t seed);
+
+} // namespace fuzz
