@@ -2,7 +2,9 @@
 # Builds the bench preset, runs both benchmark programs (JSON results in
 # build/bench/results/) and prints the ratios of each hot path to its floor,
 # of 499 keys to 4, and the three targets with their verdicts. Every ratio
-# is taken between medians of the same run.
+# is taken between medians of the same run; the repetitions of all the
+# benchmarks of a program are interleaved, so that a busy moment of the
+# machine does not fall on one side of a ratio only.
 #
 #   BENCH_REPETITIONS  repetitions of each benchmark (default 5)
 #   BENCH_MIN_TIME     seconds each repetition runs at least (default 0.2)
@@ -26,6 +28,7 @@ for program in gradient_bench map_bench; do
   "build/bench/bin/$program" \
     --benchmark_filter="$filter" \
     --benchmark_repetitions="$repetitions" \
+    --benchmark_enable_random_interleaving=true \
     --benchmark_min_time="$min_time" \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$results/$program.json" \
