@@ -5,8 +5,8 @@
 #   wine-run.sh BUILD_DIR PROGRAM [ARGUMENT...]
 #   wine-run.sh --stop BUILD_DIR
 #
-# Wine's prefix is BUILD_DIR/wine, made with wineboot on first use; Wine's
-# debug output is off. Windows are shown on an X server of the build's own,
+# Wine's prefix is BUILD_DIR/wine, made with wineboot on first use and given
+# Wine's own fonts; Wine's debug output is off. Windows are shown on an X server of the build's own,
 # an Xvfb started on first use and kept running for the programs after
 # (BUILD_DIR/xvfb.pid, BUILD_DIR/xvfb.display) until --stop ends it and the
 # Wine server. Concurrent first uses wait for each other.
@@ -39,6 +39,12 @@ xvfb_running() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot -i >/dev/null 2>&1
     wineserver -w
+    # Wine's own fonts (Debian's fonts-wine), where Wine looks for them
+    # first: without them "MS Sans Serif" falls back to a wider font and the
+    # dialogs' base units are not the 6 x 13 of that face on Windows.
+    if [ -d /usr/share/wine/fonts ]; then
+      cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
   fi
   if ! xvfb_running; then
     rm -f "$dir/xvfb.display"
