@@ -149,17 +149,17 @@ private:
     std::mt19937_64 rng;
 };
 
-// 20,000 tables with 8 positions each: 160,000 comparisons of each lookup.
+// 100,000 tables with 2 positions each: 200,000 comparisons of each lookup.
 TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
 {
     TableMaker maker(0x5EED0001u);
     auto t = std::make_unique<KeyTable>();
     int compared = 0;
-    for (int table = 0; table < 20000; ++table) {
+    for (int table = 0; table < 100000; ++table) {
         std::memset(t.get(), 0x6B, sizeof *t); // left-over bytes everywhere
         maker.Make(*t);
         ASSERT_TRUE(t->IndexCurrent()) << KeysText(*t);
-        for (int p = 0; p < 8; ++p) {
+        for (int p = 0; p < 2; ++p) {
             const double d = maker.Position(*t);
             const AColor plain = GradientLookup(*t, d);
             const AColor clamped = GradientLookupClamped(*t, d);
@@ -170,7 +170,7 @@ TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
             ++compared;
         }
     }
-    EXPECT_EQ(compared, 160000);
+    EXPECT_EQ(compared, 200000);
 }
 
 // Every whole position and the doubles right beside each key's scaled
