@@ -5,8 +5,8 @@
 #   wine-run.sh BUILD_DIR PROGRAM [ARGUMENT...]
 #   wine-run.sh --stop BUILD_DIR
 #
-# Wine's prefix is BUILD_DIR/wine, made with wineboot on first use and given
-# Wine's own fonts; Wine's debug output is off. Windows are shown on an X server of the build's own,
+# Wine's prefix is BUILD_DIR/wine, made with wineboot on first use, given
+# Wine's own fonts and unmanaged windows; Wine's debug output is off. Windows are shown on an X server of the build's own,
 # an Xvfb started on first use and kept running for the programs after
 # (BUILD_DIR/xvfb.pid, BUILD_DIR/xvfb.display) until --stop ends it and the
 # Wine server. Concurrent first uses wait for each other.
@@ -45,6 +45,10 @@ xvfb_running() {
     if [ -d /usr/share/wine/fonts ]; then
       cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
     fi
+    # No window manager runs on the Xvfb: Wine would wait two seconds for one
+    # at every top-level window it destroys.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wineserver -w
   fi
   if ! xvfb_running; then
     rm -f "$dir/xvfb.display"
