@@ -18,7 +18,11 @@ extern "C" int __wrap_rename(const char* from, const char* to)
         break;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-        errno = EACCES;
+        // A folder in the way is told as POSIX tells it.
+        errno = (GetFileAttributesA(to) != INVALID_FILE_ATTRIBUTES &&
+                 (GetFileAttributesA(to) & FILE_ATTRIBUTE_DIRECTORY))
+                    ? EISDIR
+                    : EACCES;
         break;
     default:
         errno = EIO;

@@ -20,12 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Root reads and writes whatever the permission bits say.
-bool Root()
+// Why files cannot be made unreadable or folders unwritable here, or null:
+// root reads and writes whatever the permission bits say, and Windows has
+// no bits that chmod could take away (it sets only the read-only flag).
+const char* NoPermissionBits()
 {
-    return geteuid() == 0;
+#ifdef _WIN32
+    return "Windows has no permission bits that chmod could take away";
+#else
+    return geteuid() == 0 ? "running as root, whom permission bits do not stop" : nullptr;
+#endif
 }
-const char* const AS_ROOT = "running as root, whom permission bits do not stop";
 
 // Everything below a folder: each path, folders with a trailing "/", and
 // each file's bytes.
@@ -194,7 +199,8 @@ TEST(AppBadInput, GradientFiles)
         {"keys.TG", Kind::TRUNCATED, good, good.substr(0, good.size() - 1), GRADIENT_READERS,
          "keys.TG: file ends after 7987 bytes but its key count 499 needs 7988"},
         {"keys.TG", Kind::FOLDER, good, "", GRADIENT_READERS,
-         "keys.TG: cannot read: Is a directory"},
+         OnPlatform("keys.TG: cannot read: Is a directory",
+                    "keys.TG: cannot open: Permission denied")},
         // Bytes after the last key are ignored, however many there are.
         {"keys.TG", Kind::OVERSIZED, good, good + std::string(4 * MB, '\x7f'), GRADIENT_READERS,
          ""},
@@ -255,7 +261,8 @@ TEST(AppBadInput, EditorEventScripts)
         {"ev.txt", Kind::TRUNCATED, EVENTS, EVENTS.substr(0, 24), EVENTS_READERS,
          "ev.txt:2: unknown event 'intens'"},
         {"ev.txt", Kind::FOLDER, EVENTS, "", EVENTS_READERS,
-         "--events: cannot read ev.txt: Is a directory"},
+         OnPlatform("--events: cannot read ev.txt: Is a directory",
+                    "--events: cannot read ev.txt: Permission denied")},
         // Megabytes of comment change nothing; a word of megabytes is shown
         // cut.
         {"ev.txt", Kind::OVERSIZED, EVENTS, EVENTS + "#" + std::string(4 * MB, 'x') + "\n",
@@ -271,8 +278,8 @@ TEST(AppBadInput, EditorEventScripts)
 
 TEST(AppBadInput, UnreadableFiles)
 {
-    if (Root())
-        GTEST_SKIP() << AS_ROOT;
+    if (const char* why = NoPermissionBits())
+        GTEST_SKIP() << why;
     const std::string gradient = Words(Keys499());
     const std::string scene = GoodScene();
     const std::string library = ReadFile(Library());
@@ -324,7 +331,9 @@ TEST(AppBadInput, EvalStandardInput)
          "...\"\n"},
         {"a zero byte inside a number", input(std::string("0.5\0x 0.5\n", 10)), 2, "",
          "sombril: <stdin>:1: '0.5\\x00x' is not a number\n"},
-        {"a folder", fromFolder, 2, "", "sombril: <stdin>: cannot read: Is a directory\n"},
+        {"a folder", fromFolder, 2, "",
+         OnPlatform("sombril: <stdin>: cannot read: Is a directory\n",
+                    "sombril: <stdin>: cannot read: Invalid argument\n")},
         {"not open", closed, 2, "", "sombril: <stdin>: cannot read: Bad file descriptor\n"},
     };
     for (const Case& c : cases) {
@@ -429,14 +438,21 @@ TEST(AppBadOutput, FailedWritesLeaveEverythingAsItWas)
         {Target::FULL_DISK_OVER_A_FILE, "result", "File too large"},
     };
     for (const Output& o : Outputs())
-        for (const OutputCase& c : cases)
+        for (const OutputCase& c : cases) {
+#ifdef _WIN32
+            // Windows has no limit of a process's file sizes to stand for a
+            // full disk.
+            if (c.target == Target::FULL_DISK || c.target == Target::FULL_DISK_OVER_A_FILE)
+                continue;
+#endif
             RunOutputCase(o, c);
+        }
 }
 
 TEST(AppBadOutput, UnwritableFolder)
 {
-    if (Root())
-        GTEST_SKIP() << AS_ROOT;
+    if (const char* why = NoPermissionBits())
+        GTEST_SKIP() << why;
     for (const Output& o : Outputs())
         RunOutputCase(o, {Target::UNWRITABLE_FOLDER, "locked/result", "Permission denied"});
 }
@@ -445,6 +461,9 @@ TEST(AppBadOutput, UnwritableFolder)
 // fail the work, whatever was printed before.
 TEST(AppBadOutput, StandardOutputOnAFullDisk)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no limit of a process's file sizes to stand for a full disk";
+#endif
     std::vector<std::string> eval{"eval"};
     for (int i = 0; i < 100; ++i)
         eval.insert(eval.end(), {"0.5", "0.5"});

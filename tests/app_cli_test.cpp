@@ -111,6 +111,12 @@ TEST(AppCli, PluginNextToTheToolOrNamed)
     const std::string tool = dir / "sombril";
     std::filesystem::copy_file(SombrilPath(), tool);
     std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+#ifdef _WIN32
+    // There the tool is its program and the stand-in host's DLL, which the
+    // system looks for beside the program.
+    std::filesystem::copy_file(std::filesystem::path(SombrilPath()).parent_path() / "sombril_host.dll",
+                               dir / "sombril_host.dll");
+#endif
     const std::string library =
         (std::filesystem::path(SombrilPath()).parent_path() / "tov_sombril.dlt").string();
 

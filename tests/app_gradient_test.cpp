@@ -84,7 +84,7 @@ TEST(AppGradient, BadFilesAreRefusedEverywhere)
         {"truncated.TG", Words({2}) + key + "\x01\x02", "ends after 22 bytes"},
         {"count500.TG", Words({500}) + key, "key count 500 is outside 0-499"},
         {"count-1.TG", Words({-1}), "key count -1 is outside 0-499"},
-        {"folder.TG", "", "Is a directory"},
+        {"folder.TG", "", OnPlatform("Is a directory", "Permission denied")},
         {"missing.TG", "", "No such file or directory"},
         {"empty.TG", "", "empty"},
     };

@@ -7,15 +7,22 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#ifdef _WIN32
+#include <zlib.h>
+
+#include "host/win32.h"
+#else
 #include <fcntl.h>
 #include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #ifndef SOMBRIL_EXE
 #error "SOMBRIL_EXE names the built tool"
@@ -25,12 +32,30 @@ namespace sombril_test {
 
 TempDir::TempDir()
 {
+#ifdef _WIN32
+    // No mkdtemp there: names of this process, a counter and the clock, until
+    // one is new.
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path p =
+            std::filesystem::temp_directory_path() /
+            ("sombril-app-" + std::to_string(GetCurrentProcessId()) + "-" +
+             std::to_string(++serial) + "-" + std::to_string(GetTickCount()));
+        std::error_code ec;
+        if (std::filesystem::create_directory(p, ec)) {
+            path = p.string();
+            return;
+        }
+    }
+    ADD_FAILURE() << "cannot make a temporary folder";
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "sombril-app-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data()))
         ADD_FAILURE() << "mkdtemp failed";
     path = name.data();
+#endif
 }
 
 TempDir::~TempDir()
@@ -82,6 +107,80 @@ Result RunProgram(const std::string& program, const std::vector<std::string>& ar
 
 namespace {
 
+#ifdef _WIN32
+// A command-line word as the C runtime's parser takes it back: quoted, with
+// the backslashes before a quote (and before the closing one) doubled.
+std::string Quoted(const std::string& word)
+{
+    std::string q = "\"";
+    size_t backslashes = 0;
+    for (char c : word) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        q.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        q += c;
+    }
+    q.append(2 * backslashes, '\\');
+    return q + "\"";
+}
+
+Result Run(const std::string& program, const std::vector<std::string>& args,
+           const std::string& cwd, const RunOptions& options)
+{
+    // As below for POSIX: the streams go through files of their own folder.
+    TempDir streams;
+    const std::string in = streams / "stdin", out = streams / "stdout", err = streams / "stderr";
+    WriteFile(in, options.input);
+    const std::string inPath = options.inputPath.empty() ? in : options.inputPath;
+    Result r;
+    if (options.fileSizeLimit >= 0) {
+        ADD_FAILURE() << "Windows has no limit of file sizes for a process";
+        return r;
+    }
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    // A folder opens only with backup semantics; reading it fails, as a
+    // read of a folder does elsewhere.
+    HANDLE fin = options.closeInput ? nullptr
+                                    : CreateFileA(inPath.c_str(), GENERIC_READ, share, &inherit,
+                                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE fout = CreateFileA(out.c_str(), GENERIC_WRITE, share, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE ferr = CreateFileA(err.c_str(), GENERIC_WRITE, share, &inherit, CREATE_ALWAYS, 0, nullptr);
+    std::string line = Quoted(program);
+    for (const std::string& a : args)
+        line += " " + Quoted(a);
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = fin;
+    start.hStdOutput = fout;
+    start.hStdError = ferr;
+    PROCESS_INFORMATION process = {};
+    const bool started = fin != INVALID_HANDLE_VALUE && fout != INVALID_HANDLE_VALUE &&
+                         ferr != INVALID_HANDLE_VALUE &&
+                         CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                        cwd.c_str(), &start, &process);
+    for (HANDLE h : {fin, fout, ferr})
+        if (h && h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    if (!started) {
+        ADD_FAILURE() << "cannot run " << program;
+        return r;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    r.code = static_cast<int>(code);
+    r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    return r;
+}
+#else
 Result Run(const std::string& program, const std::vector<std::string>& args,
            const std::string& cwd, const RunOptions& options)
 {
@@ -134,6 +233,8 @@ Result Run(const std::string& program, const std::vector<std::string>& args,
     return r;
 }
 
+#endif
+
 } // namespace
 
 std::string ReadFile(const std::string& path)
@@ -176,6 +277,123 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+#ifdef _WIN32
+namespace {
+
+uint32_t Get32(const unsigned char* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// There is no libpng for the windows build: the file's chunks are checked
+// (their CRCs, IHDR first, IEND last) and its pixels inflated and unfiltered
+// here, for the non-interlaced grey, RGB and RGBA pictures of 8 and 16 bits
+// the tool writes.
+bool Decode(FILE* f, Png& png, std::vector<unsigned char>& bytes, std::string& error)
+{
+    std::string file;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        file.append(buf, n);
+    const unsigned char* d = reinterpret_cast<const unsigned char*>(file.data());
+    static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.size() < 8 || std::memcmp(d, SIGNATURE, 8) != 0) {
+        error = "not a PNG file";
+        return false;
+    }
+    std::string idat;
+    bool header = false, end = false;
+    int interlace = 0;
+    for (size_t i = 8; !end;) {
+        if (i + 12 > file.size()) {
+            error = "cut short";
+            return false;
+        }
+        const uint32_t length = Get32(d + i);
+        if (length > file.size() - i - 12) {
+            error = "chunk cut short";
+            return false;
+        }
+        const std::string type(file, i + 4, 4);
+        const unsigned char* data = d + i + 8;
+        if (crc32(crc32(0L, d + i + 4, 4), data, length) != Get32(data + length)) {
+            error = type + ": CRC error";
+            return false;
+        }
+        if (!header && type != "IHDR") {
+            error = "IHDR is not first";
+            return false;
+        }
+        if (type == "IHDR" && length == 13) {
+            header = true;
+            png.width = Get32(data);
+            png.height = Get32(data + 4);
+            png.bitDepth = data[8];
+            png.colorType = data[9];
+            interlace = data[12];
+        } else if (type == "IDAT") {
+            idat.append(reinterpret_cast<const char*>(data), length);
+        } else if (type == "IEND") {
+            end = true;
+        }
+        i += 12 + length;
+    }
+    png.channels = png.colorType == 0 ? 1 : png.colorType == 2 ? 3 : png.colorType == 6 ? 4 : 0;
+    if (png.channels == 0 || (png.bitDepth != 8 && png.bitDepth != 16) || interlace != 0) {
+        error = "a kind of PNG this reader does not take";
+        return false;
+    }
+    const size_t pixel = static_cast<size_t>(png.channels) * (png.bitDepth / 8);
+    const size_t rowBytes = pixel * png.width;
+    std::vector<unsigned char> raw((rowBytes + 1) * png.height);
+    uLongf rawSize = static_cast<uLongf>(raw.size());
+    if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(idat.data()),
+                   static_cast<uLong>(idat.size())) != Z_OK ||
+        rawSize != raw.size()) {
+        error = "the image data do not inflate to the picture's size";
+        return false;
+    }
+    bytes.assign(rowBytes * png.height, 0);
+    for (uint32_t y = 0; y < png.height; ++y) {
+        const unsigned char filter = raw[y * (rowBytes + 1)];
+        const unsigned char* src = &raw[y * (rowBytes + 1) + 1];
+        unsigned char* row = &bytes[y * rowBytes];
+        const unsigned char* up = y > 0 ? row - rowBytes : nullptr;
+        for (size_t x = 0; x < rowBytes; ++x) {
+            const int a = x >= pixel ? row[x - pixel] : 0;
+            const int b = up ? up[x] : 0;
+            const int c = up && x >= pixel ? up[x - pixel] : 0;
+            int predicted = 0;
+            switch (filter) {
+            case 0:
+                break;
+            case 1:
+                predicted = a;
+                break;
+            case 2:
+                predicted = b;
+                break;
+            case 3:
+                predicted = (a + b) / 2;
+                break;
+            case 4: {
+                const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+                break;
+            }
+            default:
+                error = "unknown row filter " + std::to_string(filter);
+                return false;
+            }
+            row[x] = static_cast<unsigned char>(src[x] + predicted);
+        }
+    }
+    return true;
+}
+
+} // namespace
+#else
 namespace {
 
 void OnError(png_structp png, png_const_charp message)
@@ -213,6 +431,8 @@ bool Decode(FILE* f, Png& png, std::vector<png_byte>& bytes, std::string& error)
 
 } // namespace
 
+#endif
+
 Png ReadPng(const std::string& path)
 {
     Png png;
@@ -221,7 +441,7 @@ Png ReadPng(const std::string& path)
         ADD_FAILURE() << "cannot open " << path;
         return png;
     }
-    std::vector<png_byte> bytes;
+    std::vector<unsigned char> bytes;
     std::string error;
     const bool ok = Decode(f, png, bytes, error);
     std::fclose(f);

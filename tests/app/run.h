@@ -65,6 +65,21 @@ bool Exists(const std::string& path);
 // Little-endian 32-bit words, the form of gradient files.
 std::string Words(const std::vector<int32_t>& words);
 
+// The same failure as each system tells it: the POSIX text natively, the
+// text of Windows' C library in the windows build. A folder read as a file,
+// for one, is opened and then fails to read (EISDIR) on POSIX, and is not
+// opened at all (EACCES) on Windows.
+inline const char* OnPlatform(const char* posix, const char* windows)
+{
+#ifdef _WIN32
+    (void)posix;
+    return windows;
+#else
+    (void)windows;
+    return posix;
+#endif
+}
+
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 
