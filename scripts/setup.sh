@@ -1,13 +1,27 @@
 #!/usr/bin/env bash
-# Installs what the native build and its tests need, only where it is missing.
+# Installs what the native build and its tests need, and the windows build
+# (mingw-w64, Wine with its 32-bit half, Xvfb), only where it is missing.
 # Runs as root on Debian without questions; safe to run again.
 set -euo pipefail
+
+# Wine's 32-bit half comes from the i386 architecture.
+added_i386=0
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "setup: the i386 architecture is needed for wine32; run this as root to add it" >&2
+    exit 1
+  fi
+  dpkg --add-architecture i386
+  added_i386=1
+fi
 
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libpng-dev
-  binutils-mingw-w64-i686
+  binutils-mingw-w64-i686 zlib1g-dev
+  g++-mingw-w64-i686 mingw-w64-i686-dev libz-mingw-w64-dev googletest
+  wine wine32:i386 fonts-wine xvfb
   clang-14 libclang-rt-14-dev
 )
 
@@ -18,12 +32,14 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if ((${#missing[@]})); then
+if ((${#missing[@]} || added_i386)); then
   if [[ $(id -u) -ne 0 ]]; then
     echo "setup: missing packages: ${missing[*]}; run this as root to install them" >&2
     exit 1
   fi
   echo "setup: installing ${missing[*]}" >&2
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if ((${#missing[@]})); then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
 fi
