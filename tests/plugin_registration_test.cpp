@@ -83,6 +83,32 @@ TEST_F(PluginRegistration, DllMainInitialisesTheControlsOnce)
     }
 }
 
+// A host may reach the five exports by ordinal, 1 to 5, as well as by name.
+TEST_F(PluginRegistration, ExportsByOrdinalAreTheNamedOnes)
+{
+#ifndef _WIN32
+    GTEST_SKIP() << "a native shared object has no export ordinals";
+#else
+    const char* const names[] = {"LibDescription", "LibNumberClasses", "LibClassDesc",
+                                 "LibVersion", "CanAutoDefer"};
+    for (int ordinal = 1; ordinal <= 5; ++ordinal) {
+        FARPROC byOrdinal = GetProcAddress(lib->Instance(), MAKEINTRESOURCE(ordinal));
+        EXPECT_NE(byOrdinal, nullptr) << ordinal;
+        EXPECT_EQ(byOrdinal, GetProcAddress(lib->Instance(), names[ordinal - 1])) << ordinal;
+    }
+#endif
+}
+
+// The library carries its two dialogs and its two menus.
+TEST_F(PluginRegistration, CarriesItsDialogsAndMenus)
+{
+    for (int id : {1038, 101})
+        EXPECT_NE(FindResourceA(lib->Instance(), MAKEINTRESOURCE(id), RT_DIALOG), nullptr) << id;
+    for (int id : {103, 104})
+        EXPECT_NE(FindResourceA(lib->Instance(), MAKEINTRESOURCE(id), RT_MENU), nullptr) << id;
+    EXPECT_EQ(FindResourceA(lib->Instance(), MAKEINTRESOURCE(102), RT_DIALOG), nullptr);
+}
+
 // The loading flag is not looked at: a map made for a scene is the same fully
 // reset map as one made for a user.
 TEST_F(PluginRegistration, CreateMakesResetMapsWhateverTheLoadingFlag)
