@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine and passes every test suite: the native build, then
-# the same suites under AddressSanitizer and UndefinedBehaviorSanitizer.
+# the same suites under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# the windows build's suites under Wine, then the cross-check of the two
+# builds (scripts/cross-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The windows suites start Wine's server and an X server; both end with us.
+trap 'cmake/wine-run.sh --stop build/windows' EXIT
 bash scripts/setup.sh
 cmake --workflow --preset default
 cmake --workflow --preset asan
+cmake --workflow --preset windows
+bash scripts/cross-check.sh
