@@ -169,18 +169,8 @@ ParamDlg* StdUVGen::CreateParamDlg(HWND hwMtlEdit, IMtlParams* imp)
     return CreateUVGenDlg(this, hwMtlEdit, imp);
 }
 
-bool StdUVGen::IsDefault() const
+void StdUVGen::MoveCoordinates(float& u, float& v, float& du, float& dv) const
 {
-    return uOffset == 0.0f && vOffset == 0.0f && uTiling == 1.0f && vTiling == 1.0f &&
-           angle == 0.0f;
-}
-
-void StdUVGen::Transform(float& u, float& v, float& du, float& dv) const
-{
-    // The default settings must not touch the floats at all (not even a
-    // -0.0 turning into 0.0), so they skip the arithmetic.
-    if (IsDefault())
-        return;
     double a = angle * PI / 180.0;
     double c = std::cos(a), s = std::sin(a);
     double x = static_cast<double>(u) - uOffset - 0.5;
@@ -191,19 +181,28 @@ void StdUVGen::Transform(float& u, float& v, float& du, float& dv) const
     dv = static_cast<float>(dv * std::fabs(static_cast<double>(vTiling)));
 }
 
+// Under the default settings the context's floats go to the sampler
+// straight from the registers they came in; only other settings take them
+// through MoveCoordinates.
 AColor StdUVGen::EvalUVMap(ShadeContext& sc, MapSampler* samp, BOOL filter)
 {
-    Point3 uvw = sc.UVW(1), d = sc.DUVW(1);
+    const Point3 uvw = sc.UVW(1), d = sc.DUVW(1);
+    if (IsDefault())
+        return filter ? samp->SampleFilter(sc, uvw.x, uvw.y, d.x, d.y)
+                      : samp->Sample(sc, uvw.x, uvw.y);
     float u = uvw.x, v = uvw.y, du = d.x, dv = d.y;
-    Transform(u, v, du, dv);
+    MoveCoordinates(u, v, du, dv);
     return filter ? samp->SampleFilter(sc, u, v, du, dv) : samp->Sample(sc, u, v);
 }
 
 float StdUVGen::EvalUVMapMono(ShadeContext& sc, MapSampler* samp, BOOL filter)
 {
-    Point3 uvw = sc.UVW(1), d = sc.DUVW(1);
+    const Point3 uvw = sc.UVW(1), d = sc.DUVW(1);
+    if (IsDefault())
+        return filter ? samp->SampleMonoFilter(sc, uvw.x, uvw.y, d.x, d.y)
+                      : samp->SampleMono(sc, uvw.x, uvw.y);
     float u = uvw.x, v = uvw.y, du = d.x, dv = d.y;
-    Transform(u, v, du, dv);
+    MoveCoordinates(u, v, du, dv);
     return filter ? samp->SampleMonoFilter(sc, u, v, du, dv) : samp->SampleMono(sc, u, v);
 }
 

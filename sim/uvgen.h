@@ -104,9 +104,23 @@ public:
     void InitSlotType(int sType) override;
 
 private:
-    bool IsDefault() const;
-    // The context's coordinates (u, v) and spread (du, dv) as the sampler gets them.
-    void Transform(float& u, float& v, float& du, float& dv) const;
+    // Every sample asks these, so they are inline: a call between functions
+    // of this library would go through its symbol table.
+    bool IsDefault() const
+    {
+        return uOffset == 0.0f && vOffset == 0.0f && uTiling == 1.0f && vTiling == 1.0f &&
+               angle == 0.0f;
+    }
+    // The context's coordinates (u, v) and spread (du, dv) as the sampler
+    // gets them. The default settings must not touch the floats at all (not
+    // even a -0.0 turning into 0.0), so they skip the arithmetic.
+    void Transform(float& u, float& v, float& du, float& dv) const
+    {
+        if (!IsDefault())
+            MoveCoordinates(u, v, du, dv);
+    }
+    // The arithmetic of Transform for settings other than the default.
+    void MoveCoordinates(float& u, float& v, float& du, float& dv) const;
     void ReadSettings(TimeValue t, Interval& valid);
     void DefaultSettings();
 };

@@ -202,10 +202,18 @@ TEST_F(UVGenTest, SettingsMoveTurnAndRepeatTheMap)
         sc.du = 0.125f;
         samp.calls.clear();
         gen->EvalUVMap(sc, &samp, TRUE);
-        ASSERT_EQ(samp.calls.size(), 1u);
-        EXPECT_EQ(Bits(samp.calls[0].u), Bits(c.u)) << c.param;
-        EXPECT_EQ(Bits(samp.calls[0].v), Bits(c.v)) << c.param;
-        EXPECT_EQ(Bits(samp.calls[0].du), Bits(c.du)) << c.param;
+        gen->EvalUVMap(sc, &samp, FALSE);
+        gen->EvalUVMapMono(sc, &samp, TRUE);
+        gen->EvalUVMapMono(sc, &samp, FALSE);
+        ASSERT_EQ(samp.calls.size(), 4u);
+        for (size_t k = 0; k < 4; ++k) {
+            const RecordingSampler::Call& call = samp.calls[k];
+            EXPECT_EQ(Bits(call.u), Bits(c.u)) << c.param << " call " << k;
+            EXPECT_EQ(Bits(call.v), Bits(c.v)) << c.param << " call " << k;
+            if (k % 2 == 0) {
+                EXPECT_EQ(Bits(call.du), Bits(c.du)) << c.param << " call " << k;
+            }
+        }
     }
 }
 
