@@ -88,6 +88,9 @@ TEST_F(Block, DescribesItselfAndChecksIndexAndType)
     EXPECT_FALSE(pb->SetValue(-1, 0, 1.0f));
     EXPECT_FALSE(pb->GetValue(P_ANIM, 0, i, iv));
     EXPECT_FALSE(pb->GetValue(4, 0, f, iv));
+    EXPECT_FALSE(pb->GetValue(-1, 0, f, iv));
+    EXPECT_FALSE(pb->GetValue(INT32_MIN, 0, i, iv));
+    EXPECT_EQ(iv, FOREVER);
     // Refused calls send nothing.
     EXPECT_TRUE(owner->messages.empty());
 }
@@ -175,6 +178,54 @@ TEST_F(Block, AnimatedValuesInterpolateAndNarrowTheInterval)
     iv.Set(5, 100);
     pb->GetValue(P_ANIM, 0, v, iv);
     EXPECT_EQ(iv, Interval(5, 10));
+}
+
+// Integers and colours animate as floats do (an integer truncated toward
+// zero) and narrow the interval alike.
+TEST(AnimatedBlock, IntegersAndColoursInterpolateAndNarrowTheInterval)
+{
+    sim::ResetHostState();
+    const ParamBlockDescID desc[] = {
+        {TYPE_INT, nullptr, TRUE, 1},
+        {TYPE_RGBA, nullptr, TRUE, 2},
+    };
+    IParamBlock* b = CreateParameterBlock(desc, 2, 1);
+    ASSERT_NE(b, nullptr);
+    sim::SetAnimateMode(true);
+    b->SetValue(0, 10, -1);
+    b->SetValue(0, 30, -4);
+    b->SetValue(1, 10, Color(0.0f, 0.5f, 1.0f));
+    b->SetValue(1, 30, Color(1.0f, 0.25f, 0.0f));
+    sim::SetAnimateMode(false);
+
+    const struct {
+        TimeValue t;
+        int i;
+        Color c;
+        Interval span;
+    } cases[] = {
+        {0, -1, Color(0.0f, 0.5f, 1.0f), Interval(TIME_NegInfinity, 10)},
+        {20, -2, Color(0.5f, 0.375f, 0.5f), Interval(20, 20)},   // -2.5
+        {25, -3, Color(0.75f, 0.3125f, 0.25f), Interval(25, 25)}, // -3.25
+        {30, -4, Color(1.0f, 0.25f, 0.0f), Interval(30, 30)},
+        {40, -4, Color(1.0f, 0.25f, 0.0f), Interval(30, TIME_PosInfinity)},
+    };
+    for (const auto& c : cases) {
+        Interval iv = FOREVER;
+        int i = 0;
+        EXPECT_TRUE(b->GetValue(0, c.t, i, iv));
+        EXPECT_EQ(i, c.i) << "t " << c.t;
+        EXPECT_EQ(iv, c.span) << "t " << c.t;
+        iv = FOREVER;
+        Color got;
+        EXPECT_TRUE(b->GetValue(1, c.t, got, iv));
+        EXPECT_EQ(Bits(got.r), Bits(c.c.r)) << "t " << c.t;
+        EXPECT_EQ(Bits(got.g), Bits(c.c.g)) << "t " << c.t;
+        EXPECT_EQ(Bits(got.b), Bits(c.c.b)) << "t " << c.t;
+        EXPECT_EQ(iv, c.span) << "t " << c.t;
+    }
+    b->DeleteThis();
+    sim::ResetHostState();
 }
 
 TEST_F(Block, AnimateModeKeysOnlyAnimatableParameters)
