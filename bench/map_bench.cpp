@@ -217,6 +217,48 @@ void EvalColorEmpty(benchmark::State& state)
 }
 BENCHMARK(EvalColorEmpty);
 
+// The ten virtual calls of a colour sample (the host's EvalColor of the map,
+// the map's EvalUVMap of its generator, the generator's UVW and DUVW of the
+// context and its SampleFilter of the sampler, the six flag reads), each
+// made here on the same object to a function that answers at once: the
+// map's SupportTexDisplay, the generator's SymFlags, the context's own UVW
+// and DUVW, the sampler's SetTileNumbers, the block's GetParameterType of
+// each flag. What the calls alone cost, which no sample path can go below.
+void HostCalls(benchmark::State& state)
+{
+    MapPtr map = NewMap(state, 0, true);
+    if (!map)
+        return;
+    // Seen only as the host sees them: every call goes through a table.
+    Texmap* tex = map.get();
+    UVGen* gen = map->uvGen;
+    MapSampler* sampler = &map->sampler;
+    IParamBlock* pb = map->pblock;
+    benchmark::DoNotOptimize(tex);
+    benchmark::DoNotOptimize(gen);
+    benchmark::DoNotOptimize(sampler);
+    benchmark::DoNotOptimize(pb);
+    sim::SimShadeContext context;
+    ShadeContext* sc = &context;
+    benchmark::DoNotOptimize(sc);
+    const Positions& p = SpreadPositions();
+    for (auto _ : state)
+        for (std::size_t i = 0; i < BATCH; ++i) {
+            context.u = p.u[i];
+            int answers = tex->SupportTexDisplay() + gen->SymFlags();
+            const Point3 uvw = sc->UVW(1);
+            const Point3 duvw = sc->DUVW(1);
+            sampler->SetTileNumbers(0, 0);
+            for (int flag = PB_RADIAL; flag <= PB_ENCASE; ++flag) // the six flags
+                answers += pb->GetParameterType(flag);
+            benchmark::DoNotOptimize(answers);
+            benchmark::DoNotOptimize(uvw);
+            benchmark::DoNotOptimize(duvw);
+        }
+    SetItems(state, BATCH);
+}
+BENCHMARK(HostCalls);
+
 // ---------------------------------------------------------------- viewport
 
 void SizeArgs(benchmark::internal::Benchmark* b)

@@ -110,6 +110,8 @@ for s in (1, 0):
 bare = t("BareLookup/keys:4/sorted:1")
 ratio("ParamReads (six flag reads) / bare lookup, 4 keys", t("ParamReads"), bare)
 ratio("EvalColorEmpty (generator and sampler, no lookup) / bare lookup, 4 keys", t("EvalColorEmpty"), bare)
+ratio("HostCalls (the ten calls of a colour sample, answered at once) / bare lookup, 4 keys",
+      t("HostCalls"), bare)
 
 print("| ratio | value | |")
 print("|---|---:|---|")
@@ -131,6 +133,7 @@ for name in ("BareLookup", "ColorSample", "EvalColor", "EvalMono", "EvalNormalPe
         show(f"{name}, {keys} keys sorted", per_item(f"{name}/keys:{keys}/sorted:1", BATCH))
 show("ParamReads, per sample", per_item("ParamReads", BATCH))
 show("EvalColorEmpty, per sample", per_item("EvalColorEmpty", BATCH))
+show("HostCalls, per sample", per_item("HostCalls", BATCH))
 for size, keys in ((64, 4), (256, 4), (512, 4), (512, 499)):
     for name in ("Viewport", "PlainFill", "ViewportLookups"):
         show(f"{name} {size}x{size}, {keys} keys, whole bitmap", t(f"{name}/size:{size}/keys:{keys}"))
