@@ -1,5 +1,6 @@
 #include "sim/host.h"
 
+#include "sim/bitmaps.h"
 #include "sim/hsvdlg.h"
 #include "sim/internal.h"
 #include "sim/uvgendlg.h"
@@ -15,6 +16,7 @@ void ResetHostState()
     StdUVGen::resetCalls = 0;
     hsvscript::Clear();
     ClearUVGenDlgCalls();
+    ResetBitmapState();
 }
 
 } // namespace sim

@@ -12,7 +12,8 @@ namespace sim {
 // Back to the state of a freshly started host, for test isolation: no undo
 // steps and nothing held, Animate mode off, no assert records, the
 // InitCustomControls count and the generator counters at 0, no colour-dialog
-// answers or showings recorded, no coordinates-dialog calls. Objects alive
+// answers or showings recorded, no coordinates-dialog calls, bitmaps created normally again with
+// their counters at 0. Objects alive
 // stay alive, and the class directory keeps what is registered.
 HOSTAPI void ResetHostState();
 
