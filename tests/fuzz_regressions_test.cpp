@@ -3,8 +3,7 @@
 // hold for it.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -155,7 +154,8 @@ protected:
     void SetUp() override
     {
         PluginTest::SetUp();
-        folder = fs::temp_directory_path() / ("sombril-fuzzregress-" + std::to_string(getpid()));
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        folder = fs::temp_directory_path() / ("sombril-fuzzregress-" + std::to_string(stamp));
         std::error_code ec;
         fs::create_directories(folder, ec);
     }
