@@ -20,7 +20,7 @@
 #include "sim/hsvdlg.h"
 #include "sim/mtleditor.h"
 #include "sim/undo.h"
-#include "sim/win32/inspect.h"
+#include "sim/win32/probe.h"
 #include "sim/win32/script.h"
 #include "ui/modal.h"
 
@@ -279,7 +279,7 @@ void Print(GradientTexmap* map, sim::MaterialEditor& editor)
 // The editor's client area as painted, 8-bit RGB.
 Image Snapshot(HWND window)
 {
-    const win32inspect::Surface s = win32inspect::ClientPixels(window);
+    const win32probe::Surface s = win32probe::ClientPixels(window);
     Image image(s.width, s.height, PixelFormat::RGB8);
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) {

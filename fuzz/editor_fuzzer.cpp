@@ -34,13 +34,13 @@
 #include "res/resource.h"
 #include "sim/host.h"
 #include "sim/mtleditor.h"
-#include "sim/win32/inspect.h"
+#include "sim/win32/probe.h"
 #include "sim/win32/script.h"
 #include "ui/gradientdlg.h"
 
 namespace {
 
-namespace inspect = sombril::win32inspect;
+namespace probe = sombril::win32probe;
 namespace script = sombril::win32script;
 
 // A folder of this process for the gradient files the dialogs answer,
@@ -103,9 +103,9 @@ public:
         dlg = static_cast<GradientDlg*>(editor->Dialog());
         FUZZ_CHECK(dlg != nullptr && dlg->hEditor != nullptr);
         editor->Pump();
-        gdi = inspect::LiveGdiObjects();
-        dcs = inspect::LiveDeviceContexts();
-        menus = inspect::LiveMenus();
+        gdi = probe::LiveGdiObjects();
+        dcs = probe::LiveDeviceContexts();
+        menus = probe::LiveMenus();
 
         for (int step = 0; step < 48 && in.remaining_bytes() > 0; ++step) {
             const KeyTable before = map->keys;
@@ -219,8 +219,8 @@ private:
     void Paint()
     {
         editor->Pump();
-        FUZZ_CHECK(inspect::LiveGdiObjects() == gdi);
-        FUZZ_CHECK(inspect::LiveDeviceContexts() == dcs);
+        FUZZ_CHECK(probe::LiveGdiObjects() == gdi);
+        FUZZ_CHECK(probe::LiveDeviceContexts() == dcs);
     }
 
     void DispatchCommands()
@@ -261,7 +261,7 @@ private:
                 break;
             }
             SendMessageA(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
-            FUZZ_CHECK(inspect::LiveMenus() == menus);
+            FUZZ_CHECK(probe::LiveMenus() == menus);
             // The menu itself may have set the menu key.
             commandBefore = map->keys;
             DispatchCommands();
@@ -288,7 +288,7 @@ private:
             }
             break;
         }
-        FUZZ_CHECK(inspect::LiveMenus() == menus);
+        FUZZ_CHECK(probe::LiveMenus() == menus);
     }
 
     void Check(const KeyTable& before)

@@ -9,7 +9,7 @@
 #include "host/classdesc.h"
 #include "sim/classdir.h"
 #include "sim/records.h"
-#include "sim/win32/inspect.h"
+#include "sim/win32/probe.h"
 #include "support/plugin_fixture.h"
 
 namespace {
@@ -73,13 +73,13 @@ TEST_F(PluginRegistration, DllMainInitialisesTheControlsOnce)
 {
     EXPECT_EQ(sim::InitCustomControlsCalls(), 1);
     EXPECT_EQ(sim::InitCustomControlsInstance(), lib->Instance());
-    EXPECT_EQ(sombril::win32inspect::CommonControlsInits(), 1);
+    EXPECT_EQ(sombril::win32probe::CommonControlsInits(), 1);
     ASSERT_NE(lib->dllMain, nullptr);
     const DWORD reasons[] = {DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_ATTACH};
     for (DWORD reason : reasons) {
         EXPECT_EQ(lib->dllMain(lib->Instance(), reason, nullptr), TRUE) << reason;
         EXPECT_EQ(sim::InitCustomControlsCalls(), 1) << reason;
-        EXPECT_EQ(sombril::win32inspect::CommonControlsInits(), 1) << reason;
+        EXPECT_EQ(sombril::win32probe::CommonControlsInits(), 1) << reason;
     }
 }
 

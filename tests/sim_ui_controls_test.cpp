@@ -9,7 +9,7 @@
 #include "host/utilities.h"
 #include "sim/controls.h"
 #include "sim/host.h"
-#include "sim/win32/inspect.h"
+#include "sim/win32/probe.h"
 
 namespace {
 
@@ -305,28 +305,28 @@ TEST_F(ControlsTest, CheckBoxesGoThroughTheButtonMessages)
 
 TEST_F(ControlsTest, ControlsPaintTheirFaceAndKeepNoGdiObject)
 {
-    namespace inspect = sombril::win32inspect;
-    int live = inspect::LiveGdiObjects();
+    namespace probe = sombril::win32probe;
+    int live = probe::LiveGdiObjects();
     UpdateWindow(parent);
-    EXPECT_EQ(inspect::LiveGdiObjects(), live);
-    EXPECT_EQ(inspect::LiveDeviceContexts(), 0);
+    EXPECT_EQ(probe::LiveGdiObjects(), live);
+    EXPECT_EQ(probe::LiveDeviceContexts(), 0);
 
-    inspect::Surface s = inspect::ClientPixels(sw);
+    probe::Surface s = probe::ClientPixels(sw);
     ASSERT_EQ(s.width, 20);
     ASSERT_EQ(s.height, 12);
     EXPECT_EQ(s.At(0, 0), RGB(0, 0, 0));
     EXPECT_EQ(s.At(10, 3), RGB(128, 255, 0));
-    inspect::Surface p = inspect::ClientPixels(spin);
+    probe::Surface p = probe::ClientPixels(spin);
     EXPECT_EQ(p.At(10, 3), RGB(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(p.At(10, 6), RGB(0, 0, 0)); // the middle line
-    EXPECT_EQ(inspect::ClientPixels(edit).At(10, 3), RGB(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(probe::ClientPixels(edit).At(10, 3), RGB(0xFF, 0xFF, 0xFF));
 
     // A new colour repaints the swatch.
     swatch->SetColor(RGB(1, 2, 3));
-    EXPECT_FALSE(inspect::Update(sw).Empty());
+    EXPECT_FALSE(probe::Update(sw).Empty());
     UpdateWindow(sw);
-    EXPECT_EQ(inspect::ClientPixels(sw).At(10, 3), RGB(1, 2, 3));
-    EXPECT_EQ(inspect::LiveGdiObjects(), live);
+    EXPECT_EQ(probe::ClientPixels(sw).At(10, 3), RGB(1, 2, 3));
+    EXPECT_EQ(probe::LiveGdiObjects(), live);
 }
 
 TEST(CustomControlClassesTest, InitCustomControlsRegistersTheThreeClasses)

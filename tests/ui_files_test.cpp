@@ -136,7 +136,7 @@ TEST_F(EditorFilesTest, LoadShowsTheOpenDialogAndTakesTheKeysInFileOrder)
     EXPECT_EQ(Table().slots[4].pos, 300);
     EXPECT_EQ(Table().selected, 2);
     EXPECT_EQ(Table().menuKey, 3);
-    const inspect::UpdateRegion u = EditorUpdate();
+    const probe::UpdateRegion u = EditorUpdate();
     EXPECT_FALSE(u.erase);
     EXPECT_EQ(u.bounds.right - u.bounds.left, 304);
     EXPECT_EQ(u.bounds.bottom - u.bounds.top, 50);

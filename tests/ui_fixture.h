@@ -11,14 +11,14 @@
 
 #include "host/win32.h"
 #include "sim/mtleditor.h"
-#include "sim/win32/inspect.h"
+#include "sim/win32/probe.h"
 #include "sim/win32/script.h"
 #include "support/plugin_fixture.h"
 #include "ui/gradientdlg.h"
 
 namespace ui_test {
 
-namespace inspect = sombril::win32inspect;
+namespace probe = sombril::win32probe;
 namespace script = sombril::win32script;
 
 // The map's dependents as one more reference maker sees them: a change
@@ -70,8 +70,8 @@ protected:
     void Settle();
 
     // The editor's pixels as painted.
-    inspect::Surface Pixels() const { return inspect::ClientPixels(Editor()); }
-    inspect::UpdateRegion EditorUpdate() const { return inspect::Update(Editor()); }
+    probe::Surface Pixels() const { return probe::ClientPixels(Editor()); }
+    probe::UpdateRegion EditorUpdate() const { return probe::Update(Editor()); }
     int Notified() const { return editor->MtlChangedCalls(); }
 
     sombril_test::MapPtr map;

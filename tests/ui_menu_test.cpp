@@ -43,7 +43,7 @@ class EditorMenuTest : public EditorTest {
 protected:
     bool WholeEditorInvalid() const
     {
-        const inspect::UpdateRegion u = EditorUpdate();
+        const probe::UpdateRegion u = EditorUpdate();
         return !u.erase && u.bounds.left == 0 && u.bounds.top == 0 && u.bounds.right == 304 &&
                u.bounds.bottom == 50;
     }
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(EditorMenuTest, TheStripOpensTheGradientMenuAtThePointerOwnedByTheEditor)
 {
-    const int menusBefore = inspect::LiveMenus();
+    const int menusBefore = probe::LiveMenus();
     RightClick(150, 12, script::Answer::NoChoice());
 
     ASSERT_EQ(script::Menus().size(), 1u);
@@ -63,7 +63,7 @@ TEST_F(EditorMenuTest, TheStripOpensTheGradientMenuAtThePointerOwnedByTheEditor)
     EXPECT_EQ(m.y, screen.y - 2);
     EXPECT_EQ(m.flags, static_cast<UINT>(TPM_RIGHTBUTTON));
     EXPECT_EQ(m.owner, Editor());
-    EXPECT_EQ(inspect::LiveMenus(), menusBefore);
+    EXPECT_EQ(probe::LiveMenus(), menusBefore);
     EXPECT_EQ(Notified(), 0);
 }
 
@@ -84,7 +84,7 @@ TEST_F(EditorMenuTest, TheKeyMenuNamesTheKeyAndGreysWhatCannotBeDone)
         {"two markers: the higher index", {{0, 0, 0, 0}, {100, 1, 1, 1}, {104, 2, 2, 2}}, false, 102, 3,
          "40005 Edit Settings... | - | 40009 Copy | 40010 Paste (grey) | - | 40002 Delete Key #3"},
     };
-    const int menusBefore = inspect::LiveMenus();
+    const int menusBefore = probe::LiveMenus();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         script::Reset();
@@ -102,7 +102,7 @@ TEST_F(EditorMenuTest, TheKeyMenuNamesTheKeyAndGreysWhatCannotBeDone)
         EXPECT_EQ(Items(script::Menus()[0]), c.items);
         EXPECT_EQ(script::Menus()[0].owner, Editor());
         EXPECT_EQ(Table().menuKey, c.menuKey);
-        EXPECT_EQ(inspect::LiveMenus(), menusBefore);
+        EXPECT_EQ(probe::LiveMenus(), menusBefore);
     }
 }
 
@@ -168,7 +168,7 @@ HWND theEditor = nullptr;
 std::string KeyTwo(ReferenceTarget* t)
 {
     const KeyTable& keys = static_cast<GradientTexmap*>(t)->keys;
-    const bool invalid = !inspect::Update(theEditor).Empty();
+    const bool invalid = !probe::Update(theEditor).Empty();
     ValidateRect(theEditor, nullptr);
     return Rgb(keys.KeyColour(2)) + " selected " + std::to_string(keys.selected) +
            (invalid ? " invalid" : " painted");

@@ -21,7 +21,7 @@ protected:
     // "all" for the whole client area, "none", else the bounds.
     std::string Invalid() const
     {
-        const inspect::UpdateRegion u = EditorUpdate();
+        const probe::UpdateRegion u = EditorUpdate();
         if (u.erase)
             return "erase";
         if (u.Empty())

@@ -19,7 +19,7 @@ using sombril_test::SetKeys;
 const GradientKey DEFAULT_KEYS[] = {{0, 0, 0, 200}, {95, 180, 0, 210}, {200, 230, 0, 0}, {300, 255, 255, 0}};
 
 // The colour of strip column x, the same from row 1 to row 29.
-std::string Column(const inspect::Surface& s, int x)
+std::string Column(const probe::Surface& s, int x)
 {
     const std::string c = Rgb(s.At(x, 1));
     for (int y = 2; y <= 29; ++y)
@@ -89,7 +89,7 @@ TEST_F(EditorPaintTest, StripColumnsFollowTheKeysWithSingleSlopesAndTruncation)
         Table().KeysChanged();
         Table().greyDisplay = c.grey;
         Repaint();
-        const inspect::Surface s = Pixels();
+        const probe::Surface s = Pixels();
         for (const auto& [x, colour] : c.columns)
             EXPECT_EQ(Column(s, x), colour) << "column " << x;
     }
@@ -99,7 +99,7 @@ TEST_F(EditorPaintTest, FrameMarkersAndBarsOfTheDefaultTable)
 {
     Down(95, 40); // selects key 2
     Pump();
-    const inspect::Surface s = Pixels();
+    const probe::Surface s = Pixels();
     // The dialog manager takes the template's border away from a dialog
     // that acts as a control: the client area is the whole window.
     ASSERT_EQ(s.width, 304);
@@ -142,7 +142,7 @@ TEST_F(EditorPaintTest, MarkersKeepTheirTrueColoursInGreyDisplay)
 {
     Table().greyDisplay = 1;
     Repaint();
-    const inspect::Surface s = Pixels();
+    const probe::Surface s = Pixels();
     EXPECT_EQ(Rgb(s.At(95, 15)), "(130, 130, 130)");
     EXPECT_EQ(Rgb(s.At(95, 40)), "(180, 0, 210)");
     EXPECT_EQ(Rgb(s.At(200, 40)), "(230, 0, 0)");
@@ -157,7 +157,7 @@ TEST_F(EditorPaintTest, BandEndsAreFilledInTheActiveBorderColourLeftAndRightOfTh
 
     SetKeys(map.get(), {{20, 10, 20, 31}, {280, 200, 100, 50}});
     Repaint();
-    const inspect::Surface s = Pixels();
+    const probe::Surface s = Pixels();
     const std::string border = Rgb(GetSysColor(COLOR_ACTIVEBORDER));
     EXPECT_EQ(Rgb(s.At(0, 40)), border);
     EXPECT_EQ(Rgb(s.At(16, 40)), border); // the fill ends at pos - 3
@@ -169,13 +169,13 @@ TEST_F(EditorPaintTest, BandEndsAreFilledInTheActiveBorderColourLeftAndRightOfTh
 
 TEST_F(EditorPaintTest, AFullPaintLeavesNoGdiObjectOrDeviceContext)
 {
-    const int before = inspect::LiveGdiObjects();
+    const int before = probe::LiveGdiObjects();
     SetKeys(map.get(), {{20, 10, 20, 31}, {100, 1, 2, 3}, {100, 4, 5, 6}, {280, 200, 100, 50}});
     for (int grey = 0; grey <= 1; ++grey) {
         Table().greyDisplay = grey;
         Repaint();
-        EXPECT_EQ(inspect::LiveGdiObjects(), before);
-        EXPECT_EQ(inspect::LiveDeviceContexts(), 0);
+        EXPECT_EQ(probe::LiveGdiObjects(), before);
+        EXPECT_EQ(probe::LiveDeviceContexts(), 0);
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(EditorPaintTest, ALeftReleaseRepaintsOnlyTheMarkerBand)
     Table().slots[2].b = 3;
     Table().KeysChanged();
     Up(10, 10);
-    const inspect::UpdateRegion u = EditorUpdate();
+    const probe::UpdateRegion u = EditorUpdate();
     EXPECT_FALSE(u.erase);
     EXPECT_EQ(u.bounds.left, 0);
     EXPECT_EQ(u.bounds.top, 31);
@@ -197,7 +197,7 @@ TEST_F(EditorPaintTest, ALeftReleaseRepaintsOnlyTheMarkerBand)
     // Painted at once, before the host's sample render updates the map
     // (which repaints the whole editor).
     UpdateWindow(Editor());
-    const inspect::Surface s = Pixels();
+    const probe::Surface s = Pixels();
     EXPECT_EQ(Rgb(s.At(95, 15)), "(180, 0, 210)");
     EXPECT_EQ(Rgb(s.At(95, 40)), "(1, 2, 3)");
 }

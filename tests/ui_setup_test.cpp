@@ -85,8 +85,8 @@ protected:
     // The editor window's place in the page's client area.
     std::string EditorPlace() const
     {
-        const RECT e = inspect::ScreenRect(Editor());
-        const RECT p = inspect::ClientScreenRect(Page());
+        const RECT e = probe::ScreenRect(Editor());
+        const RECT p = probe::ClientScreenRect(Page());
         return std::to_string(e.left - p.left) + "," + std::to_string(e.top - p.top) + " " +
                std::to_string(e.right - e.left) + "x" + std::to_string(e.bottom - e.top) +
                (IsWindowVisible(Editor()) ? " visible" : " hidden");
@@ -199,8 +199,8 @@ TEST_F(SetupPageTest, AChangeFromOutsideMakesThePageReloadAtItsNextPaintOnly)
 {
     map->pblock->SetValue(PB_INTENSITY, 0, 4.0f);
     EXPECT_EQ(dlg->valid, 0);
-    EXPECT_FALSE(inspect::Update(Page()).Empty());
-    EXPECT_FALSE(inspect::Update(Page()).erase);
+    EXPECT_FALSE(probe::Update(Page()).Empty());
+    EXPECT_FALSE(probe::Update(Page()).erase);
     EXPECT_EQ(F9(Spinner()), "1");
     Pump();
     EXPECT_EQ(dlg->valid, 1);

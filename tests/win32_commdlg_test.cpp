@@ -2,7 +2,7 @@
 // InitCommonControls.
 #include "win32_testsupport.h"
 
-#include "sim/win32/inspect.h"
+#include "sim/win32/probe.h"
 #include "sim/win32/script.h"
 
 #include <gtest/gtest.h>
@@ -162,9 +162,9 @@ TEST(Win32MessageBox, AnswersWithAButtonOfTheBoxAndRecordsIt)
 
 TEST(Win32CommonControls, EveryInitialisationIsCounted)
 {
-    const int before = sombril::win32inspect::CommonControlsInits();
+    const int before = sombril::win32probe::CommonControlsInits();
     InitCommonControls();
-    EXPECT_EQ(sombril::win32inspect::CommonControlsInits(), before + 1);
+    EXPECT_EQ(sombril::win32probe::CommonControlsInits(), before + 1);
 }
 
 } // namespace

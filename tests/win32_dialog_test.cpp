@@ -3,7 +3,7 @@
 #include "win32_testsupport.h"
 
 #include "res/resource.h"
-#include "sim/win32/inspect.h"
+#include "sim/win32/probe.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace {
 
 using namespace win32test;
-namespace inspect = sombril::win32inspect;
+namespace probe = sombril::win32probe;
 
 std::vector<Logged> thePageLog;
 
@@ -48,7 +48,7 @@ protected:
         }
         module = LoadLibraryA(WIN32_TEST_MODULE);
         ASSERT_NE(module, nullptr);
-        windowsBefore = inspect::LiveWindows();
+        windowsBefore = probe::LiveWindows();
         host = MakeWindow(WS_POPUP | WS_VISIBLE, 100, 50, 400, 400);
         thePageLog.clear();
         theLog.clear();
@@ -184,7 +184,7 @@ TEST_F(PageTest, EditorIsAHiddenChildWithoutFrameUntilPlacedAndShown)
     EXPECT_EQ(c.bottom, 55);
 
     MoveWindow(editor, 12, 17, 304, 50, TRUE);
-    EXPECT_TRUE(inspect::Update(editor).Empty()); // hidden windows take no invalidation
+    EXPECT_TRUE(probe::Update(editor).Empty()); // hidden windows take no invalidation
     ShowWindow(editor, SW_SHOWNORMAL);
     GetClientRect(editor, &c);
     EXPECT_EQ(c.right, 304);
@@ -193,7 +193,7 @@ TEST_F(PageTest, EditorIsAHiddenChildWithoutFrameUntilPlacedAndShown)
     ClientToScreen(editor, &origin);
     EXPECT_EQ(origin.x, 100 + 12);
     EXPECT_EQ(origin.y, 50 + 17);
-    const inspect::UpdateRegion u = inspect::Update(editor);
+    const probe::UpdateRegion u = probe::Update(editor);
     EXPECT_TRUE(u.erase);
     EXPECT_EQ(u.bounds.right, 304);
     EXPECT_EQ(u.bounds.bottom, 50);
@@ -218,7 +218,7 @@ TEST_F(PageTest, DestroyingThePageDestroysItsControls)
     EXPECT_TRUE(DestroyWindow(page));
     EXPECT_FALSE(IsWindow(swatch));
     EXPECT_FALSE(IsWindow(page));
-    EXPECT_EQ(inspect::LiveWindows(), windowsBefore + 1); // the host window
+    EXPECT_EQ(probe::LiveWindows(), windowsBefore + 1); // the host window
     // WM_DESTROY reaches the page before its controls, WM_NCDESTROY after.
     ASSERT_FALSE(thePageLog.empty());
     EXPECT_EQ(thePageLog.front().msg, static_cast<UINT>(WM_DESTROY));

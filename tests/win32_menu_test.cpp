@@ -3,7 +3,7 @@
 #include "win32_testsupport.h"
 
 #include "res/resource.h"
-#include "sim/win32/inspect.h"
+#include "sim/win32/probe.h"
 #include "sim/win32/script.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 namespace {
 
 using namespace win32test;
-namespace inspect = sombril::win32inspect;
+namespace probe = sombril::win32probe;
 namespace script = sombril::win32script;
 
 struct Item {
@@ -51,7 +51,7 @@ protected:
         script::Reset();
         module = LoadLibraryA(WIN32_TEST_MODULE);
         ASSERT_NE(module, nullptr);
-        menusBefore = inspect::LiveMenus();
+        menusBefore = probe::LiveMenus();
         owner = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
     }
     void TearDown() override
@@ -95,10 +95,10 @@ TEST_F(MenuTest, BothMenusLoadWithTheirPopupsAndAreDestroyedWhole)
                                           {40007, "Save Gradient", 0},
                                           {0, "", MF_SEPARATOR},
                                           {40008, "Reset", 0}});
-    EXPECT_EQ(inspect::LiveMenus(), menusBefore + 4);
+    EXPECT_EQ(probe::LiveMenus(), menusBefore + 4);
     EXPECT_TRUE(DestroyMenu(keys));
     EXPECT_TRUE(DestroyMenu(gradient));
-    EXPECT_EQ(inspect::LiveMenus(), menusBefore);
+    EXPECT_EQ(probe::LiveMenus(), menusBefore);
     EXPECT_FALSE(IsMenu(keyPopup));
 }
 
@@ -120,7 +120,7 @@ TEST_F(MenuTest, ItemsChangeByCommandThroughTheSubmenus)
     EXPECT_EQ(GetMenuState(popup, 12345, MF_BYCOMMAND), static_cast<UINT>(-1));
     EXPECT_FALSE(ModifyMenuA(popup, 12345, MF_BYCOMMAND | MF_STRING, 12345, "x"));
     DestroyMenu(keys);
-    EXPECT_EQ(inspect::LiveMenus(), menusBefore);
+    EXPECT_EQ(probe::LiveMenus(), menusBefore);
 }
 
 TEST_F(MenuTest, AChosenCommandIsPostedToTheOwnerWithWhatThePersonSaw)
@@ -157,7 +157,7 @@ TEST_F(MenuTest, AChosenCommandIsPostedToTheOwnerWithWhatThePersonSaw)
 
     script::Give(script::Answer::Choose(ID_KEY_PASTE));
     EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 0, 0, 0, owner, nullptr), ID_KEY_PASTE);
-    EXPECT_TRUE(inspect::QueuedMessages().empty());
+    EXPECT_TRUE(probe::QueuedMessages().empty());
     DestroyMenu(keys);
 }
 
@@ -192,7 +192,7 @@ TEST_F(MenuTest, AnswersThatCannotBeTakenAreFailuresAndPostNothing)
     script::Give(script::Answer::NoChoice());
     EXPECT_TRUE(TrackPopupMenu(popup, TPM_RIGHTBUTTON, 0, 0, 0, owner, nullptr));
     EXPECT_TRUE(script::Failures().empty());
-    EXPECT_TRUE(inspect::QueuedMessages().empty());
+    EXPECT_TRUE(probe::QueuedMessages().empty());
     DestroyMenu(gradient);
 }
 

@@ -1,14 +1,14 @@
 // The stand-in's message queue, WM_PAINT generation, focus and cursors.
 #include "win32_testsupport.h"
 
-#include "sim/win32/inspect.h"
+#include "sim/win32/probe.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace win32test;
-namespace inspect = sombril::win32inspect;
+namespace probe = sombril::win32probe;
 
 void Pump()
 {
@@ -26,7 +26,7 @@ TEST(Win32Messages, PostedMessagesWaitInOrderUntilTheHostPumps)
     EXPECT_TRUE(PostMessageA(hwnd, WM_USER, 1, 2));
     EXPECT_TRUE(PostMessageA(hwnd, WM_USER + 1, 3, 4));
     EXPECT_TRUE(MessagesTo(hwnd, WM_USER).empty());
-    EXPECT_EQ(inspect::QueuedMessages().size(), 2u);
+    EXPECT_EQ(probe::QueuedMessages().size(), 2u);
 
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
@@ -134,11 +134,11 @@ TEST(Win32Messages, FocusMovesWithItsMessagesAndTheCursorIsRecorded)
     EXPECT_NE(LoadCursorA(nullptr, IDC_CROSS), arrow);
     EXPECT_EQ(LoadCursorA(GetModuleHandleA(nullptr), IDC_ARROW), nullptr);
     SetCursor(nullptr);
-    const int calls = inspect::SetCursorCalls();
+    const int calls = probe::SetCursorCalls();
     EXPECT_EQ(SetCursor(arrow), nullptr);
     EXPECT_EQ(GetCursor(), arrow);
     EXPECT_EQ(SetCursor(arrow), arrow);
-    EXPECT_EQ(inspect::SetCursorCalls(), calls + 2);
+    EXPECT_EQ(probe::SetCursorCalls(), calls + 2);
 }
 
 } // namespace

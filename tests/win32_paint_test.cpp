@@ -3,14 +3,14 @@
 #include "win32_testsupport.h"
 
 #include "res/resource.h"
-#include "sim/win32/inspect.h"
+#include "sim/win32/probe.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace win32test;
-namespace inspect = sombril::win32inspect;
+namespace probe = sombril::win32probe;
 
 const COLORREF kBackground = RGB(1, 2, 3);
 const COLORREF kPen = RGB(250, 0, 0);
@@ -57,7 +57,7 @@ TEST(Win32Paint, RectangleOutlinesInsideWithThePenAndFillsWithinWithTheBrush)
         DeleteObject(pen);
         DeleteObject(brush);
 
-        const inspect::Surface s = inspect::ClientPixels(hwnd);
+        const probe::Surface s = probe::ClientPixels(hwnd);
         const RECT& o = c.outline;
         for (int y = 0; y < 20; ++y) {
             for (int x = 0; x < 20; ++x) {
@@ -96,14 +96,14 @@ TEST(Win32Paint, BeginPaintClipsToTheUpdateRegionAndDrawingToTheClientArea)
     EXPECT_FALSE(ps.fErase);
     EXPECT_EQ(ps.rcPaint.top, 31);
     EXPECT_EQ(ps.rcPaint.right, 300);
-    EXPECT_TRUE(inspect::Update(child).Empty());
+    EXPECT_TRUE(probe::Update(child).Empty());
     HBRUSH red = CreateSolidBrush(kPen);
     RECT everything{-10, -10, 400, 400};
     FillRect(dc, &everything, red);
     EXPECT_EQ(SetPixel(dc, 301, 40, kBrush), CLR_INVALID);
     EndPaint(child, &ps);
     DeleteObject(red);
-    const inspect::Surface s = inspect::ClientPixels(child);
+    const probe::Surface s = probe::ClientPixels(child);
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 302; ++x)
             ASSERT_EQ(s.At(x, y) == kPen, x < 300 && y >= 31) << x << "," << y;
@@ -156,8 +156,8 @@ TEST(Win32Paint, ADialogErasesInButtonFace)
     MoveWindow(editor, 12, 17, 304, 50, TRUE);
     ShowWindow(editor, SW_SHOWNORMAL);
     UpdateWindow(editor);
-    EXPECT_TRUE(inspect::Update(editor).Empty());
-    const inspect::Surface s = inspect::ClientPixels(editor);
+    EXPECT_TRUE(probe::Update(editor).Empty());
+    const probe::Surface s = probe::ClientPixels(editor);
     for (COLORREF c : s.pixels)
         ASSERT_EQ(c, GetSysColor(COLOR_BTNFACE));
     DestroyWindow(parent);
@@ -174,7 +174,7 @@ TEST(Win32Paint, InvalidationReachesTheChildrenUnlessTheParentClipsThem)
         ValidateRect(child, nullptr);
         const RECT corner{0, 0, 15, 15};
         InvalidateRect(parent, &corner, TRUE);
-        const inspect::UpdateRegion u = inspect::Update(child);
+        const probe::UpdateRegion u = probe::Update(child);
         if (clip) {
             EXPECT_TRUE(u.Empty());
         } else {
@@ -184,7 +184,7 @@ TEST(Win32Paint, InvalidationReachesTheChildrenUnlessTheParentClipsThem)
             EXPECT_EQ(u.bounds.bottom, 5);
             EXPECT_TRUE(u.erase);
         }
-        EXPECT_TRUE(inspect::Update(hidden).Empty());
+        EXPECT_TRUE(probe::Update(hidden).Empty());
         DestroyWindow(parent);
     }
 }
@@ -192,26 +192,26 @@ TEST(Win32Paint, InvalidationReachesTheChildrenUnlessTheParentClipsThem)
 TEST(Win32Paint, GdiObjectsAreCountedUntilFreedAndStockObjectsAreNeverDeleted)
 {
     HWND hwnd = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
-    const int before = inspect::LiveGdiObjects();
+    const int before = probe::LiveGdiObjects();
     HPEN pen = CreatePen(PS_SOLID, 1, kPen);
     HBRUSH brush = CreateSolidBrush(kBrush);
-    EXPECT_EQ(inspect::LiveGdiObjects(), before + 2);
+    EXPECT_EQ(probe::LiveGdiObjects(), before + 2);
     HDC dc = GetDC(hwnd);
     const HGDIOBJ stockPen = SelectObject(dc, pen);
     EXPECT_EQ(stockPen, GetStockObject(BLACK_PEN));
     EXPECT_EQ(SelectObject(dc, brush), GetStockObject(WHITE_BRUSH));
     EXPECT_TRUE(DeleteObject(stockPen));
     EXPECT_EQ(GetObjectType(stockPen), static_cast<DWORD>(OBJ_PEN));
-    EXPECT_EQ(inspect::LiveGdiObjects(), before + 2);
+    EXPECT_EQ(probe::LiveGdiObjects(), before + 2);
     // Still selected: freed when the context lets it go.
     EXPECT_TRUE(DeleteObject(pen));
     EXPECT_EQ(GetObjectType(pen), 0u);
-    EXPECT_EQ(inspect::LiveGdiObjects(), before + 2);
+    EXPECT_EQ(probe::LiveGdiObjects(), before + 2);
     ReleaseDC(hwnd, dc);
-    EXPECT_EQ(inspect::LiveGdiObjects(), before + 1);
+    EXPECT_EQ(probe::LiveGdiObjects(), before + 1);
     EXPECT_TRUE(DeleteObject(brush));
     EXPECT_FALSE(DeleteObject(brush));
-    EXPECT_EQ(inspect::LiveGdiObjects(), before);
+    EXPECT_EQ(probe::LiveGdiObjects(), before);
     EXPECT_EQ(CreatePen(PS_DASH, 1, 0), nullptr);
     EXPECT_EQ(CreatePen(PS_SOLID, 2, 0), nullptr);
     DestroyWindow(hwnd);
@@ -240,11 +240,11 @@ TEST(Win32Paint, SelectAndDeleteAsYouGoLeavesNothingBehind)
         DeleteObject(brush);
         return LRESULT{0};
     });
-    const int before = inspect::LiveGdiObjects();
+    const int before = probe::LiveGdiObjects();
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);
-    EXPECT_EQ(inspect::LiveGdiObjects(), before);
-    EXPECT_EQ(inspect::ClientPixels(hwnd).At(150, 29), RGB(150, 0, 0));
+    EXPECT_EQ(probe::LiveGdiObjects(), before);
+    EXPECT_EQ(probe::ClientPixels(hwnd).At(150, 29), RGB(150, 0, 0));
     DestroyWindow(hwnd);
 }
 

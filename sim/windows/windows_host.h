@@ -2,7 +2,7 @@
 // What the stand-in host adds to the real Win32 API in the windows build,
 // where sim/win32/ (the native stand-in) is not compiled. The same script of
 // modal answers (sim/win32/script.h) and the same inspection calls
-// (sim/win32/inspect.h) are offered there, built on real Win32:
+// (sim/win32/probe.h) are offered there, built on real Win32:
 //
 // - Modal calls: a library's popup menus, file dialogs and message boxes go
 //   through its table `theModalCalls` (ui/modal.h); the host points that

@@ -1,8 +1,8 @@
-#include "inspect.h"
+#include "probe.h"
 
 #include "internal.h"
 
-namespace sombril::win32inspect {
+namespace sombril::win32probe {
 
 using namespace sombril::win32;
 
@@ -95,4 +95,4 @@ int SetCursorCalls()
     return S().setCursorCalls;
 }
 
-} // namespace sombril::win32inspect
+} // namespace sombril::win32probe

@@ -1,4 +1,4 @@
-// Inspection of the real Win32 API for tests and the tool (sim/win32/inspect.h
+// Inspection of the real Win32 API for tests and the tool (sim/win32/probe.h
 // on Windows): pixels through the window's device context, update regions
 // through the update calls, and counts kept by counting wrappers that the
 // import address tables of the host and of each watched library lead to.
@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "sim/win32/inspect.h"
+#include "sim/win32/probe.h"
 
 namespace sim::windows {
 
@@ -434,7 +434,7 @@ HMODULE LoadWatched(const char* path)
 
 } // namespace sim::windows
 
-namespace sombril::win32inspect {
+namespace sombril::win32probe {
 
 using sim::windows::C;
 
@@ -588,4 +588,4 @@ int SetCursorCalls()
     return C().setCursorCalls;
 }
 
-} // namespace sombril::win32inspect
+} // namespace sombril::win32probe
