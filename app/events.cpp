@@ -86,7 +86,9 @@ int32_t Coordinate(Words& w, const char* axis)
     if (!ParseInt32(word, n))
         throw Problem{std::string(axis) + " '" + Shown(word) + "' is not a whole number"};
     if (n < -32768 || n > 32767)
-        throw Problem{std::string(axis) + " " + word + " is outside -32768-32767"};
+        // A whole number may carry any number of leading zeros, so it is
+        // shortened as every quoted word is.
+        throw Problem{std::string(axis) + " " + Shown(word) + " is outside -32768-32767"};
     return n;
 }
 

@@ -5,7 +5,8 @@
 #
 # DURATION is seconds, or minutes or hours with m or h (600, 10m, 2h); the
 # targets are those of fuzz/ (gradient_file map_load scene_load lookup
-# functions editor), all of them by default. Builds the fuzz preset first.
+# functions editor events), all of them by default. Builds the fuzz preset
+# first.
 #
 # Each target starts from its seeds (fuzz/corpus/TARGET, read, never
 # written) and the corpus it grew in earlier runs (FUZZ_WORK/corpus/TARGET,
@@ -19,9 +20,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(gradient_file map_load scene_load lookup functions editor)
+all=(gradient_file map_load scene_load lookup functions editor events)
 if (($# < 1)); then
-  sed -n '2,20s/^# \{0,1\}//p' "$0" >&2
+  sed -n '2,21s/^# \{0,1\}//p' "$0" >&2
   exit 2
 fi
 if ! [[ $1 =~ ^[0-9]+[mh]?$ ]] || [[ $1 =~ ^0+[mh]?$ ]]; then

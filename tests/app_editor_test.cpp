@@ -432,6 +432,18 @@ TEST(AppEditor, WrongScriptsFailNamingTheLine)
     }
 }
 
+// A coordinate out of range may be written with any number of leading zeros;
+// the message shows it shortened, as every word of a script, so that a long
+// line still makes one short message (found by fuzzing the reader).
+TEST(AppEditor, AnOutOfRangeCoordinateIsShownShortened)
+{
+    TempDir dir;
+    const Result r = Edit(dir, "down 1 " + std::string(600, '0') + "40000\n");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "sombril: <stdin>:1: Y " + std::string(40, '0') +
+                         "... is outside -32768-32767\n");
+}
+
 TEST(AppEditor, OutputsThatCannotBeWrittenFailTheWork)
 {
     TempDir dir;
