@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the native build and its tests need, and the windows build
-# (mingw-w64, Wine with its 32-bit half, Xvfb), only where it is missing.
+# Installs what the native build and its tests need, the windows build
+# (mingw-w64, Wine with its 32-bit half, Xvfb) and the fuzz build (clang 14
+# with its sanitizer and libFuzzer runtimes), only where it is missing.
 # Runs as root on Debian without questions; safe to run again.
 set -euo pipefail
 
@@ -22,7 +23,7 @@ packages=(
   binutils-mingw-w64-i686 zlib1g-dev
   g++-mingw-w64-i686 mingw-w64-i686-dev libz-mingw-w64-dev googletest
   wine wine32:i386 fonts-wine xvfb
-  clang-14 libclang-rt-14-dev
+  clang clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine and passes every test suite: the native build, then
 # the same suites under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the windows build's suites under Wine, then the cross-check of the two
+# the fuzz smoke run (every fuzz target 30 seconds, scripts/fuzz-smoke.sh),
+# then the windows build's suites under Wine, then the cross-check of the two
 # builds (scripts/cross-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,5 +11,6 @@ trap 'cmake/wine-run.sh --stop build/windows' EXIT
 bash scripts/setup.sh
 cmake --workflow --preset default
 cmake --workflow --preset asan
+bash scripts/fuzz-smoke.sh
 cmake --workflow --preset windows
 bash scripts/cross-check.sh
