@@ -118,17 +118,6 @@ MenuItem* ItemOrError(HMENU menu, UINT position, UINT flags)
     return item;
 }
 
-std::string Describe(const sombril::win32script::MenuShown& shown)
-{
-    std::string s = "a popup menu (";
-    for (std::size_t i = 0; i < shown.items.size(); ++i) {
-        if (i > 0)
-            s += ", ";
-        s += (shown.items[i].flags & MF_SEPARATOR) ? std::string("separator") : "\"" + shown.items[i].text + "\"";
-    }
-    return s + ")";
-}
-
 } // namespace
 
 Menu* MenuOf(HMENU menu, bool setError)
@@ -298,18 +287,10 @@ BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner
     shown.flags = flags;
     for (const MenuItem& item : m->items)
         shown.items.push_back(script::MenuItemShown{item.sub ? 0u : static_cast<UINT>(item.id), item.text, item.flags});
-    if (auto answer = script::Ask(script::Kind::Menu, Describe(shown))) {
-        if (!answer->dismiss) {
-            const MenuItem* item = FindItem(menu, answer->command, MF_BYCOMMAND);
-            if (!item || (item->flags & MF_SEPARATOR))
-                script::Fail("command " + std::to_string(answer->command) + " is not an item of " + Describe(shown));
-            else if (item->flags & (MF_GRAYED | MF_DISABLED))
-                script::Fail("command " + std::to_string(answer->command) + " is greyed in " + Describe(shown));
-            else
-                shown.chosen = answer->command;
-        }
-    }
-    script::Record(shown);
+    script::ChooseFromMenu(shown, [](HMENU in, UINT command) {
+        const MenuItem* item = FindItem(in, command, MF_BYCOMMAND);
+        return item ? item->flags : static_cast<UINT>(-1);
+    });
     if (notify && WindowOf(owner, false)) {
         Send(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
         Send(owner, WM_EXITMENULOOP, TRUE, 0);

@@ -1,9 +1,14 @@
-// The queue of scripted answers and the records of what the modal calls
-// showed.
+// The queue of scripted answers, the records of what the modal calls
+// showed, and the answering of menus, file dialogs and message boxes,
+// which both builds share.
 
 #include "script.h"
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
+#include <filesystem>
+#include <system_error>
 
 namespace sombril::win32script {
 
@@ -21,6 +26,43 @@ Script& TheScript()
 {
     static Script script;
     return script;
+}
+
+std::string Quoted(const std::string& s)
+{
+    return "\"" + s + "\"";
+}
+
+std::string Describe(const MenuShown& shown)
+{
+    std::string s = "a popup menu (";
+    for (std::size_t i = 0; i < shown.items.size(); ++i) {
+        if (i > 0)
+            s += ", ";
+        s += (shown.items[i].flags & MF_SEPARATOR) ? std::string("separator")
+                                                   : "\"" + shown.items[i].text + "\"";
+    }
+    return s + ")";
+}
+
+bool HasButton(UINT type, int button)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OK:
+        return button == IDOK;
+    case MB_OKCANCEL:
+        return button == IDOK || button == IDCANCEL;
+    case MB_ABORTRETRYIGNORE:
+        return button == IDABORT || button == IDRETRY || button == IDIGNORE;
+    case MB_YESNOCANCEL:
+        return button == IDYES || button == IDNO || button == IDCANCEL;
+    case MB_YESNO:
+        return button == IDYES || button == IDNO;
+    case MB_RETRYCANCEL:
+        return button == IDRETRY || button == IDCANCEL;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -152,6 +194,121 @@ void Record(const FileDialogShown& shown)
 void Record(const MessageBoxShown& shown)
 {
     TheScript().messageBoxes.push_back(shown);
+}
+
+void ChooseFromMenu(MenuShown& shown, UINT (*stateOf)(HMENU menu, UINT command))
+{
+    if (auto answer = Ask(Kind::Menu, Describe(shown))) {
+        if (!answer->dismiss) {
+            const UINT state = stateOf(shown.menu, answer->command);
+            if (state == static_cast<UINT>(-1) || (state & (MF_SEPARATOR | MF_POPUP)))
+                Fail("command " + std::to_string(answer->command) + " is not an item of " +
+                     Describe(shown));
+            else if (state & (MF_GRAYED | MF_DISABLED))
+                Fail("command " + std::to_string(answer->command) + " is greyed in " +
+                     Describe(shown));
+            else
+                shown.chosen = answer->command;
+        }
+    }
+    Record(shown);
+}
+
+FileDialogEnd AnswerFileDialog(LPOPENFILENAMEA ofn, bool save, const char* separators)
+{
+    namespace fs = std::filesystem;
+    FileDialogShown shown;
+    shown.save = save;
+    shown.owner = ofn->hwndOwner;
+    shown.instance = ofn->hInstance;
+    shown.title = ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open");
+    for (LPCSTR p = ofn->lpstrFilter; p && *p;) {
+        std::string description = p;
+        p += description.size() + 1;
+        std::string pattern = p;
+        p += pattern.size() + 1;
+        shown.filter.emplace_back(description, pattern);
+    }
+    shown.filterIndex = ofn->nFilterIndex;
+    shown.customFilter = ofn->lpstrCustomFilter != nullptr;
+    shown.initialFile = std::string(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
+    shown.hasInitialDir = ofn->lpstrInitialDir != nullptr;
+    shown.initialDir = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
+    shown.flags = ofn->Flags;
+    shown.hasDefaultExtension = ofn->lpstrDefExt != nullptr;
+    shown.defaultExtension = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
+    shown.maxFile = ofn->nMaxFile;
+    shown.hook = ofn->lpfnHook != nullptr;
+    shown.templateName = ofn->lpTemplateName != nullptr;
+    shown.custData = ofn->lCustData;
+    const std::string what = std::string(save ? "a save" : "an open") + " file dialog " + Quoted(shown.title);
+
+    auto answer = Ask(Kind::File, what);
+    if (!answer || answer->dismiss) {
+        shown.cancelled = true;
+        Record(shown);
+        return FileDialogEnd::Cancelled;
+    }
+    std::string name = answer->path;
+    const std::string typed = name.substr(name.find_last_of(separators) + 1);
+    if (!typed.empty() && typed.find('.') == std::string::npos && !shown.defaultExtension.empty())
+        name += "." + shown.defaultExtension.substr(0, 3);
+    std::error_code ec;
+    const fs::path full = fs::absolute(fs::path(name), ec).lexically_normal();
+    const std::string path = full.string();
+    const bool mustExist = !save && (ofn->Flags & OFN_FILEMUSTEXIST);
+    std::string refusal;
+    if (typed.empty())
+        refusal = "no file name";
+    else if (mustExist && !fs::is_regular_file(full, ec))
+        refusal = "the file does not exist";
+    else if ((ofn->Flags & OFN_PATHMUSTEXIST) && !fs::is_directory(full.parent_path(), ec))
+        refusal = "the folder does not exist";
+    if (!refusal.empty()) {
+        Fail(what + " refuses " + Quoted(answer->path) + ": " + refusal);
+        shown.cancelled = true;
+        Record(shown);
+        return FileDialogEnd::Cancelled;
+    }
+    shown.result = path;
+    Record(shown);
+    if (path.size() + 1 > ofn->nMaxFile) {
+        const WORD needed = static_cast<WORD>(path.size() + 1);
+        if (ofn->nMaxFile >= 2)
+            std::memcpy(ofn->lpstrFile, &needed, sizeof needed);
+        return FileDialogEnd::TooSmall;
+    }
+    std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
+    const std::size_t fileStart = path.find_last_of(separators) + 1;
+    const std::size_t dot = path.find('.', fileStart);
+    ofn->nFileOffset = static_cast<WORD>(fileStart);
+    ofn->nFileExtension = static_cast<WORD>(dot == std::string::npos ? 0 : dot + 1);
+    if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
+        const std::string title = path.substr(fileStart);
+        const std::size_t n = std::min<std::size_t>(title.size(), ofn->nMaxFileTitle - 1);
+        std::memcpy(ofn->lpstrFileTitle, title.data(), n);
+        ofn->lpstrFileTitle[n] = '\0';
+    }
+    return FileDialogEnd::Chosen;
+}
+
+int AnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    MessageBoxShown shown;
+    shown.owner = owner;
+    shown.text = text ? text : "";
+    shown.caption = caption ? caption : "Error";
+    shown.type = type;
+    const std::string what = "a message box \"" + shown.caption + "\" saying \"" + shown.text + "\"";
+    if (auto answer = Ask(Kind::MessageBox, what)) {
+        if (HasButton(type, answer->button))
+            shown.result = answer->button;
+        else
+            Fail("button " + std::to_string(answer->button) + " is not on " + what);
+    }
+    Record(shown);
+    return shown.result;
+    return shown.result;
 }
 
 void Reset()

@@ -113,6 +113,34 @@ HOSTAPI void Record(const MenuShown& shown);
 HOSTAPI void Record(const FileDialogShown& shown);
 HOSTAPI void Record(const MessageBoxShown& shown);
 
+// The part of TrackPopupMenu that both builds share: asks the script for a
+// command of the menu `shown`, takes it unless `stateOf` (the state of the
+// item with that command, in the submenus too, as GetMenuState gives it;
+// (UINT)-1 when there is none) says it is no command item or is greyed,
+// and records what was shown and chosen.
+HOSTAPI void ChooseFromMenu(MenuShown& shown, UINT (*stateOf)(HMENU menu, UINT command));
+
+// The part of GetOpenFileNameA / GetSaveFileNameA that both builds share,
+// for an `ofn` the caller has already checked: records what the dialog
+// showed, takes its answer from the script and fills ofn's buffers.
+//
+// The answer is the name as a person types it: a name whose file part has
+// no extension gets "." and the first three characters of lpstrDefExt, and
+// the dialog answers the full path. The open dialog with OFN_FILEMUSTEXIST
+// (and any dialog with OFN_PATHMUSTEXIST) does not close on a name it
+// refuses, so such an answer is a failure of the script and the call ends
+// as if cancelled. A path that does not fit in nMaxFile characters ends
+// TooSmall, the needed size (with the terminating null) in the buffer's
+// first two bytes. `separators` are the characters that end a folder in a
+// path on this platform.
+enum class FileDialogEnd { Chosen, Cancelled, TooSmall };
+HOSTAPI FileDialogEnd AnswerFileDialog(LPOPENFILENAMEA ofn, bool save, const char* separators);
+
+// The part of MessageBoxA that both builds share, for an owner the caller
+// has already checked: records the box and answers the scripted button,
+// which must be one of the box's buttons; 0 when there is none.
+HOSTAPI int AnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
 // Forgets every answer, record and failure.
 HOSTAPI void Reset();
 
