@@ -3,13 +3,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "app/boundedread.h"
 #include "app/errors.h"
 #include "app/events.h"
 #include "app/gradientcmd.h"
 #include "app/mapsetup.h"
+#include "app/menusave.h"
 #include "app/numbers.h"
 #include "app/outfile.h"
 #include "app/pngfile.h"
@@ -32,6 +35,10 @@ namespace script = sombril::win32script;
 
 const char* const PAGE_TITLE = "Sombril Setup";
 
+// The most an event script may hold: a person's session is some kilobytes
+// of events; a script larger than this is refused unread.
+const size_t MAX_EVENTS_SIZE = 16u * 1024 * 1024;
+
 // The whole script; "-" is standard input, named "<stdin>" in messages.
 std::string ReadEvents(const std::string& path, std::string& name)
 {
@@ -41,15 +48,16 @@ std::string ReadEvents(const std::string& path, std::string& name)
     if (!f)
         throw BadInput("--events: cannot read " + name + ": " + std::strerror(errno));
     std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    const int err = std::ferror(f) ? errno : 0;
+    bool tooLong = false;
+    const bool read = ReadWhole(f, MAX_EVENTS_SIZE, text, tooLong);
+    const int err = errno;
     if (!standardInput)
         std::fclose(f);
-    if (err != 0)
-        throw BadInput("--events: cannot read " + name + ": " + std::strerror(err));
+    if (tooLong)
+        throw BadInput("--events: " + name + ": larger than " + SizeText(MAX_EVENTS_SIZE) +
+                       ", more than any script of events holds; not read further");
+    if (!read)
+        throw BadInput("--events: cannot read " + name + ": " + std::strerror(err != 0 ? err : EIO));
     return text;
 }
 
@@ -117,7 +125,8 @@ int RadioButton(const std::string& function)
 
 class Player {
 public:
-    Player(sim::MaterialEditor& e, const std::string& n) : editor(e), name(n)
+    Player(sim::MaterialEditor& e, const std::string& n, MenuSaves& s)
+        : editor(e), name(n), saves(s)
     {
         page = editor.FindPage(PAGE_TITLE);
         if (!page)
@@ -136,6 +145,8 @@ public:
     {
         theWhere = name + ":" + std::to_string(e.line);
         const size_t failuresBefore = script::Failures().size();
+        const size_t dialogsBefore = script::FileDialogs().size();
+        saving = false;
         std::vector<std::string> given; // the answers queued, in the order taken
         switch (e.kind) {
         case EventKind::DOWN:
@@ -155,8 +166,12 @@ public:
                 given.push_back(MenuAnswerText(e));
             }
             if (e.file) {
+                // Save Gradient writes where the tool can take the bytes
+                // and put them in place by its rules.
+                saving = !e.fileCancel && e.menu && e.command == ID_GRADIENT_SAVE;
                 script::Give(e.fileCancel ? script::Answer::Cancel()
-                                          : script::Answer::FileName(e.path));
+                                          : script::Answer::FileName(
+                                                saving ? saves.Stand(e.path) : e.path));
                 given.push_back(FileAnswerText(e));
             }
             if (e.colours) {
@@ -193,9 +208,11 @@ public:
         const size_t unused = script::Unused();
         if (unused > 0) {
             const std::string& first = given[given.size() - unused];
-            throw BadInput(theWhere + ": '" + first + "' was given but no " + Asker(first) +
-                           " was shown");
+            throw BadInput(theWhere + ": '" + Shown(first) + "' was given but no " +
+                           Asker(first) + " was shown");
         }
+        if (script::FileDialogs().size() > dialogsBefore)
+            FileChosen(e, script::FileDialogs().back());
     }
 
     // Whatever is still invalid, painted.
@@ -206,6 +223,29 @@ public:
     }
 
 private:
+    // A name longer than the dialog's buffer makes the map ignore the
+    // choice, which a person would see as nothing happening: the script
+    // meant something else, so it is an error. A save is put in place now.
+    void FileChosen(const Event& e, const script::FileDialogShown& shown)
+    {
+        if (shown.cancelled)
+            return;
+        const std::string meant = saving ? saves.Meant(e.path, shown.result) : shown.result;
+        std::error_code ec;
+        const std::string full = std::filesystem::absolute(meant, ec).lexically_normal().string();
+        if (full.size() + 1 > shown.maxFile)
+            throw BadInput(theWhere + ": '" + Shown(FileAnswerText(e)) + "' is " +
+                           std::to_string(full.size()) + " characters as a full path; the " +
+                           "file dialog takes at most " + std::to_string(shown.maxFile - 1));
+        if (!saving)
+            return;
+        try {
+            saves.PutInPlace(shown.result, meant);
+        } catch (const ToolError& failed) {
+            throw ToolError(failed.Code(), theWhere + ": " + failed.what());
+        }
+    }
+
     void Mouse(UINT message, const Event& e)
     {
         WPARAM keys = 0;
@@ -231,6 +271,8 @@ private:
 
     sim::MaterialEditor& editor;
     std::string name;
+    MenuSaves& saves;
+    bool saving = false; // the event answers a Save Gradient dialog
     HWND page = nullptr;
     HWND window = nullptr;
 };
@@ -337,40 +379,55 @@ int RunEditor(const EditorArgs& a, const char* argv0)
             throw BadInput(error);
     }
 
-    MapSession session(a.map, argv0);
+    std::vector<RunFile> inputs = MapInputs(a.map);
+    if (a.events != "-")
+        inputs.push_back({"--events", a.events});
+    std::vector<RunFile> outputs = MapOutputs(a.map);
+    outputs.push_back({"--save", a.save});
+    outputs.push_back({"--snapshot", a.snapshot});
+    CheckOutputs(inputs, outputs, {{"--scene", "--save-scene"}, {"--gradient", "--save"}});
     // Made now, so that an output that cannot be written is told before
-    // anything is played; nothing appears at the target until Commit.
-    std::unique_ptr<OutputFile> snapshot;
+    // anything is played; nothing appears at any target until all are
+    // ready, after the last event.
+    std::unique_ptr<OutputFile> save, snapshot;
+    if (!a.save.empty())
+        save = std::make_unique<OutputFile>(a.save);
     if (!a.snapshot.empty())
         snapshot = std::make_unique<OutputFile>(a.snapshot);
+    const std::unique_ptr<OutputFile> scene = SceneOutput(a.map);
 
-    // Gone before the map and the library: the editor closes the map's
-    // dialog first, then the message boxes go back to the library's own.
-    MessageBoxAnswerer boxes(session.Library());
-    sim::MaterialEditor editor;
-    editor.SetTime(session.Time());
-    editor.SetChannel(a.channel == "bump" ? sim::MaterialEditor::BUMP
-                                          : sim::MaterialEditor::DIFFUSE);
-    if (!editor.Open(session.Map()))
-        throw WorkFailed("the map gave the material editor no dialog");
-    Player player(editor, name);
-    // The page's first paint and the sample's first render.
-    editor.Pump();
+    MapSession session(a.map, argv0);
+    MenuSaves saves;
+    {
+        // Gone before the map and the library: the editor closes the map's
+        // dialog first, then the message boxes go back to the library's own.
+        MessageBoxAnswerer boxes(session.Library());
+        sim::MaterialEditor editor;
+        editor.SetTime(session.Time());
+        editor.SetChannel(a.channel == "bump" ? sim::MaterialEditor::BUMP
+                                              : sim::MaterialEditor::DIFFUSE);
+        if (!editor.Open(session.Map()))
+            throw WorkFailed("the map gave the material editor no dialog");
+        Player player(editor, name, saves);
+        // The page's first paint and the sample's first render.
+        editor.Pump();
 
-    for (const Event& e : events)
-        player.Play(e);
-    theWhere.clear();
-    player.Paint();
+        for (const Event& e : events)
+            player.Play(e);
+        theWhere.clear();
+        player.Paint();
 
-    if (a.print)
-        Print(session.Map(), editor);
-    if (!a.save.empty()) {
-        char err[512];
-        if (!WriteGradientFile(a.save.c_str(), session.Map()->keys, err, sizeof err))
-            throw WorkFailed(err);
+        if (a.print)
+            Print(session.Map(), editor);
+        if (save)
+            WriteGradient(*save, session.Map()->keys);
+        if (snapshot)
+            WritePng(*snapshot, Snapshot(player.Editor()));
     }
-    if (snapshot)
-        WritePng(*snapshot, Snapshot(player.Editor()));
+    // The map as the events left it, its page closed.
+    if (scene)
+        session.WriteScene(*scene);
+    CommitAll({save.get(), snapshot.get(), scene.get()});
     return 0;
 }
 

@@ -326,9 +326,8 @@ TEST(AppBadInput, EvalStandardInput)
         {"last line without its line end", input("0.5 0.5"), 0, answer, ""},
         {"cut inside the last line", input("0.5 0.5\n0.5"), 2, answer,
          "sombril: <stdin>:2: expected \"U V\", got \"0.5\"\n"},
-        {"a 4 MB line", input(endless + "\n"), 2, "",
-         "sombril: <stdin>:1: expected \"U V\", got \"0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 "
-         "...\"\n"},
+        {"a 4 MB line", input("0.5 0.5\n" + endless + "\n0.5 0.5\n"), 2, answer,
+         "sombril: <stdin>:2: the line is longer than 4 KiB; a line holds \"U V\"\n"},
         {"a zero byte inside a number", input(std::string("0.5\0x 0.5\n", 10)), 2, "",
          "sombril: <stdin>:1: '0.5\\x00x' is not a number\n"},
         {"a folder", fromFolder, 2, "",

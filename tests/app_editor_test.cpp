@@ -291,27 +291,35 @@ TEST(AppEditor, TheGradientMenuLoadsSavesAndResets)
     EXPECT_EQ(Printed(reset, "notified"), "3");
 }
 
-// A file the reader refuses, or a save that fails, is told in a message
-// box; the tool acknowledges it with OK and passes its text on.
+// A file the reader refuses is told in a message box; the tool acknowledges
+// it with OK and passes its text on. A save that cannot be put in place
+// fails the run at its line, and the run's other outputs are not written.
 TEST(AppEditor, MessageBoxesAreAcknowledgedAndTheirTextGoesToStandardError)
 {
     TempDir dir;
     WriteFile(dir / "short.TG", Words({2, 0, 1, 2, 3}));
-    std::filesystem::create_directory(dir / "taken.TG");
-    const Result r = Edit(dir, "rclick 150 10 choose 40006 file short.TG\n"
-                               "rclick 150 10 choose 40007 file taken.TG\n",
-                          {"--save", "after.TG"});
+    const Result r =
+        Edit(dir, "rclick 150 10 choose 40006 file short.TG\n", {"--save", "after.TG"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Keys(r), DEFAULT_KEYS);
     EXPECT_EQ(Printed(r, "notified"), "0");
     const std::vector<std::string> lines = Lines(r.err);
-    ASSERT_EQ(lines.size(), 2u) << r.err;
+    ASSERT_EQ(lines.size(), 1u) << r.err;
     EXPECT_EQ(lines[0].find("sombril: <stdin>:1: message box \"Load Gradient\": "), 0u) << r.err;
     EXPECT_NE(lines[0].find("short.TG"), std::string::npos) << r.err;
-    EXPECT_EQ(lines[1].find("sombril: <stdin>:2: message box \"Save Gradient\": "), 0u) << r.err;
-    EXPECT_NE(lines[1].find("taken.TG"), std::string::npos) << r.err;
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.TG"));
     EXPECT_EQ(ReadFile(dir / "after.TG"), DEFAULT_FILE);
+}
+
+TEST(AppEditor, AMenuSaveThatCannotBeWrittenFailsTheRun)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "taken.TG");
+    const Result r = Sombril({"editor", "--events", "-", "--save", "after.TG"}, dir.Path(),
+                             "paint\nrclick 150 10 choose 40007 file taken.TG\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "sombril: <stdin>:2: cannot write taken.TG: Is a directory\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.TG"));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken.TG"});
 }
 
 TEST(AppEditor, TheRadioButtonsAndTheIntensityFieldAndSpinner)
