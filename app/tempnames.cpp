@@ -40,6 +40,12 @@ struct TemporaryList {
             sigprocmask(SIG_BLOCK, &both, &old);
         }
         ~Hold() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+#else
+        // There the handler runs on a thread of its own and nothing holds
+        // it back; the list is linked by one store of its head, after the
+        // entry is complete, and unlinked by one store as well.
+        Hold() {}
+        ~Hold() {}
 #endif
     };
 };
