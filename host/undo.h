@@ -10,12 +10,13 @@ public:
     virtual void Redo() = 0;
 };
 
-struct HostHoldData;
-
+// The holder keeps its state inside the host, not in the object: nothing
+// runs when theHold is made or destroyed. A second copy of the host library
+// loaded into the process (given as a plug-in by mistake) has its theHold
+// bound to this one, and would otherwise make and free its state again.
 class HOSTAPI Hold {
 public:
-    Hold();
-    ~Hold();
+    Hold() = default;
     BOOL Holding();
     void Begin();
     // Records what was held since Begin, owned by the hold from now on.
@@ -25,10 +26,6 @@ public:
 
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
-
-private:
-    friend struct HostHoldData;
-    HostHoldData* data;
 };
 
 extern HOSTAPI Hold theHold;

@@ -95,6 +95,13 @@ std::string Library()
     return (fs::path(SombrilPath()).parent_path() / "tov_sombril.dlt").string();
 }
 
+std::string HostLibrary()
+{
+    return (fs::path(SombrilPath()).parent_path() /
+            OnPlatform("libsombril_host.so", "sombril_host.dll"))
+        .string();
+}
+
 // A scene of one map with the 499 keys, as the tool saves it.
 std::string GoodScene()
 {
@@ -108,7 +115,29 @@ std::string GoodScene()
 
 const size_t MB = 1024 * 1024;
 
-enum class Kind { WHOLE, MISSING, EMPTY, TRUNCATED, OVERSIZED, BINARY, FOLDER, UNREADABLE };
+enum class Kind {
+    WHOLE,
+    MISSING,
+    EMPTY,
+    TRUNCATED,
+    OVERSIZED,
+    BINARY,
+    FOLDER,
+    UNREADABLE,
+    ENDLESS, // the file is a device of endless bytes (its path as the name)
+};
+
+// What a reader may take: a bounded reader stays far below this; one that
+// gathers an endless input fails to allocate within moments. Sanitizers
+// reserve more address space than this for themselves.
+RunOptions BoundedMemory()
+{
+    RunOptions run;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
+    run.memoryLimit = 1024LL * 1024 * 1024;
+#endif
+    return run;
+}
 
 // One input file in one state, and the commands that read it ("IN" stands
 // for its name). Refused, each command must exit 2 naming the file and the
@@ -133,7 +162,7 @@ void Prepare(const TempDir& dir, const std::string& file, Kind kind, const std::
     if (kind == Kind::FOLDER) {
         fs::create_directory(path);
         WriteFile(path + "/inside", "x");
-    } else if (kind != Kind::MISSING) {
+    } else if (kind != Kind::MISSING && kind != Kind::ENDLESS) {
         WriteFile(path, bytes);
         if (kind == Kind::UNREADABLE)
             chmod(path.c_str(), 0);
@@ -150,7 +179,7 @@ void RunInputCase(const InputCase& c)
         TempDir dir;
         Prepare(dir, c.file, c.kind, c.bytes);
         const auto before = Contents(dir);
-        const Result r = Sombril(args, dir.Path());
+        const Result r = Sombril(args, dir.Path(), BoundedMemory());
         if (!c.problem.empty()) {
             ExpectFailure(r, 2, c.file, c.problem, label);
             EXPECT_EQ(Contents(dir), before) << label;
@@ -223,6 +252,18 @@ TEST(AppBadInput, SceneFiles)
          "map.scene: is a folder, not a scene file"},
         {"map.scene", Kind::OVERSIZED, good, good + std::string(4 * MB, '\0'), SCENE_READERS,
          "map.scene: garbled: 4194304 bytes after the last object"},
+        // Past the most a scene may hold, the rest is not read.
+        {"map.scene", Kind::OVERSIZED, good, good + std::string(64 * MB, '\0'), SCENE_READERS,
+         "map.scene: larger than 64 MiB, more than any scene holds; not read further"},
+        // Told by its first bytes, whatever follows.
+        {"map.scene", Kind::OVERSIZED, good, std::string(64 * MB, '\0'), SCENE_READERS,
+         "map.scene: not a scene file (wrong magic)"},
+#ifndef _WIN32
+        {"/dev/zero", Kind::ENDLESS, good, "", SCENE_READERS,
+         "/dev/zero: not a scene file (wrong magic)"},
+        {"/dev/urandom", Kind::ENDLESS, good, "", SCENE_READERS,
+         "/dev/urandom: not a scene file (wrong magic)"},
+#endif
     };
     for (const InputCase& c : cases)
         RunInputCase(c);
@@ -241,6 +282,10 @@ TEST(AppBadInput, PluginLibraries)
          "--plugin: lib.dlt: cannot be loaded as a library"},
         {"lib.dlt", Kind::FOLDER, good, "", PLUGIN_READERS,
          "--plugin: lib.dlt: is a folder, not a plug-in library"},
+        // The stand-in host's own library is no plug-in; loaded a second
+        // time, its objects must not clash with the host's at exit.
+        {"lib.dlt", Kind::WHOLE, good, ReadFile(HostLibrary()), PLUGIN_READERS,
+         "--plugin: lib.dlt: does not export LibDescription, not a plug-in library"},
         // A library followed by bytes nothing reads is still the library.
         {"lib.dlt", Kind::OVERSIZED, good, good + std::string(8 * MB, '\x55'), PLUGIN_READERS,
          ""},
@@ -271,6 +316,14 @@ TEST(AppBadInput, EditorEventScripts)
          "ev.txt:1: unknown event '" + std::string(40, 'y') + "...'; the events are"},
         {"ev.txt", Kind::BINARY, EVENTS, std::string("down 1\0" "2 3\n", 11), EVENTS_READERS,
          "ev.txt:1: X '1\\x002' is not a whole number"},
+        // Past the most a script may hold, the rest is not read.
+        {"ev.txt", Kind::OVERSIZED, EVENTS, EVENTS + "#" + std::string(16 * MB, 'x') + "\n",
+         EVENTS_READERS,
+         "--events: ev.txt: larger than 16 MiB, more than any script of events holds"},
+#ifndef _WIN32
+        {"/dev/zero", Kind::ENDLESS, EVENTS, "", EVENTS_READERS,
+         "--events: /dev/zero: larger than 16 MiB, more than any script of events holds"},
+#endif
     };
     for (const InputCase& c : cases)
         RunInputCase(c);
@@ -315,8 +368,9 @@ TEST(AppBadInput, EvalStandardInput)
         o.input = bytes;
         return o;
     };
-    RunOptions fromFolder, closed;
+    RunOptions fromFolder, closed, zeros = BoundedMemory();
     fromFolder.inputPath = folder.Path();
+    zeros.inputPath = "/dev/zero";
     closed.closeInput = true;
     std::string endless;
     for (size_t i = 0; i < MB; ++i)
@@ -334,6 +388,10 @@ TEST(AppBadInput, EvalStandardInput)
          OnPlatform("sombril: <stdin>: cannot read: Is a directory\n",
                     "sombril: <stdin>: cannot read: Invalid argument\n")},
         {"not open", closed, 2, "", "sombril: <stdin>: cannot read: Bad file descriptor\n"},
+#ifndef _WIN32
+        {"endless zeros", zeros, 2, "",
+         "sombril: <stdin>:1: the line is longer than 4 KiB; a line holds \"U V\"\n"},
+#endif
     };
     for (const Case& c : cases) {
         TempDir dir;

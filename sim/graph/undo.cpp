@@ -21,53 +21,55 @@ void RestoreAll(std::vector<std::unique_ptr<RestoreObj>>& records, int isUndo)
         records[i]->Restore(isUndo);
 }
 
-} // namespace
-
-struct HostHoldData {
+struct HoldState {
     int depth = 0;
     std::vector<std::unique_ptr<RestoreObj>> held;
     std::vector<Step> steps;
-
-    static HostHoldData& Of(Hold& h) { return *h.data; }
 };
+
+// Made at the first use and destroyed once, at exit.
+HoldState& State()
+{
+    static HoldState state;
+    return state;
+}
+
+} // namespace
 
 Hold theHold;
 
-Hold::Hold() : data(new HostHoldData) {}
-Hold::~Hold() { delete data; }
+BOOL Hold::Holding() { return State().depth > 0; }
 
-BOOL Hold::Holding() { return data->depth > 0; }
-
-void Hold::Begin() { ++data->depth; }
+void Hold::Begin() { ++State().depth; }
 
 void Hold::Put(RestoreObj* rob)
 {
     std::unique_ptr<RestoreObj> owned(rob);
     if (Holding())
-        data->held.push_back(std::move(owned));
+        State().held.push_back(std::move(owned));
 }
 
 void Hold::Accept(const char* name)
 {
-    if (data->depth == 0)
+    if (State().depth == 0)
         return;
-    if (--data->depth > 0)
+    if (--State().depth > 0)
         return;
-    if (data->held.empty())
+    if (State().held.empty())
         return;
-    data->steps.push_back({name ? name : "", std::move(data->held)});
-    data->held.clear();
+    State().steps.push_back({name ? name : "", std::move(State().held)});
+    State().held.clear();
 }
 
 void Hold::Cancel()
 {
-    if (data->depth == 0)
+    if (State().depth == 0)
         return;
-    data->depth = 0;
+    State().depth = 0;
     // Taken out first: a restore that changes values while we still hold
     // would record itself again.
-    std::vector<std::unique_ptr<RestoreObj>> held = std::move(data->held);
-    data->held.clear();
+    std::vector<std::unique_ptr<RestoreObj>> held = std::move(State().held);
+    State().held.clear();
     RestoreAll(held, FALSE);
 }
 
@@ -76,14 +78,14 @@ namespace sim {
 std::vector<std::string> UndoStepNames()
 {
     std::vector<std::string> names;
-    for (const Step& s : HostHoldData::Of(theHold).steps)
+    for (const Step& s : State().steps)
         names.push_back(s.name);
     return names;
 }
 
 bool Undo()
 {
-    std::vector<Step>& steps = HostHoldData::Of(theHold).steps;
+    std::vector<Step>& steps = State().steps;
     if (steps.empty())
         return false;
     Step step = std::move(steps.back());
@@ -92,13 +94,13 @@ bool Undo()
     return true;
 }
 
-void ClearUndo() { HostHoldData::Of(theHold).steps.clear(); }
+void ClearUndo() { State().steps.clear(); }
 
 namespace detail {
 
 void ResetUndo()
 {
-    HostHoldData& d = HostHoldData::Of(theHold);
+    HoldState& d = State();
     d.depth = 0;
     d.held.clear();
     d.steps.clear();

@@ -1,0 +1,278 @@
+// What the tool's writers leave at their targets: every writer, given each
+// kind of existing target, must leave the target the kind of file it was
+// (a link stays a link, a device a device, a FIFO a FIFO, permission bits
+// and hard links as they were), refuse a read-only file, and leave no
+// temporary file behind, not even when it is interrupted.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifndef _WIN32
+#include <csignal>
+#include <sys/sysmacros.h>
+#endif
+
+#include "app/run.h"
+
+namespace sombril_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A command that writes one file, "OUT" standing for its path; the editor's
+// Save Gradient is given its name in the events.
+struct Writer {
+    const char* label;
+    std::vector<std::string> command;
+    std::string events; // standard input
+};
+
+std::vector<Writer> Writers()
+{
+    return {
+        {"gradient new -o", {"gradient", "new", "-o", "OUT"}, ""},
+        {"render -o", {"render", "--size", "8", "-o", "OUT"}, ""},
+        {"render --save-scene", {"render", "--size", "4", "--save-scene", "OUT", "-o", "x.png"},
+         ""},
+        {"eval --save-scene", {"eval", "--save-scene", "OUT", "0.5", "0.5"}, ""},
+        {"editor --save", {"editor", "--events", "-", "--save", "OUT"}, "intensity 2\n"},
+        {"editor --snapshot", {"editor", "--events", "-", "--snapshot", "OUT"}, "intensity 2\n"},
+        {"editor --save-scene", {"editor", "--events", "-", "--save-scene", "OUT"},
+         "intensity 2\n"},
+        {"editor, Save Gradient", {"editor", "--events", "-"},
+         "rclick 150 10 choose 40007 file OUT\n"},
+    };
+}
+
+std::string Replaced(const std::string& text, const std::string& out)
+{
+    std::string s = text;
+    for (size_t at; (at = s.find("OUT")) != std::string::npos;)
+        s.replace(at, 3, out);
+    return s;
+}
+
+Result Write(const Writer& w, const std::string& dir, const std::string& out)
+{
+    std::vector<std::string> args = w.command;
+    for (std::string& a : args)
+        a = Replaced(a, out);
+    return Sombril(args, dir, Replaced(w.events, out));
+}
+
+// The bytes a writer writes to a new file, and what it prints then.
+struct Written {
+    std::string bytes;
+    std::string out;
+};
+
+Written Fresh(const Writer& w)
+{
+    TempDir dir;
+    const Result r = Write(w, dir.Path(), "t.TG");
+    EXPECT_EQ(r.code, 0) << w.label << "\n" << r.err;
+    return {ReadFile(dir / "t.TG"), r.out};
+}
+
+// One kind of existing target: made in the folder before the run at
+// dir/"t.TG", then checked after a run that succeeded.
+struct Target {
+    const char* label;
+    std::function<void(const TempDir&)> make;
+    std::function<void(const TempDir&, const Written&, const Result&, const std::string&)> check;
+};
+
+bool IsLink(const std::string& p)
+{
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(p, ec));
+}
+
+std::vector<Target> Targets()
+{
+    std::vector<Target> targets;
+#ifndef _WIN32
+    targets.push_back(
+        {"a symbolic link to a file: the link stays, its file is replaced",
+         [](const TempDir& d) {
+             WriteFile(d / "real.TG", "the file before");
+             fs::create_symlink("real.TG", d / "t.TG");
+         },
+         [](const TempDir& d, const Written& w, const Result&, const std::string& label) {
+             EXPECT_TRUE(IsLink(d / "t.TG")) << label;
+             EXPECT_EQ(fs::read_symlink(d / "t.TG"), "real.TG") << label;
+             EXPECT_EQ(ReadFile(d / "real.TG"), w.bytes) << label;
+         }});
+    targets.push_back(
+        {"a file of mode 0600 stays 0600",
+         [](const TempDir& d) {
+             WriteFile(d / "t.TG", "the file before");
+             chmod((d / "t.TG").c_str(), 0600);
+         },
+         [](const TempDir& d, const Written& w, const Result&, const std::string& label) {
+             struct stat st;
+             ASSERT_EQ(stat((d / "t.TG").c_str(), &st), 0) << label;
+             EXPECT_EQ(st.st_mode & 07777, 0600u) << label;
+             EXPECT_EQ(ReadFile(d / "t.TG"), w.bytes) << label;
+         }});
+    targets.push_back(
+        {"a link to a device: the device is written, the link stays",
+         [](const TempDir& d) { fs::create_symlink("/dev/null", d / "t.TG"); },
+         [](const TempDir& d, const Written&, const Result&, const std::string& label) {
+             EXPECT_TRUE(IsLink(d / "t.TG")) << label;
+             EXPECT_TRUE(fs::is_character_file("/dev/null")) << label;
+         }});
+    if (geteuid() == 0)
+        targets.push_back(
+            {"a device node stays a device",
+             [](const TempDir& d) {
+                 ASSERT_EQ(mknod((d / "t.TG").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+             },
+             [](const TempDir& d, const Written&, const Result&, const std::string& label) {
+                 EXPECT_TRUE(fs::is_character_file(d / "t.TG")) << label;
+             }});
+    targets.push_back(
+        {"a link to standard output: the bytes go there, after what was printed",
+         [](const TempDir& d) { fs::create_symlink("/proc/self/fd/1", d / "t.TG"); },
+         [](const TempDir& d, const Written& w, const Result& r, const std::string& label) {
+             EXPECT_TRUE(IsLink(d / "t.TG")) << label;
+             EXPECT_TRUE(r.out == w.out + w.bytes) << label;
+         }});
+#endif
+    targets.push_back(
+        {"a file with two hard links stays one file",
+         [](const TempDir& d) {
+             WriteFile(d / "t.TG", "the file before");
+             fs::create_hard_link(d / "t.TG", d / "other.TG");
+         },
+         [](const TempDir& d, const Written& w, const Result&, const std::string& label) {
+             EXPECT_EQ(fs::hard_link_count(d / "t.TG"), 2u) << label;
+             EXPECT_EQ(ReadFile(d / "t.TG"), w.bytes) << label;
+             EXPECT_EQ(ReadFile(d / "other.TG"), w.bytes) << label;
+         }});
+#ifdef _WIN32
+    targets.push_back({"the null device",
+                       [](const TempDir&) {},
+                       [](const TempDir& d, const Written&, const Result&,
+                          const std::string& label) {
+                           EXPECT_EQ(d.Names(), std::vector<std::string>{}) << label;
+                       }});
+#endif
+    return targets;
+}
+
+TEST(AppOutputs, EveryWriterKeepsTheKindOfItsTarget)
+{
+    for (const Writer& w : Writers()) {
+        const Written fresh = Fresh(w);
+        ASSERT_FALSE(fresh.bytes.empty()) << w.label;
+        for (const Target& t : Targets()) {
+            const std::string label = std::string(w.label) + ": " + t.label;
+            TempDir dir;
+            t.make(dir);
+#ifdef _WIN32
+            const std::string out = std::string(t.label) == "the null device" ? "NUL" : "t.TG";
+#else
+            const std::string out = "t.TG";
+#endif
+            const Result r = Write(w, dir.Path(), out);
+            ASSERT_EQ(r.code, 0) << label << "\n" << r.err;
+            t.check(dir, fresh, r, label);
+            for (const std::string& name : dir.Names())
+                EXPECT_EQ(name.find(".tmp"), std::string::npos) << label << ": " << name;
+        }
+    }
+}
+
+#ifndef _WIN32
+// A FIFO with a reader waiting: the reader gets the whole file, and the
+// FIFO is still there for the next one.
+TEST(AppOutputs, AFifoDeliversTheFileToItsReader)
+{
+    for (const Writer& w : Writers()) {
+        const Written fresh = Fresh(w);
+        TempDir dir;
+        const std::string fifo = dir / "t.TG";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+        std::string got;
+        std::thread reader([&] { got = ReadFile(fifo); });
+        const Result r = Write(w, dir.Path(), "t.TG");
+        if (r.code != 0) {
+            // The reader waits for a writer; give it one that writes nothing.
+            const int fd = open(fifo.c_str(), O_WRONLY);
+            close(fd);
+        }
+        reader.join();
+        EXPECT_EQ(r.code, 0) << w.label << "\n" << r.err;
+        EXPECT_TRUE(got == fresh.bytes) << w.label << ": " << got.size() << " bytes";
+        EXPECT_TRUE(fs::is_fifo(fifo)) << w.label;
+        for (const std::string& name : dir.Names())
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << w.label << ": " << name;
+    }
+}
+#endif
+
+// A file without write permission is meant to stay: refused, named, as it
+// was (root too, whom the bits would not stop).
+TEST(AppOutputs, AReadOnlyFileIsRefused)
+{
+    for (const Writer& w : Writers()) {
+        TempDir dir;
+        WriteFile(dir / "t.TG", "the file before");
+        fs::permissions(dir / "t.TG", fs::perms::owner_read | fs::perms::group_read |
+                                          fs::perms::others_read);
+        const Result r = Write(w, dir.Path(), "t.TG");
+        EXPECT_EQ(r.code, 1) << w.label << "\n" << r.err;
+        EXPECT_NE(r.err.find("cannot write t.TG: the file is read-only"), std::string::npos)
+            << w.label << "\n" << r.err;
+        EXPECT_EQ(ReadFile(dir / "t.TG"), "the file before") << w.label;
+        fs::permissions(dir / "t.TG", fs::perms::owner_write, fs::perm_options::add);
+        std::vector<std::string> names = dir.Names();
+        EXPECT_EQ(names, std::vector<std::string>{"t.TG"}) << w.label;
+    }
+}
+
+#ifndef _WIN32
+// An existing writable file in a folder that takes no new file: written in
+// place, as opening the named file for writing would.
+TEST(AppOutputs, AFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root, whom permission bits do not stop";
+    for (const Writer& w : Writers()) {
+        const Written fresh = Fresh(w);
+        TempDir dir;
+        fs::create_directory(dir / "locked");
+        WriteFile(dir / "locked/t.TG", "the file before");
+        chmod((dir / "locked").c_str(), 0555);
+        const Result r = Write(w, dir.Path(), "locked/t.TG");
+        chmod((dir / "locked").c_str(), 0755);
+        EXPECT_EQ(r.code, 0) << w.label << "\n" << r.err;
+        EXPECT_EQ(ReadFile(dir / "locked/t.TG"), fresh.bytes) << w.label;
+    }
+}
+
+// An interrupted render leaves nothing behind: the picture is made in
+// memory, and a temporary file beside the target lives only while it is
+// renamed, removed by the signal's handler meanwhile.
+TEST(AppOutputs, AnInterruptedRenderLeavesNoFile)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        TempDir dir;
+        RunOptions run;
+        run.signal = sig;
+        run.signalAfterMs = 300;
+        const Result r = Sombril({"render", "--size", "8192", "-o", "x.png"}, dir.Path(), run);
+        EXPECT_EQ(r.signal, sig) << r.err;
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{}) << sig;
+    }
+}
+#endif
+
+} // namespace
+} // namespace sombril_test
