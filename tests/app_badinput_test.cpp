@@ -115,6 +115,19 @@ std::string GoodScene()
 
 const size_t MB = 1024 * 1024;
 
+// The scene with its map's key count chunk (0x5001, 4 bytes) saying 1000,
+// more than the table holds.
+std::string CountOf1000(const std::string& scene)
+{
+    const std::string count("\x01\x50\x0a\x00\x00\x00\xf3\x01\x00\x00", 10);
+    std::string bad = scene;
+    const size_t at = bad.find(count);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        bad.replace(at + 6, 4, std::string("\xe8\x03\x00\x00", 4));
+    return bad;
+}
+
 enum class Kind {
     WHOLE,
     MISSING,
@@ -252,6 +265,9 @@ TEST(AppBadInput, SceneFiles)
          "map.scene: is a folder, not a scene file"},
         {"map.scene", Kind::OVERSIZED, good, good + std::string(4 * MB, '\0'), SCENE_READERS,
          "map.scene: garbled: 4194304 bytes after the last object"},
+        // The map's refusal of its data, told by the chunk and its words.
+        {"map.scene", Kind::BINARY, good, CountOf1000(good), SCENE_READERS,
+         "its Load refused chunk 0x5001 of 4 bytes, read: E8 03 00 00 (answered IO_ERROR)"},
         // Past the most a scene may hold, the rest is not read.
         {"map.scene", Kind::OVERSIZED, good, good + std::string(64 * MB, '\0'), SCENE_READERS,
          "map.scene: larger than 64 MiB, more than any scene holds; not read further"},

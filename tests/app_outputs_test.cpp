@@ -105,7 +105,8 @@ std::vector<Target> Targets()
          },
          [](const TempDir& d, const Written& w, const Result&, const std::string& label) {
              EXPECT_TRUE(IsLink(d / "t.TG")) << label;
-             EXPECT_EQ(fs::read_symlink(d / "t.TG"), "real.TG") << label;
+             std::error_code ec;
+             EXPECT_EQ(fs::read_symlink(d / "t.TG", ec), "real.TG") << label;
              EXPECT_EQ(ReadFile(d / "real.TG"), w.bytes) << label;
          }});
     targets.push_back(
@@ -181,8 +182,9 @@ TEST(AppOutputs, EveryWriterKeepsTheKindOfItsTarget)
             const std::string out = "t.TG";
 #endif
             const Result r = Write(w, dir.Path(), out);
-            ASSERT_EQ(r.code, 0) << label << "\n" << r.err;
-            t.check(dir, fresh, r, label);
+            EXPECT_EQ(r.code, 0) << label << "\n" << r.err;
+            if (r.code == 0)
+                t.check(dir, fresh, r, label);
             for (const std::string& name : dir.Names())
                 EXPECT_EQ(name.find(".tmp"), std::string::npos) << label << ": " << name;
         }
@@ -199,15 +201,23 @@ TEST(AppOutputs, AFifoDeliversTheFileToItsReader)
         TempDir dir;
         const std::string fifo = dir / "t.TG";
         ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+        // Held open for writing until the tool is done, so that the reader
+        // sees the end only then, whatever the tool did with the name.
+        const int keeper = open(fifo.c_str(), O_RDWR);
+        ASSERT_GE(keeper, 0);
+        const int in = open(fifo.c_str(), O_RDONLY);
+        ASSERT_GE(in, 0);
         std::string got;
-        std::thread reader([&] { got = ReadFile(fifo); });
+        std::thread reader([&] {
+            char buf[4096];
+            ssize_t n;
+            while ((n = read(in, buf, sizeof buf)) > 0)
+                got.append(buf, static_cast<size_t>(n));
+        });
         const Result r = Write(w, dir.Path(), "t.TG");
-        if (r.code != 0) {
-            // The reader waits for a writer; give it one that writes nothing.
-            const int fd = open(fifo.c_str(), O_WRONLY);
-            close(fd);
-        }
+        close(keeper);
         reader.join();
+        close(in);
         EXPECT_EQ(r.code, 0) << w.label << "\n" << r.err;
         EXPECT_TRUE(got == fresh.bytes) << w.label << ": " << got.size() << " bytes";
         EXPECT_TRUE(fs::is_fifo(fifo)) << w.label;

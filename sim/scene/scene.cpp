@@ -515,7 +515,10 @@ bool LoadSceneBytes(const std::vector<uint8_t>& bytes, const std::string& name,
         IOResult r = objs[n]->Load(&in);
         if (r != IO_OK) {
             DeleteAll(objs);
-            return fail(Describe(n, recs[n]) + ": Load answered " + std::to_string(r));
+            const std::string chunk = in.LastChunk();
+            return fail(Describe(n, recs[n]) + ": its Load refused " +
+                        (chunk.empty() ? std::string("its data, which holds no chunk") : chunk) +
+                        " (answered " + (r == IO_ERROR ? "IO_ERROR" : std::to_string(r)) + ")");
         }
     }
     for (size_t n = 0; n < recs.size(); ++n) {
