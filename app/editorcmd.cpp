@@ -67,10 +67,14 @@ std::string theWhere;
 // Message boxes are acknowledged with OK at once, as a person who reads
 // them does; what they said goes to standard error, so a refused gradient
 // file is seen and not mistaken for nothing happening.
+// The text is the library's, and may hold a name as the script gave it:
+// it is shown escaped and cut, as one line.
 int WINAPI AcknowledgeMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT)
 {
+    const size_t MOST = 500;
     std::fprintf(stderr, "sombril: %s: message box \"%s\": %s\n", theWhere.c_str(),
-                 caption ? caption : "Error", text ? text : "");
+                 Shown(caption ? caption : "Error", MOST).c_str(),
+                 Shown(text ? text : "", MOST).c_str());
     return IDOK;
 }
 

@@ -440,6 +440,50 @@ TEST(AppEditor, WrongScriptsFailNamingTheLine)
     }
 }
 
+// A name the file dialogs refuse is told by what it names, quoted short and
+// escaped; a name longer than the dialog takes, which the map would ignore
+// without a word, is an error.
+TEST(AppEditor, TheFileDialogsTellWhatTheyRefuse)
+{
+    const std::string load = "rclick 150 10 choose 40006 file ";
+    const std::string refuses = "<stdin>:1: an open file dialog \"Load Gradient File..\" refuses ";
+    // Folders deep enough for a full path longer than the dialog's buffer.
+    const std::string deep = std::string(200, 'a') + "/" + std::string(200, 'b') + "/" +
+                             std::string(200, 'c');
+    const struct {
+        const char* label;
+        std::string script;
+        std::string error;
+    } cases[] = {
+        // Named with an extension, which the dialog would add otherwise.
+        {"a folder", load + "sub.TG\n", refuses + "\"sub.TG\": it is a folder, not a file"},
+#ifndef _WIN32
+        {"a device", load + "null.TG\n", refuses + "\"null.TG\": it is a device, not a file"},
+#endif
+        {"a name of 100,000 characters", load + std::string(100000, 'n') + "\n",
+         refuses + "\"" + std::string(40, 'n') + "...\": the file does not exist"},
+        {"an escape character", load + "a\x1b[31mb.TG\n",
+         refuses + "\"a\\x1B[31mb.TG\": the file does not exist"},
+        {"a save name longer than the dialog takes",
+         "rclick 150 10 choose 40007 file " + deep + "/x.TG\n",
+         "<stdin>:1: 'file " + deep.substr(0, 35) + "...' is "},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::filesystem::create_directory(dir / "sub.TG");
+        std::filesystem::create_directories(dir / deep);
+#ifndef _WIN32
+        std::filesystem::create_symlink("/dev/null", dir / "null.TG");
+#endif
+        const Result r = Edit(dir, c.script, {"--save", "s.TG"});
+        EXPECT_EQ(r.code, 2) << c.label;
+        EXPECT_EQ(r.err.find("sombril: " + c.error), 0u) << c.label << "\n" << r.err;
+        EXPECT_EQ(Lines(r.err).size(), 1u) << c.label << "\n" << r.err;
+        EXPECT_LT(r.err.size(), 300u) << c.label;
+        EXPECT_FALSE(Exists(dir / "s.TG")) << c.label;
+    }
+}
+
 // A coordinate out of range may be written with any number of leading zeros;
 // the message shows it shortened, as every word of a script, so that a long
 // line still makes one short message (found by fuzzing the reader).
