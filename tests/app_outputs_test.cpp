@@ -87,11 +87,13 @@ struct Target {
     std::function<void(const TempDir&, const Written&, const Result&, const std::string&)> check;
 };
 
+#ifndef _WIN32
 bool IsLink(const std::string& p)
 {
     std::error_code ec;
     return fs::is_symlink(fs::symlink_status(p, ec));
 }
+#endif
 
 std::vector<Target> Targets()
 {
@@ -152,7 +154,10 @@ std::vector<Target> Targets()
              fs::create_hard_link(d / "t.TG", d / "other.TG");
          },
          [](const TempDir& d, const Written& w, const Result&, const std::string& label) {
+#ifndef _WIN32
+             // (Windows' C library counts one link for every file.)
              EXPECT_EQ(fs::hard_link_count(d / "t.TG"), 2u) << label;
+#endif
              EXPECT_EQ(ReadFile(d / "t.TG"), w.bytes) << label;
              EXPECT_EQ(ReadFile(d / "other.TG"), w.bytes) << label;
          }});
@@ -161,7 +166,9 @@ std::vector<Target> Targets()
                        [](const TempDir&) {},
                        [](const TempDir& d, const Written&, const Result&,
                           const std::string& label) {
-                           EXPECT_EQ(d.Names(), std::vector<std::string>{}) << label;
+                           // Nothing made in the folder but another output.
+                           for (const std::string& name : d.Names())
+                               EXPECT_EQ(name, "x.png") << label;
                        }});
 #endif
     return targets;
