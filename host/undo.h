@@ -10,13 +10,12 @@ public:
     virtual void Redo() = 0;
 };
 
-// The holder keeps its state inside the host, not in the object: nothing
-// runs when theHold is made or destroyed. A second copy of the host library
-// loaded into the process (given as a plug-in by mistake) has its theHold
-// bound to this one, and would otherwise make and free its state again.
+struct HostHoldData;
+
 class HOSTAPI Hold {
 public:
-    Hold() = default;
+    Hold();
+    ~Hold();
     BOOL Holding();
     void Begin();
     // Records what was held since Begin, owned by the hold from now on.
@@ -26,6 +25,10 @@ public:
 
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
+
+private:
+    friend struct HostHoldData;
+    HostHoldData* data;
 };
 
 extern HOSTAPI Hold theHold;

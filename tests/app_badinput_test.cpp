@@ -298,10 +298,12 @@ TEST(AppBadInput, PluginLibraries)
          "--plugin: lib.dlt: cannot be loaded as a library"},
         {"lib.dlt", Kind::FOLDER, good, "", PLUGIN_READERS,
          "--plugin: lib.dlt: is a folder, not a plug-in library"},
-        // The stand-in host's own library is no plug-in; loaded a second
-        // time, its objects must not clash with the host's at exit.
+        // The stand-in host's own library is no plug-in. Natively a second
+        // copy of it cannot be loaded apart from the first (its globals
+        // would be the first's), so it is refused unloaded.
         {"lib.dlt", Kind::WHOLE, good, ReadFile(HostLibrary()), PLUGIN_READERS,
-         "--plugin: lib.dlt: does not export LibDescription, not a plug-in library"},
+         OnPlatform("--plugin: lib.dlt: cannot be loaded as a library (error 193)",
+                    "--plugin: lib.dlt: does not export LibDescription, not a plug-in library")},
         // A library followed by bytes nothing reads is still the library.
         {"lib.dlt", Kind::OVERSIZED, good, good + std::string(8 * MB, '\x55'), PLUGIN_READERS,
          ""},

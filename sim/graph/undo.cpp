@@ -21,55 +21,53 @@ void RestoreAll(std::vector<std::unique_ptr<RestoreObj>>& records, int isUndo)
         records[i]->Restore(isUndo);
 }
 
-struct HoldState {
+} // namespace
+
+struct HostHoldData {
     int depth = 0;
     std::vector<std::unique_ptr<RestoreObj>> held;
     std::vector<Step> steps;
+
+    static HostHoldData& Of(Hold& h) { return *h.data; }
 };
-
-// Made at the first use and destroyed once, at exit.
-HoldState& State()
-{
-    static HoldState state;
-    return state;
-}
-
-} // namespace
 
 Hold theHold;
 
-BOOL Hold::Holding() { return State().depth > 0; }
+Hold::Hold() : data(new HostHoldData) {}
+Hold::~Hold() { delete data; }
 
-void Hold::Begin() { ++State().depth; }
+BOOL Hold::Holding() { return data->depth > 0; }
+
+void Hold::Begin() { ++data->depth; }
 
 void Hold::Put(RestoreObj* rob)
 {
     std::unique_ptr<RestoreObj> owned(rob);
     if (Holding())
-        State().held.push_back(std::move(owned));
+        data->held.push_back(std::move(owned));
 }
 
 void Hold::Accept(const char* name)
 {
-    if (State().depth == 0)
+    if (data->depth == 0)
         return;
-    if (--State().depth > 0)
+    if (--data->depth > 0)
         return;
-    if (State().held.empty())
+    if (data->held.empty())
         return;
-    State().steps.push_back({name ? name : "", std::move(State().held)});
-    State().held.clear();
+    data->steps.push_back({name ? name : "", std::move(data->held)});
+    data->held.clear();
 }
 
 void Hold::Cancel()
 {
-    if (State().depth == 0)
+    if (data->depth == 0)
         return;
-    State().depth = 0;
+    data->depth = 0;
     // Taken out first: a restore that changes values while we still hold
     // would record itself again.
-    std::vector<std::unique_ptr<RestoreObj>> held = std::move(State().held);
-    State().held.clear();
+    std::vector<std::unique_ptr<RestoreObj>> held = std::move(data->held);
+    data->held.clear();
     RestoreAll(held, FALSE);
 }
 
@@ -78,14 +76,14 @@ namespace sim {
 std::vector<std::string> UndoStepNames()
 {
     std::vector<std::string> names;
-    for (const Step& s : State().steps)
+    for (const Step& s : HostHoldData::Of(theHold).steps)
         names.push_back(s.name);
     return names;
 }
 
 bool Undo()
 {
-    std::vector<Step>& steps = State().steps;
+    std::vector<Step>& steps = HostHoldData::Of(theHold).steps;
     if (steps.empty())
         return false;
     Step step = std::move(steps.back());
@@ -94,13 +92,13 @@ bool Undo()
     return true;
 }
 
-void ClearUndo() { State().steps.clear(); }
+void ClearUndo() { HostHoldData::Of(theHold).steps.clear(); }
 
 namespace detail {
 
 void ResetUndo()
 {
-    HoldState& d = State();
+    HostHoldData& d = HostHoldData::Of(theHold);
     d.depth = 0;
     d.held.clear();
     d.steps.clear();
