@@ -11,15 +11,11 @@
 #include "sim/host.h"
 #include "sim/shading/shadecontext.h"
 #include "sim/scene/streams.h"
+#include "support/floats.h"
 
 namespace {
 
-std::string F9(float f)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
-    return buf;
-}
+using sombril_test::F9;
 
 TEST(CStrTest, CopiesAssignsAndCompares)
 {

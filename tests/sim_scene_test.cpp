@@ -18,6 +18,7 @@
 #include "sim/scene/scene.h"
 #include "sim/scene/streams.h"
 #include "sim/shading/uvgen.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 
@@ -262,17 +263,12 @@ protected:
 
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("sombril-scene-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         Node::saveAnswer = IO_OK;
         Node::loadAnswer = IO_OK;
         Node::saveLeavesChunkOpen = false;
     }
     void TearDown() override
     {
-        fs::remove_all(dir);
         EXPECT_EQ(Node::live, 0);
         EXPECT_EQ(Leaf::live, 0);
     }
@@ -341,7 +337,8 @@ protected:
         return names;
     }
 
-    fs::path dir;
+    const sombril_test::TempDir scratch;
+    const fs::path dir = scratch.Path();
     Node* a = nullptr;
     Node* b = nullptr;
     std::vector<ReferenceTarget*> roots;

@@ -13,22 +13,14 @@
 #include "sim/host.h"
 #include "sim/ui/mtleditor.h"
 #include "sim/ui/uvgendlg.h"
+#include "support/floats.h"
 
 namespace {
 
 std::vector<std::string> events;
 
-std::string F9(float f)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
-    return buf;
-}
-
-std::string Str(const AColor& c)
-{
-    return F9(c.r) + " " + F9(c.g) + " " + F9(c.b) + " " + F9(c.a);
-}
+using sombril_test::F9;
+using sombril_test::Str;
 
 // A page template with no controls, cx x cy dialog units in the system font.
 struct alignas(4) PageTemplate {
