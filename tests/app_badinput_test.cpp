@@ -108,7 +108,8 @@ std::string GoodScene()
 
 const size_t MB = 1024 * 1024;
 
-enum class Kind { WHOLE, MISSING, EMPTY, TRUNCATED, OVERSIZED, BINARY, FOLDER, UNREADABLE };
+// GARBLED: words no reader takes, whatever the file's length.
+enum class Kind { WHOLE, MISSING, EMPTY, TRUNCATED, OVERSIZED, BINARY, GARBLED, FOLDER, UNREADABLE };
 
 // One input file in one state, and the commands that read it ("IN" stands
 // for its name). Refused, each command must exit 2 naming the file and the
@@ -191,6 +192,7 @@ const std::vector<std::vector<std::string>> PLUGIN_READERS = {
 TEST(AppBadInput, GradientFiles)
 {
     const std::string good = Words(Keys499());
+    const std::string oneKey = Words({1, 10, 20, 30, 40});
     const InputCase cases[] = {
         {"keys.TG", Kind::MISSING, good, "", GRADIENT_READERS,
          "keys.TG: cannot open: No such file or directory"},
@@ -198,12 +200,19 @@ TEST(AppBadInput, GradientFiles)
          "keys.TG: file is empty; it has no key count"},
         {"keys.TG", Kind::TRUNCATED, good, good.substr(0, good.size() - 1), GRADIENT_READERS,
          "keys.TG: file ends after 7987 bytes but its key count 499 needs 7988"},
+        {"keys.TG", Kind::TRUNCATED, good, Words({2, 0, 1, 2, 3}) + "\x01\x02", GRADIENT_READERS,
+         "keys.TG: file ends after 22 bytes but its key count 2 needs 36"},
+        {"keys.TG", Kind::GARBLED, good, Words({500, 0, 1, 2, 3}), GRADIENT_READERS,
+         "keys.TG: key count 500 is outside 0-499"},
+        {"keys.TG", Kind::GARBLED, good, Words({-1}), GRADIENT_READERS,
+         "keys.TG: key count -1 is outside 0-499"},
         {"keys.TG", Kind::FOLDER, good, "", GRADIENT_READERS,
          OnPlatform("keys.TG: cannot read: Is a directory",
                     "keys.TG: cannot open: Permission denied")},
         // Bytes after the last key are ignored, however many there are.
         {"keys.TG", Kind::OVERSIZED, good, good + std::string(4 * MB, '\x7f'), GRADIENT_READERS,
          ""},
+        {"keys.TG", Kind::OVERSIZED, oneKey, oneKey + "junk", GRADIENT_READERS, ""},
     };
     for (const InputCase& c : cases)
         RunInputCase(c);
