@@ -5,9 +5,12 @@
 // current map the editor notifies through.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "gradient/gradientfile.h"
 #include "host/customcontrols.h"
 #include "host/win32.h"
 #include "res/resource.h"
@@ -17,6 +20,7 @@
 #include "sim/graph/records.h"
 #include "sim/graph/undo.h"
 #include "sim/ui/uvgendlg.h"
+#include "support/tempdir.h"
 #include "texmap/wiremap.h"
 #include "ui_fixture.h"
 
@@ -24,6 +28,7 @@ namespace ui_test {
 namespace {
 
 using sombril_test::F9;
+using sombril_test::SetKeys;
 
 const Class_ID GRADIENT_ID(0x2623211c, 0x7f9a026b);
 
@@ -151,6 +156,69 @@ TEST_F(SetupPageTest, ARadioButtonWritesAllSixFlagsAndUpdatesOnceWithoutUndo)
 
     Click(IDC_RADIAL);
     EXPECT_EQ(Flags(map.get(), 0), "000010 000010");
+}
+
+// Every edit a person makes in the gradient editor that the host is told of
+// drops the viewport texture, as the buttons do, and is the page's own
+// change: the page stays valid and is not repainted.
+TEST_F(SetupPageTest, EveryEditorEditDropsTheViewportTextureAndLeavesThePageValid)
+{
+    const sombril_test::TempDir dir;
+    KeyTable file{};
+    file.count = 2;
+    file.slots[1] = GradientKey{0, 10, 20, 30};
+    file.slots[2] = GradientKey{300, 40, 50, 60};
+    char err[512];
+    ASSERT_TRUE(WriteGradientFile((dir / "two.TG").c_str(), file, err, sizeof err)) << err;
+
+    const struct {
+        const char* name;
+        std::function<void()> before; // not part of the edit
+        std::function<void()> edit;
+    } cases[] = {
+        {"a press between markers inserts a key", [] {}, [&] { Down(150, 40); }},
+        {"a press on a marker selects it", [] {}, [&] { Down(95, 40); }},
+        {"the release after a drag", [&] { Down(95, 40); Move(120, 40, MK_LBUTTON); },
+         [&] { Up(120, 40); }},
+        {"Delete from the key menu", [] {}, [&] { RightClickChoose(95, 40, ID_KEY_DELETE); }},
+        {"a colour from Edit Settings",
+         [] {},
+         [&] {
+             script::Give(script::Answer::Choose(ID_KEY_EDIT));
+             script::Give(script::Answer::ColourChanges({0x0000A5FF}));
+             SendMessageA(Editor(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(95, 40));
+             Commands();
+         }},
+        {"Reset from the gradient menu", [&] { SetKeys(map.get(), {{0, 1, 1, 1}, {300, 2, 2, 2}}); },
+         [&] { RightClickChoose(150, 12, ID_GRADIENT_RESET); }},
+        {"a file from Load Gradient",
+         [] {},
+         [&] {
+             script::Give(script::Answer::Choose(ID_GRADIENT_LOAD));
+             script::Give(script::Answer::FileName(dir / "two.TG"));
+             SendMessageA(Editor(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(150, 12));
+             Commands();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table().ResetKeys();
+        Table().selected = 0;
+        c.before();
+        sim::TexHandleMakerImpl maker(16);
+        const DWORD handle = map->GetActiveTexHandle(0, maker);
+        ASSERT_NE(handle, 0u);
+        Settle();
+
+        const KeyTable before = Table();
+        c.edit();
+        EXPECT_NE(std::memcmp(&before, &Table(), sizeof before), 0); // it did edit
+        EXPECT_GE(Notified(), 1);
+        EXPECT_EQ(map->texHandle, nullptr);
+        EXPECT_TRUE(sim::FindTexHandle(handle)->deleted);
+        EXPECT_EQ(dlg->valid, 1);
+        EXPECT_TRUE(probe::Update(Page()).Empty());
+    }
 }
 
 TEST_F(SetupPageTest, TheSpinnerRecordsOneParameterChangePerDragOrTypedValue)
@@ -384,6 +452,35 @@ TEST_F(SetupPageTest, TheEditorNotifiesTheLatestPageMapAndNothingOnceThatMapIsGo
     EXPECT_EQ(map->keys.count, 6);
     EXPECT_TRUE(EditorUpdate().Empty());
     EXPECT_EQ(Notified(), 0);
+}
+
+// The editor tells the current map of its edits. When that is a sub-map of
+// the page's own map, shown in a second material editor, the change comes
+// back to the page's map through the sub-map while the page is handling the
+// press: the page's own change, which leaves it valid and unpainted. The
+// same change from outside the page makes it stale.
+TEST_F(SetupPageTest, AnEditorEditReturningThroughASubMapIsThePagesOwnChange)
+{
+    GradientTexmap* sub = sombril_test::AsMap(Desc()->Create(FALSE));
+    ASSERT_NE(sub, nullptr);
+    map->SetSubTexmap(0, sub); // the map's reference owns it
+    auto second = std::make_unique<sim::MaterialEditor>();
+    ASSERT_TRUE(second->Open(sub));
+    second->Pump();
+    second->ClearRecords();
+    Settle();
+    ASSERT_EQ(dlg->valid, 1);
+
+    Down(150, 40);
+    EXPECT_EQ(map->keys.count, 5);
+    EXPECT_EQ(second->MtlChangedCalls(), 1);
+    EXPECT_EQ(dlg->valid, 1);
+    EXPECT_TRUE(probe::Update(Page()).Empty());
+
+    sub->NotifyChanged();
+    EXPECT_EQ(dlg->valid, 0);
+    EXPECT_FALSE(probe::Update(Page()).Empty());
+    second.reset();
 }
 
 } // namespace
