@@ -404,6 +404,8 @@ TEST_F(CoordinatesPageTest, SetTimeReloadsOnlyForANewTime)
     dlg->ReloadDialog();
     EXPECT_EQ(sim::UVGenDlgCalls(),
               (std::vector<std::string>{"SetTime 0", "SetTime 10", "ActivateDlg 1", "ReloadDialog"}));
+    sim::ResetHostState();
+    EXPECT_TRUE(sim::UVGenDlgCalls().empty());
 }
 
 TEST_F(CoordinatesPageTest, SetThingTakesOnlyAGenerator)
