@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "gradient/gradientfile.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 
@@ -63,20 +63,6 @@ Bytes Cat(std::initializer_list<Bytes> parts)
 // A fresh folder per test, removed afterwards.
 class GradientFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir = fs::temp_directory_path() /
-              ("sombril_" + std::string(info->name()) + "_" + std::to_string(stamp));
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 
     static void Put(const std::string& path, const Bytes& bytes)
@@ -100,7 +86,8 @@ protected:
         return names;
     }
 
-    fs::path dir;
+    const sombril_test::TempDir scratch;
+    const fs::path dir = scratch.Path();
     char err[512] = "";
 };
 
