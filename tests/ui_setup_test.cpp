@@ -21,6 +21,7 @@
 #include "sim/graph/undo.h"
 #include "sim/ui/uvgendlg.h"
 #include "support/tempdir.h"
+#include "texmap/page.h"
 #include "texmap/wiremap.h"
 #include "ui_fixture.h"
 
@@ -158,10 +159,19 @@ TEST_F(SetupPageTest, ARadioButtonWritesAllSixFlagsAndUpdatesOnceWithoutUndo)
     EXPECT_EQ(Flags(map.get(), 0), "000010 000010");
 }
 
+// What a dependent of the map sees of the page while it hears of a change.
+std::string PageState(ReferenceTarget* t)
+{
+    GradientPage* page = static_cast<GradientTexmap*>(t)->paramDlg;
+    return page ? (page->IsHandlingMessage() ? "handling" : "idle") : "no page";
+}
+
 // Every edit a person makes in the gradient editor that the host is told of
 // drops the viewport texture, as the buttons do, and is the page's own
-// change: the page stays valid and is not repainted.
-TEST_F(SetupPageTest, EveryEditorEditDropsTheViewportTextureAndLeavesThePageValid)
+// change: while the map's dependents hear of it the page says it is handling
+// a message (so that a change coming back to the map leaves the page alone),
+// and the page stays valid and is not repainted.
+TEST_F(SetupPageTest, EveryEditorEditIsThePagesOwnAndDropsTheViewportTexture)
 {
     const sombril_test::TempDir dir;
     KeyTable file{};
@@ -210,10 +220,15 @@ TEST_F(SetupPageTest, EveryEditorEditDropsTheViewportTextureAndLeavesThePageVali
         ASSERT_NE(handle, 0u);
         Settle();
 
+        ChangeRecorder dependents(map.get());
+        dependents.onChange = PageState;
         const KeyTable before = Table();
         c.edit();
         EXPECT_NE(std::memcmp(&before, &Table(), sizeof before), 0); // it did edit
         EXPECT_GE(Notified(), 1);
+        ASSERT_FALSE(dependents.seen.empty());
+        for (const std::string& state : dependents.seen)
+            EXPECT_EQ(state, "handling");
         EXPECT_EQ(map->texHandle, nullptr);
         EXPECT_TRUE(sim::FindTexHandle(handle)->deleted);
         EXPECT_EQ(dlg->valid, 1);
@@ -424,63 +439,30 @@ TEST_F(SetupPageTest, ClosingLetsGoOfTheMapAndTheControls)
     EXPECT_EQ(sim::LiveSwatchInterfaces(), 0);
 }
 
-TEST_F(SetupPageTest, TheEditorNotifiesTheLatestPageMapAndNothingOnceThatMapIsGone)
+// With one page open, the map and material editor the editor tells are the
+// page's own, which are also the latest page's; a second page opened in
+// another material editor takes nothing of the first page's edits (those
+// cases are in ui_pages_test.cpp), and once that map is gone the first page
+// keeps telling its own.
+TEST_F(SetupPageTest, TheEditorTellsItsOwnPageAfterALaterPageAndItsMapAreGone)
 {
-    // A second material editor shows another map: it is now the current one.
     other = NewMap();
     auto second = std::make_unique<sim::MaterialEditor>();
     ASSERT_TRUE(second->Open(other.get()));
-    second->Pump();
-    second->ClearRecords();
-
-    Down(50, 40); // inserts into this editor's map
-    EXPECT_EQ(map->keys.count, 5);
-    EXPECT_EQ(Notified(), 0);
-    EXPECT_EQ(second->MtlChangedCalls(), 1);
-
     second.reset();
     other.reset();
+    Settle();
     Down(150, 40);
-    EXPECT_EQ(map->keys.count, 6);
-    EXPECT_EQ(Notified(), 0);
+    EXPECT_EQ(map->keys.count, 5);
+    EXPECT_EQ(Notified(), 1);
 
-    // Reset acts on the current map only: there is none.
     Settle();
     script::Give(script::Answer::Choose(ID_GRADIENT_RESET));
     SendMessageA(Editor(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(150, 12));
     Commands();
-    EXPECT_EQ(map->keys.count, 6);
-    EXPECT_TRUE(EditorUpdate().Empty());
-    EXPECT_EQ(Notified(), 0);
-}
-
-// The editor tells the current map of its edits. When that is a sub-map of
-// the page's own map, shown in a second material editor, the change comes
-// back to the page's map through the sub-map while the page is handling the
-// press: the page's own change, which leaves it valid and unpainted. The
-// same change from outside the page makes it stale.
-TEST_F(SetupPageTest, AnEditorEditReturningThroughASubMapIsThePagesOwnChange)
-{
-    GradientTexmap* sub = sombril_test::AsMap(Desc()->Create(FALSE));
-    ASSERT_NE(sub, nullptr);
-    map->SetSubTexmap(0, sub); // the map's reference owns it
-    auto second = std::make_unique<sim::MaterialEditor>();
-    ASSERT_TRUE(second->Open(sub));
-    second->Pump();
-    second->ClearRecords();
-    Settle();
-    ASSERT_EQ(dlg->valid, 1);
-
-    Down(150, 40);
-    EXPECT_EQ(map->keys.count, 5);
-    EXPECT_EQ(second->MtlChangedCalls(), 1);
-    EXPECT_EQ(dlg->valid, 1);
-    EXPECT_TRUE(probe::Update(Page()).Empty());
-
-    sub->NotifyChanged();
-    EXPECT_EQ(dlg->valid, 0);
-    EXPECT_FALSE(probe::Update(Page()).Empty());
-    second.reset();
+    EXPECT_EQ(map->keys.count, 4);
+    EXPECT_FALSE(EditorUpdate().Empty());
+    EXPECT_EQ(Notified(), 1);
 }
 
 } // namespace
