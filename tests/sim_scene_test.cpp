@@ -3,7 +3,6 @@
 // damaged files and failed saves, which must leave nothing behind.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -328,15 +327,6 @@ protected:
         EXPECT_EQ(Leaf::live, leaves + 1) << label; // the sentinel
     }
 
-    std::vector<std::string> FolderEntries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     const sombril_test::TempDir scratch;
     const fs::path dir = scratch.Path();
     Node* a = nullptr;
@@ -351,7 +341,7 @@ TEST_F(SimScene, FileLayoutIsAsDocumented)
     fs::path p = dir / "graph.scn";
     ASSERT_TRUE(sim::SaveScene(p.string(), roots, error)) << error;
     EXPECT_EQ(ReadFile(p), SceneBytes({0, 1, -1}, GraphRecords()));
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"graph.scn"});
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"graph.scn"});
     DeleteGraph();
 }
 
@@ -646,7 +636,7 @@ TEST_F(SimScene, FailedSavesLeaveTheOldFileAndNoTemporary)
     EXPECT_NE(error.find("left its chunks malformed"), std::string::npos) << error;
     EXPECT_EQ(ReadFile(p), old);
     Node::saveLeavesChunkOpen = false;
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"keep.scn"});
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"keep.scn"});
 
     // The rename fails onto a folder that holds something: the folder stays
     // and the temporary file goes.
@@ -655,7 +645,7 @@ TEST_F(SimScene, FailedSavesLeaveTheOldFileAndNoTemporary)
     EXPECT_FALSE(sim::SaveScene(folder.string(), roots, error));
     EXPECT_EQ(error.rfind(folder.string() + ": ", 0), 0u) << error;
     EXPECT_TRUE(fs::is_directory(folder / "inside"));
-    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"folder.scn", "keep.scn"}));
+    EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"folder.scn", "keep.scn"}));
 
     fs::path nowhere = dir / "missing" / "x.scn";
     EXPECT_FALSE(sim::SaveScene(nowhere.string(), roots, error));
@@ -665,7 +655,7 @@ TEST_F(SimScene, FailedSavesLeaveTheOldFileAndNoTemporary)
     // A successful save replaces the old file.
     ASSERT_TRUE(sim::SaveScene(p.string(), roots, error)) << error;
     EXPECT_EQ(ReadFile(p), SceneBytes({0, 1, -1}, GraphRecords()));
-    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"folder.scn", "keep.scn"}));
+    EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"folder.scn", "keep.scn"}));
     DeleteGraph();
 }
 
