@@ -109,6 +109,20 @@ TEST(AppEditor, PrintShowsTheOpenedMapInItsFixedOrder)
     EXPECT_EQ(Keys(edited), Sombril({"gradient", "show", "g.TG"}, dir.Path()).out);
 }
 
+// A press in the editor's last two columns puts the key at 301, so the
+// saved file is one that gradient check accepts.
+TEST(AppEditor, APressAt303SavesAFileThatTheCheckAccepts)
+{
+    TempDir dir;
+    WriteFile(dir / "two.TG", Words({2, 0, 1, 2, 3, 250, 4, 5, 6}));
+    const Result r = Edit(dir, "down 303 40\nup 303 40\n",
+                          {"--gradient", "two.TG", "--save", "saved.TG"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Keys(r), "count 3\nkey 1 0 1 2 3\nkey 2 250 4 5 6\nkey 3 301 4 5 6\n");
+    const Result check = Sombril({"gradient", "check", "saved.TG"}, dir.Path());
+    EXPECT_EQ(check.code, 0) << check.out << check.err;
+}
+
 TEST(AppEditor, SnapshotIsTheEditorAsPaintedInColourAndInGrey)
 {
     TempDir dir;
