@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app/run.h"
+#include "app/unprivileged.h"
 
 namespace sombril_test {
 namespace {
@@ -21,14 +22,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // Why files cannot be made unreadable or folders unwritable here, or null:
-// root reads and writes whatever the permission bits say, and Windows has
-// no bits that chmod could take away (it sets only the read-only flag).
+// Windows has no bits that chmod could take away (it sets only the
+// read-only flag); root reads and writes whatever the bits say, so as root
+// these runs need the unprivileged account.
 const char* NoPermissionBits()
 {
 #ifdef _WIN32
     return "Windows has no permission bits that chmod could take away";
 #else
-    return geteuid() == 0 ? "running as root, whom permission bits do not stop" : nullptr;
+    return geteuid() == 0 && !UnprivilegedRun()
+               ? "running as root, with no unprivileged account 'nobody' to run the tool as"
+               : nullptr;
 #endif
 }
 
@@ -140,7 +144,7 @@ void Prepare(const TempDir& dir, const std::string& file, Kind kind, const std::
     }
 }
 
-void RunInputCase(const InputCase& c)
+void RunInputCase(const InputCase& c, const RunOptions& run = RunOptions())
 {
     for (std::vector<std::string> args : c.commands) {
         for (std::string& a : args)
@@ -150,7 +154,7 @@ void RunInputCase(const InputCase& c)
         TempDir dir;
         Prepare(dir, c.file, c.kind, c.bytes);
         const auto before = Contents(dir);
-        const Result r = Sombril(args, dir.Path());
+        const Result r = Sombril(args, dir.Path(), run);
         if (!c.problem.empty()) {
             ExpectFailure(r, 2, c.file, c.problem, label);
             EXPECT_EQ(Contents(dir), before) << label;
@@ -158,7 +162,7 @@ void RunInputCase(const InputCase& c)
         }
         TempDir goodDir;
         Prepare(goodDir, c.file, Kind::WHOLE, c.like);
-        const Result good = Sombril(args, goodDir.Path());
+        const Result good = Sombril(args, goodDir.Path(), run);
         ASSERT_EQ(good.code, 0) << label << "\n" << good.err;
         EXPECT_EQ(r.code, 0) << label << "\n" << r.err;
         EXPECT_EQ(r.out, good.out) << label;
@@ -293,8 +297,10 @@ TEST(AppBadInput, UnreadableFiles)
         {"ev.txt", Kind::UNREADABLE, EVENTS, EVENTS, EVENTS_READERS,
          "--events: cannot read ev.txt: Permission denied"},
     };
+    RunOptions asUser;
+    asUser.unprivileged = true;
     for (const InputCase& c : cases)
-        RunInputCase(c);
+        RunInputCase(c, asUser);
 }
 
 // eval's standard input: answered line by line, so the lines before a bad
@@ -412,6 +418,7 @@ void RunOutputCase(const Output& o, const OutputCase& c)
         fs::create_directory(dir / "locked");
         WriteFile(dir / "locked/inside", "kept");
         chmod((dir / "locked").c_str(), 0555);
+        run.unprivileged = true;
         break;
     case Target::FULL_DISK_OVER_A_FILE:
         WriteFile(dir / c.out, "the file before");

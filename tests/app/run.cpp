@@ -1,4 +1,5 @@
 #include "app/run.h"
+#include "app/unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "host/win32.h"
 #else
 #include <fcntl.h>
+#include <grp.h>
 #include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -49,7 +51,7 @@ TempDir::TempDir()
     }
     ADD_FAILURE() << "cannot make a temporary folder";
 #else
-    std::string pattern = (std::filesystem::temp_directory_path() / "sombril-app-XXXXXX").string();
+    std::string pattern = (std::filesystem::path(ScratchBase()) / "sombril-app-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data()))
@@ -192,12 +194,31 @@ Result Run(const std::string& program, const std::vector<std::string>& args,
     WriteFile(in, options.input);
     const std::string inPath = options.inputPath.empty() ? in : options.inputPath;
     Result r;
+    const Unprivileged* account = nullptr;
+    std::string exe = program;
+    if (options.unprivileged && geteuid() == 0) {
+        account = UnprivilegedRun();
+        if (!account) {
+            ADD_FAILURE() << "no unprivileged account to run " << program << " as";
+            return r;
+        }
+        GiveToUnprivileged(cwd, *account);
+        exe = account->tool;
+    }
     const pid_t pid = fork();
     if (pid == 0) {
+        // The streams are opened as the tests run, as a shell opens them for
+        // the user; the folder is entered as the user.
         const int fin = open(inPath.c_str(), O_RDONLY);
         const int fout = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int ferr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fin < 0 || fout < 0 || ferr < 0 || chdir(cwd.c_str()) != 0)
+        if (fin < 0 || fout < 0 || ferr < 0)
+            _exit(127);
+        if (account && (setgroups(0, nullptr) != 0 || setgid(account->gid) != 0 ||
+                        setuid(account->uid) != 0 ||
+                        setenv("LD_LIBRARY_PATH", account->libraries.c_str(), 1) != 0))
+            _exit(127);
+        if (chdir(cwd.c_str()) != 0)
             _exit(127);
         if (options.closeInput)
             close(0);
@@ -213,7 +234,6 @@ Result Run(const std::string& program, const std::vector<std::string>& args,
                 _exit(127);
         }
         std::vector<char*> argv;
-        std::string exe = program;
         argv.push_back(exe.data());
         std::vector<std::string> copies(args);
         for (std::string& a : copies)
