@@ -19,7 +19,6 @@
 #include "host/win32.h"
 #else
 #include <fcntl.h>
-#include <grp.h>
 #include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -214,8 +213,7 @@ Result Run(const std::string& program, const std::vector<std::string>& args,
         const int ferr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fin < 0 || fout < 0 || ferr < 0)
             _exit(127);
-        if (account && (setgroups(0, nullptr) != 0 || setgid(account->gid) != 0 ||
-                        setuid(account->uid) != 0 ||
+        if (account && (!BecomeUnprivileged(account->uid, account->gid) ||
                         setenv("LD_LIBRARY_PATH", account->libraries.c_str(), 1) != 0))
             _exit(127);
         if (chdir(cwd.c_str()) != 0)

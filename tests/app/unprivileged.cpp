@@ -35,7 +35,7 @@ bool Reaches(uid_t uid, gid_t gid, const std::string& path)
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+        if (!BecomeUnprivileged(uid, gid))
             _exit(2);
         _exit(access(path.c_str(), X_OK) == 0 ? 0 : 1);
     }
@@ -45,6 +45,11 @@ bool Reaches(uid_t uid, gid_t gid, const std::string& path)
 }
 
 } // namespace
+
+bool BecomeUnprivileged(unsigned uid, unsigned gid)
+{
+    return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
+}
 
 std::string ScratchBase()
 {

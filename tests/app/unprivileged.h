@@ -26,6 +26,10 @@ const Unprivileged* UnprivilegedRun();
 // or, as root when the unprivileged account cannot reach that, /tmp.
 std::string ScratchBase();
 
+// In a child process about to run the tool: becomes the account for good,
+// without root's supplementary groups; false when the system refuses.
+bool BecomeUnprivileged(unsigned uid, unsigned gid);
+
 // Gives folder `dir` and everything in it to the unprivileged account, as a
 // user's own folder is theirs: only the permission bits set on purpose stop
 // the tool there.
