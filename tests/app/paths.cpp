@@ -85,16 +85,16 @@ std::vector<FormRun> RunInEveryPathForm(
     const std::function<void(const TempDir&, const PathOf&)>& prepare)
 {
     std::vector<FormRun> runs;
-    for (size_t form = 0;; ++form) {
+    size_t count = 1; // known once the first folder is there
+    for (size_t form = 0; form < count; ++form) {
         TempDir dir;
-        const size_t forms = PathForms(dir.Path(), "x").size();
-        if (form == forms)
-            return runs;
+        const std::vector<PathForm> forms = PathForms(dir.Path(), "NAME");
+        count = forms.size();
         const PathOf path = [&dir, form](const std::string& name) {
             return PathForms(dir.Path(), name)[form].path;
         };
         FormRun run;
-        run.label = PathForms(dir.Path(), "NAME")[form].label;
+        run.label = forms[form].label;
         prepare(dir, path);
         for (std::vector<std::string> args : commands) {
             for (std::string& a : args)
@@ -105,6 +105,7 @@ std::vector<FormRun> RunInEveryPathForm(
         run.files = Files(dir);
         runs.push_back(run);
     }
+    return runs;
 }
 
 void ExpectEveryFormAsTheFirst(const std::vector<FormRun>& runs,
