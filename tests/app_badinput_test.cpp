@@ -61,7 +61,8 @@ void ExpectFailure(const Result& r, int code, const std::string& file,
     EXPECT_EQ(r.out, "") << label;
     EXPECT_EQ(r.err.rfind("sombril: ", 0), 0u) << label << "\n" << r.err;
     EXPECT_EQ(Lines(r.err).size(), 1u) << label << "\n" << r.err;
-    EXPECT_EQ(r.err.back(), '\n') << label;
+    // A run that printed nothing must fail the case, not crash the suite.
+    EXPECT_TRUE(!r.err.empty() && r.err.back() == '\n') << label;
     EXPECT_NE(r.err.find(file + ":"), std::string::npos) << label << "\n" << r.err;
     EXPECT_NE(r.err.find(problem), std::string::npos) << label << "\n" << r.err;
 }
