@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app/run.h"
+#include "app/unprivileged.h"
 
 namespace sombril_test {
 namespace {
@@ -21,14 +22,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // Why files cannot be made unreadable or folders unwritable here, or null:
-// root reads and writes whatever the permission bits say, and Windows has
-// no bits that chmod could take away (it sets only the read-only flag).
+// Windows has no bits that chmod could take away (it sets only the
+// read-only flag); root reads and writes whatever the bits say, so as root
+// these runs need the unprivileged account.
 const char* NoPermissionBits()
 {
 #ifdef _WIN32
     return "Windows has no permission bits that chmod could take away";
 #else
-    return geteuid() == 0 ? "running as root, whom permission bits do not stop" : nullptr;
+    return geteuid() == 0 && !UnprivilegedRun()
+               ? "running as root, with no unprivileged account 'nobody' to run the tool as"
+               : nullptr;
 #endif
 }
 
@@ -57,7 +61,8 @@ void ExpectFailure(const Result& r, int code, const std::string& file,
     EXPECT_EQ(r.out, "") << label;
     EXPECT_EQ(r.err.rfind("sombril: ", 0), 0u) << label << "\n" << r.err;
     EXPECT_EQ(Lines(r.err).size(), 1u) << label << "\n" << r.err;
-    EXPECT_EQ(r.err.back(), '\n') << label;
+    // A run that printed nothing must fail the case, not crash the suite.
+    EXPECT_TRUE(!r.err.empty() && r.err.back() == '\n') << label;
     EXPECT_NE(r.err.find(file + ":"), std::string::npos) << label << "\n" << r.err;
     EXPECT_NE(r.err.find(problem), std::string::npos) << label << "\n" << r.err;
 }
@@ -141,7 +146,7 @@ void Prepare(const TempDir& dir, const std::string& file, Kind kind, const std::
     }
 }
 
-void RunInputCase(const InputCase& c)
+void RunInputCase(const InputCase& c, const RunOptions& run = RunOptions())
 {
     for (std::vector<std::string> args : c.commands) {
         for (std::string& a : args)
@@ -151,7 +156,7 @@ void RunInputCase(const InputCase& c)
         TempDir dir;
         Prepare(dir, c.file, c.kind, c.bytes);
         const auto before = Contents(dir);
-        const Result r = Sombril(args, dir.Path());
+        const Result r = Sombril(args, dir.Path(), run);
         if (!c.problem.empty()) {
             ExpectFailure(r, 2, c.file, c.problem, label);
             EXPECT_EQ(Contents(dir), before) << label;
@@ -159,7 +164,7 @@ void RunInputCase(const InputCase& c)
         }
         TempDir goodDir;
         Prepare(goodDir, c.file, Kind::WHOLE, c.like);
-        const Result good = Sombril(args, goodDir.Path());
+        const Result good = Sombril(args, goodDir.Path(), run);
         ASSERT_EQ(good.code, 0) << label << "\n" << good.err;
         EXPECT_EQ(r.code, 0) << label << "\n" << r.err;
         EXPECT_EQ(r.out, good.out) << label;
@@ -302,8 +307,10 @@ TEST(AppBadInput, UnreadableFiles)
         {"ev.txt", Kind::UNREADABLE, EVENTS, EVENTS, EVENTS_READERS,
          "--events: cannot read ev.txt: Permission denied"},
     };
+    RunOptions asUser;
+    asUser.unprivileged = true;
     for (const InputCase& c : cases)
-        RunInputCase(c);
+        RunInputCase(c, asUser);
 }
 
 // eval's standard input: answered line by line, so the lines before a bad
@@ -421,6 +428,7 @@ void RunOutputCase(const Output& o, const OutputCase& c)
         fs::create_directory(dir / "locked");
         WriteFile(dir / "locked/inside", "kept");
         chmod((dir / "locked").c_str(), 0555);
+        run.unprivileged = true;
         break;
     case Target::FULL_DISK_OVER_A_FILE:
         WriteFile(dir / c.out, "the file before");

@@ -38,6 +38,10 @@ struct RunOptions {
     // (RLIMIT_FSIZE, SIGXFSZ ignored): a write past it fails with EFBIG, as
     // on a full disk. The captured stdout and stderr are bound by it too.
     long long fileSizeLimit = -1;
+    // Run the tool as a user whom permission bits stop: as root, as the
+    // unprivileged account (app/unprivileged.h), with the folder it runs in
+    // given to that account; otherwise as the tests run. POSIX only.
+    bool unprivileged = false;
 };
 
 Result Sombril(const std::vector<std::string>& args, const std::string& cwd,

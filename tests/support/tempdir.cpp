@@ -9,6 +9,8 @@
 #include "host/win32.h"
 #else
 #include <stdlib.h>
+
+#include "support/account.h"
 #endif
 
 namespace sombril_test {
@@ -32,7 +34,8 @@ TempDir::TempDir()
     }
     ADD_FAILURE() << "cannot make a temporary folder";
 #else
-    std::string pattern = (std::filesystem::temp_directory_path() / "sombril-test-XXXXXX").string();
+    // A folder the unprivileged account reaches, for the runs made as it.
+    std::string pattern = (std::filesystem::path(ScratchBase()) / "sombril-test-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data()))
