@@ -18,6 +18,7 @@
 #endif
 
 #include "app/run.h"
+#include "app/unprivileged.h"
 
 namespace sombril_test {
 namespace {
@@ -57,12 +58,14 @@ std::string Replaced(const std::string& text, const std::string& out)
     return s;
 }
 
-Result Write(const Writer& w, const std::string& dir, const std::string& out)
+Result Write(const Writer& w, const std::string& dir, const std::string& out,
+             RunOptions run = RunOptions())
 {
     std::vector<std::string> args = w.command;
     for (std::string& a : args)
         a = Replaced(a, out);
-    return Sombril(args, dir, Replaced(w.events, out));
+    run.input = Replaced(w.events, out);
+    return Sombril(args, dir, run);
 }
 
 // The bytes a writer writes to a new file, and what it prints then.
@@ -259,15 +262,19 @@ TEST(AppOutputs, AReadOnlyFileIsRefused)
 // place, as opening the named file for writing would.
 TEST(AppOutputs, AFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root, whom permission bits do not stop";
+    // Root writes any folder: as root the tool runs as the unprivileged
+    // account.
+    if (geteuid() == 0 && !UnprivilegedRun())
+        GTEST_SKIP() << "running as root, with no unprivileged account to run the tool as";
+    RunOptions asUser;
+    asUser.unprivileged = true;
     for (const Writer& w : Writers()) {
         const Written fresh = Fresh(w);
         TempDir dir;
         fs::create_directory(dir / "locked");
         WriteFile(dir / "locked/t.TG", "the file before");
         chmod((dir / "locked").c_str(), 0555);
-        const Result r = Write(w, dir.Path(), "locked/t.TG");
+        const Result r = Write(w, dir.Path(), "locked/t.TG", asUser);
         chmod((dir / "locked").c_str(), 0755);
         EXPECT_EQ(r.code, 0) << w.label << "\n" << r.err;
         EXPECT_EQ(ReadFile(dir / "locked/t.TG"), fresh.bytes) << w.label;

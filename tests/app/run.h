@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/tempdir.h"
+
 namespace sombril_test {
 
 struct Result {
@@ -12,23 +14,6 @@ struct Result {
     int signal = 0;  // the signal that ended it, if one did
     std::string out; // standard output
     std::string err; // standard error
-};
-
-// A fresh folder for one test, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& Path() const { return path; }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    // The names in the folder, sorted.
-    std::vector<std::string> Names() const;
-
-private:
-    std::string path;
 };
 
 // The built tool.
@@ -62,6 +47,10 @@ struct RunOptions {
     // signalAfterMs milliseconds (POSIX).
     int signal = 0;
     int signalAfterMs = 0;
+    // Run the tool as a user whom permission bits stop: as root, as the
+    // unprivileged account (app/unprivileged.h), with the folder it runs in
+    // given to that account; otherwise as the tests run. POSIX only.
+    bool unprivileged = false;
 };
 
 Result Sombril(const std::vector<std::string>& args, const std::string& cwd,
