@@ -298,5 +298,98 @@ TEST(AppOutputs, AnInterruptedRenderLeavesNoFile)
 }
 #endif
 
+// An output that names one of the run's inputs, or another output, is
+// refused before anything is written; the same kind of file saved over the
+// one it came from is a save on purpose.
+TEST(AppOutputs, AnOutputNamingAnInputIsRefused)
+{
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        std::string err; // the start of the message, when refused
+    } cases[] = {
+        {{"render", "--size", "4", "--gradient", "g.TG", "-o", "g.TG"}, 2,
+         "sombril: -o: g.TG is the file read as --gradient"},
+#ifndef _WIN32
+        {{"render", "--size", "4", "--gradient", "g.TG", "-o", "link.TG"}, 2,
+         "sombril: -o: link.TG is the file read as --gradient"},
+#endif
+        {{"render", "--size", "4", "--scene", "s.scene", "-o", "s.scene"}, 2,
+         "sombril: -o: s.scene is the file read as --scene"},
+        {{"render", "--size", "4", "--save-scene", "x.png", "-o", "x.png"}, 2,
+         "sombril: -o: x.png is also written as --save-scene"},
+        {{"eval", "--gradient", "g.TG", "--save-scene", "g.TG", "0", "0"}, 2,
+         "sombril: --save-scene: g.TG is the file read as --gradient"},
+        {{"editor", "--events", "ev.txt", "--save", "ev.txt"}, 2,
+         "sombril: --save: ev.txt is the file read as --events"},
+        {{"editor", "--gradient", "g.TG", "--snapshot", "g.TG"}, 2,
+         "sombril: --snapshot: g.TG is the file read as --gradient"},
+        // Saved on purpose over the file it came from.
+        {{"eval", "--scene", "s.scene", "--save-scene", "s.scene", "0", "0"}, 0, ""},
+        {{"editor", "--gradient", "g.TG", "--save", "g.TG"}, 0, ""},
+        {{"editor", "--scene", "s.scene", "--save-scene", "s.scene"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        std::string label = "sombril";
+        for (const std::string& a : c.args)
+            label += " " + a;
+        TempDir dir;
+        ASSERT_EQ(Sombril({"gradient", "new", "-o", "g.TG"}, dir.Path()).code, 0);
+        ASSERT_EQ(Sombril({"eval", "--save-scene", "s.scene", "0", "0"}, dir.Path()).code, 0);
+        WriteFile(dir / "ev.txt", "intensity 2\n");
+#ifndef _WIN32
+        fs::create_symlink("g.TG", dir / "link.TG");
+#endif
+        const std::string gradient = ReadFile(dir / "g.TG"), scene = ReadFile(dir / "s.scene");
+        const Result r = Sombril(c.args, dir.Path());
+        EXPECT_EQ(r.code, c.code) << label << "\n" << r.err;
+        if (c.code == 0)
+            continue;
+        EXPECT_EQ(r.err.find(c.err), 0u) << label << "\n" << r.err;
+        EXPECT_EQ(ReadFile(dir / "g.TG"), gradient) << label;
+        EXPECT_EQ(ReadFile(dir / "s.scene"), scene) << label;
+        EXPECT_EQ(ReadFile(dir / "ev.txt"), "intensity 2\n") << label;
+        EXPECT_FALSE(Exists(dir / "x.png")) << label;
+    }
+}
+
+// A run that fails writes none of its outputs, whichever of them or of its
+// inputs failed; and the editor's scene holds the map as the events left it.
+TEST(AppOutputs, ARunThatFailsWritesNoneOfItsOutputs)
+{
+    const struct {
+        const char* label;
+        std::vector<std::string> args;
+        std::string input;
+        int code;
+    } cases[] = {
+        {"the picture cannot be written", {"render", "--size", "4", "--save-scene", "s.scene", "-o",
+                                           "missing/x.png"}, "", 1},
+        // Refused while it plays, after the map was made.
+        {"a script that fails", {"editor", "--events", "-", "--save-scene", "s.scene", "--save",
+                                 "k.TG", "--snapshot", "x.png"},
+         "intensity 2\nrclick 150 10 choose 40006 file none.TG\n", 2},
+        {"a bad line of standard input", {"eval", "--save-scene", "s.scene"},
+         "0.5 0.5\n0.5\n", 2},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const Result r = Sombril(c.args, dir.Path(), c.input);
+        EXPECT_EQ(r.code, c.code) << c.label << "\n" << r.err;
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{}) << c.label;
+    }
+
+    TempDir dir;
+    const Result edited =
+        Sombril({"editor", "--events", "-", "--save-scene", "s.scene"}, dir.Path(),
+                "intensity 2\nfunction diagonal\n");
+    ASSERT_EQ(edited.code, 0) << edited.err;
+    const Result fromScene = Sombril({"eval", "--scene", "s.scene", "0.25", "0.75"}, dir.Path());
+    const Result direct =
+        Sombril({"eval", "--intensity", "2", "--function", "diagonal", "0.25", "0.75"}, dir.Path());
+    EXPECT_EQ(fromScene.code, 0) << fromScene.err;
+    EXPECT_EQ(fromScene.out, direct.out);
+}
+
 } // namespace
 } // namespace sombril_test
