@@ -90,9 +90,11 @@ std::string MenuSaves::Meant(const std::string& typed, const std::string& chosen
 
 void MenuSaves::PutInPlace(const std::string& chosen, const std::string& meant)
 {
+    // The map saves nothing when its own write failed (its message box
+    // said why): the person's save failed all the same.
     FILE* in = std::fopen(chosen.c_str(), "rb");
     if (!in)
-        return; // the map saved nothing (and said why in a message box)
+        throw WorkFailed("cannot write " + meant + ": Save Gradient wrote no file");
     OutputFile out(meant);
     char buf[65536];
     size_t n;

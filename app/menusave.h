@@ -27,8 +27,8 @@ public:
     // the name the person meant, the script's folder with that last part.
     std::string Meant(const std::string& typed, const std::string& chosen) const;
 
-    // Puts what the map saved at `chosen`, if it saved anything, at `meant`;
-    // throws a WorkFailed error naming `meant` when it cannot.
+    // Puts what the map saved at `chosen` at `meant`; throws a WorkFailed
+    // error naming `meant` when it cannot, or when the map saved nothing.
     void PutInPlace(const std::string& chosen, const std::string& meant);
 
 private:

@@ -336,6 +336,18 @@ TEST(AppEditor, AMenuSaveThatCannotBeWrittenFailsTheRun)
     EXPECT_EQ(r.err, "sombril: <stdin>:2: cannot write taken.TG: Is a directory\n");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.TG"));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken.TG"});
+
+#ifndef _WIN32
+    // The map's own write fails (a full disk: its message box says so, and
+    // the captured streams are cut by the same limit).
+    TempDir full;
+    RunOptions run;
+    run.input = "rclick 150 10 choose 40007 file k.TG\n";
+    run.fileSizeLimit = 16;
+    const Result failed = Sombril({"editor", "--events", "-"}, full.Path(), run);
+    EXPECT_EQ(failed.code, 1) << failed.err;
+    EXPECT_EQ(full.Names(), std::vector<std::string>{});
+#endif
 }
 
 TEST(AppEditor, TheRadioButtonsAndTheIntensityFieldAndSpinner)
