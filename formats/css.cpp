@@ -157,9 +157,10 @@ Source ReadCss(const std::string& text, const std::string& file)
         }
         stops.push_back(stop);
     }
-    if (stops.size() < 2)
-        throw FormatError(At(file, LineOf(text, start)) + kind +
-                          "() needs at least two colour stops");
+    // Style sheets ask for two stops; one is taken as the plain colour it
+    // means, which is also how a table of one key is written.
+    if (stops.empty())
+        throw FormatError(At(file, LineOf(text, start)) + kind + "() has no colour stops");
 
     // Positions as style sheets fix them up: the ends default to 0% and
     // 100%, a position below an earlier one is raised to it, and the stops

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 
@@ -279,18 +280,27 @@ FitResult FitKeys(const Source& src, double tolerance)
     // None within tolerance: the smallest error any table of at most
     // GRADIENT_MAX_KEYS keys reaches is one of the pieces' errors; the
     // smallest of them that admits such a table is found by halving the
-    // sorted list of all of them.
+    // sorted list of all of them. When every key fits in a table, that
+    // table's error bounds the answer, and a piece above it is left out
+    // (its measuring stops there, which spares most of the long pieces).
+    double bound = INF;
+    if (n <= static_cast<size_t>(GRADIENT_MAX_KEYS)) {
+        bound = std::max(pieces.Head(0, INF), pieces.Tail(n - 1, INF));
+        for (size_t a = 0; a + 1 < n; ++a)
+            bound = std::max(bound, pieces.Edge(a, a + 1, INF));
+    }
     std::vector<double> edge(n * n, INF), head(n), tail(n);
     std::vector<double> all;
+    auto keep = [&](double e) {
+        if (e <= bound)
+            all.push_back(e);
+        return e;
+    };
     for (size_t a = 0; a < n; ++a) {
-        head[a] = pieces.Head(a, INF);
-        tail[a] = pieces.Tail(a, INF);
-        all.push_back(head[a]);
-        all.push_back(tail[a]);
-        for (size_t b = a + 1; b < n; ++b) {
-            edge[a * n + b] = pieces.Edge(a, b, INF);
-            all.push_back(edge[a * n + b]);
-        }
+        head[a] = keep(pieces.Head(a, bound));
+        tail[a] = keep(pieces.Tail(a, bound));
+        for (size_t b = a + 1; b < n; ++b)
+            edge[a * n + b] = keep(pieces.Edge(a, b, bound));
     }
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
@@ -298,7 +308,9 @@ FitResult FitKeys(const Source& src, double tolerance)
         const double e = a == SIZE_MAX ? head[b] : b == SIZE_MAX ? tail[a] : edge[a * n + b];
         return e <= limit ? e : INF;
     };
-    size_t lo = 0, hi = all.size() - 1; // a single key's table always fits within all.back()
+    // The largest piece kept admits a table: the one of every key when bound
+    // is finite, a single key's otherwise.
+    size_t lo = 0, hi = all.size() - 1;
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
         double e;
@@ -319,20 +331,22 @@ std::vector<GradientKey> ExactKeys(const Source& src, const std::string& file)
     } else {
         for (size_t i = 0; i < src.segments.size(); ++i) {
             const Segment& s = src.segments[i];
-            const Rgb start = SegmentColour(s, s.left), end = SegmentColour(s, s.right);
             std::vector<Stop> own;
             if (s.a == s.b) {
                 own = {{s.left, s.a}, {s.right, s.a}};
+            } else if (s.right - s.left < 1e-10) {
+                // No width: a jump from one colour to the other, whatever the blend.
+                own = {{s.left, s.a}, {s.right, s.b}};
             } else if (s.colouring != Colouring::Rgb) {
                 throw FormatError(file + ": " + s.where +
                                   " blends in HSV, which is not linear in RGB; import it "
                                   "without --exact");
             } else if (s.blend == Blend::Linear) {
-                own.push_back({s.left, start});
+                own.push_back({s.left, s.a});
                 // Files keep a few decimals: a middle within 1e-6 of the centre is the centre.
                 if (std::fabs(s.middle - (s.left + s.right) / 2.0) > 1e-6)
                     own.push_back({s.middle, SegmentColour(s, s.middle)});
-                own.push_back({s.right, end});
+                own.push_back({s.right, s.b});
             } else if (s.blend == Blend::Step) {
                 if (s.middle <= s.left)
                     own = {{s.left, s.b}, {s.right, s.b}};

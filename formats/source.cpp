@@ -75,6 +75,13 @@ Rgb SegmentColour(const Segment& s, double t)
         q = (s.middle - s.left) / width;
     }
     const double f = Factor(s.blend, q, p);
+    // The ends exactly: x + (y - x) * 1 can miss y by a unit in the last
+    // place, and HSV and back can miss it too, which would make a jump of
+    // nothing where two segments meet.
+    if (f == 0.0)
+        return s.a;
+    if (f == 1.0)
+        return s.b;
     if (s.colouring == Colouring::Rgb)
         return Rgb{Mix(s.a.r, s.b.r, f), Mix(s.a.g, s.b.g, f), Mix(s.a.b, s.b.b, f)};
     const Hsv l = ToHsv(s.a), r = ToHsv(s.b);
