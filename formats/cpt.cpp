@@ -110,21 +110,22 @@ Source ReadCpt(const std::string& text, const std::string& file)
         if (!ParseNumber(w[0], s.z0))
             throw FormatError(At(file, n) + Quoted(w[0]) + " is not a z value");
         if (!Colour(w, i, hsv, s.c0))
-            throw FormatError(At(file, n) + "expected a colour after z " + w[0] +
+            throw FormatError(At(file, n) + "expected a colour after z " + Quoted(w[0]) +
                               (hsv ? " (H S V or H-S-V)" : " (R G B or R/G/B)"));
         if (i >= w.size() || !ParseNumber(w[i], s.z1))
             throw FormatError(At(file, n) + "expected the slice's second z value");
+        const std::string z1 = w[i];
         ++i;
         if (!Colour(w, i, hsv, s.c1))
-            throw FormatError(At(file, n) + "expected a colour after z " + w[i - 1] +
+            throw FormatError(At(file, n) + "expected a colour after z " + Quoted(w[i - 1]) +
                               (hsv ? " (H S V or H-S-V)" : " (R G B or R/G/B)"));
         if (i != w.size())
             throw FormatError(At(file, n) + "more than two z values and their colours");
         if (!(s.z1 >= s.z0))
-            throw FormatError(At(file, n) + "the slice ends (z " + std::to_string(s.z1) +
-                              ") below where it starts");
+            throw FormatError(At(file, n) + "the slice ends (z " + Quoted(z1) +
+                              ") below where it starts (z " + Quoted(w[0]) + ")");
         if (!slices.empty() && s.z0 != slices.back().z1)
-            throw FormatError(At(file, n) + "the slice starts at z " + w[0] +
+            throw FormatError(At(file, n) + "the slice starts at z " + Quoted(w[0]) +
                               ", not where the slice before ends");
         if (slices.size() == MAX_SLICES)
             throw FormatError(At(file, n) + "more than " + std::to_string(MAX_SLICES) +

@@ -111,7 +111,7 @@ Source ReadCss(const std::string& text, const std::string& file)
     for (; close < text.size() && depth > 0; ++close)
         depth += text[close] == '(' ? 1 : text[close] == ')' ? -1 : 0;
     if (depth > 0)
-        throw FormatError(At(file, LineOf(text, start)) + kind + " is not closed");
+        throw FormatError(At(file, LineOf(text, start)) + kind + " has no closing parenthesis");
     const bool repeating = kind.rfind("repeating-", 0) == 0;
     kind.pop_back();
 

@@ -81,10 +81,11 @@ Source ReadGgr(const std::string& text, const std::string& file)
                               " " + Quoted(w[14]) + " are not each one of 0-4");
         const double l = v[0], m = v[1], r = v[2];
         if (!(0.0 <= l && l <= m && m <= r && r <= 1.0))
-            throw FormatError(At(file, line) + where + ": left, middle and right (" + w[0] +
-                              " " + w[1] + " " + w[2] + ") are not in order within 0-1");
+            throw FormatError(At(file, line) + where + ": left, middle and right (" +
+                              Quoted(w[0]) + " " + Quoted(w[1]) + " " + Quoted(w[2]) +
+                              ") are not in order within 0-1");
         if (i > 0 && l != src.segments.back().right)
-            throw FormatError(At(file, line) + where + " starts at " + w[0] +
+            throw FormatError(At(file, line) + where + " starts at " + Quoted(w[0]) +
                               ", not where the segment before ends");
         double alphaLeft = v[6], alphaRight = v[10];
         Rgb a = Endpoint(leftType, Rgb{v[3], v[4], v[5]}, alphaLeft, src.notes);

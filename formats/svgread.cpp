@@ -158,8 +158,8 @@ Source ReadSvg(const std::string& text, const std::string& file, const std::stri
             g = &x;
     if (!g)
         throw FormatError(file + (id.empty() ? ": no linearGradient or radialGradient element"
-                                             : ": no gradient with id '" + id + "'"));
-    const std::string named = g->kind + (g->id.empty() ? "" : " '" + g->id + "'") + " (line " +
+                                             : ": no gradient with id " + Quoted(id)));
+    const std::string named = g->kind + (g->id.empty() ? "" : " " + Quoted(g->id)) + " (line " +
                               std::to_string(g->line) + ")";
     // Stops come from the first gradient along the href chain that has any.
     const SvgGradient* from = g;
@@ -167,16 +167,16 @@ Source ReadSvg(const std::string& text, const std::string& file, const std::stri
         if (from->href.empty())
             throw FormatError(file + ": " + named + " has no stops");
         if (from->href[0] != '#' || steps > all.size())
-            throw FormatError(file + ": " + named + ": href '" + from->href +
-                              (steps > all.size() ? "' leads round in a circle"
-                                                  : "' does not name an element of this file"));
+            throw FormatError(file + ": " + named + ": href " + Quoted(from->href) +
+                              (steps > all.size() ? " leads round in a circle"
+                                                  : " does not name an element of this file"));
         const SvgGradient* next = nullptr;
         for (const SvgGradient& x : all)
             if (!next && x.id == from->href.substr(1))
                 next = &x;
         if (!next)
-            throw FormatError(file + ": " + named + ": href '" + from->href +
-                              "' names no gradient of this file");
+            throw FormatError(file + ": " + named + ": href " + Quoted(from->href) +
+                              " names no gradient of this file");
         from = next;
     }
 
