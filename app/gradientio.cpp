@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/errors.h"
+#include "app/gradientstrip.h"
 #include "app/outfile.h"
 #include "formats/cpt.h"
 #include "formats/css.h"
@@ -144,6 +145,9 @@ int Import(const GradientIoArgs& a)
     const std::string text = ReadSource(a.source);
     try {
         if (format == "text") {
+            if (!a.compare.empty())
+                throw BadInput("--compare: the text form is a table already; there is no "
+                               "other gradient to compare it with");
             const std::vector<GradientKey> keys = fm::ReadText(text, a.source);
             WriteOutput(a.out, Encoded(keys));
             std::printf("keys %zu\n", keys.size());
@@ -160,7 +164,17 @@ int Import(const GradientIoArgs& a)
         } else {
             fit = fm::FitKeys(src, a.tolerance);
         }
-        WriteOutput(a.out, Encoded(fit.keys));
+        if (a.compare.empty()) {
+            WriteOutput(a.out, Encoded(fit.keys));
+        } else {
+            // Both files or neither: the table waits for the picture.
+            const std::string bytes = Encoded(fit.keys);
+            OutputFile table(a.out);
+            std::fwrite(bytes.data(), 1, bytes.size(), table.Stream());
+            OutputFile picture(a.compare);
+            WritePng(picture, CompareStrip(src, fit.keys));
+            table.Commit();
+        }
         std::printf("keys %zu, max error %.2f\n", fit.keys.size(), fit.maxError);
         if (fit.met)
             return 0;
@@ -229,6 +243,9 @@ void AddGradientIoCommands(CLI::App& gradient, GradientIoArgs& a)
     a.import->add_option("--tolerance", a.tolerance,
                          "The largest colour difference allowed (CIELAB 1976), default 2")
         ->type_name("E");
+    a.import->add_option("--compare", a.compare,
+                         "Also write a picture: the source's colours above the map's, 301 x 40")
+        ->type_name("FILE.png");
     a.import->add_flag("--exact", a.exact,
                        "Every stop a key (position rounded to 0-300, colour to 8 bits); "
                        "refused for a gradient not piecewise linear in RGB");

@@ -14,6 +14,7 @@ struct GradientIoArgs {
     std::string out;
     std::string format; // ggr, svg, css, cpt or text; empty: from the extension
     std::string id;     // import of SVG: the gradient's id
+    std::string compare; // import: a picture of the source beside the map
     double tolerance = 2.0;
     bool exact = false;
 };

@@ -88,16 +88,39 @@ Rgb SegmentColour(const Segment& s, double t)
     return FromHsv(Hsv{Hue(s.colouring, l.h, r.h, f), Mix(l.s, r.s, f), Mix(l.v, r.v, f)});
 }
 
+namespace {
+
+// The colours a segment starts and ends with; one of no width goes straight
+// from its left colour to its right one.
+Rgb StartColour(const Segment& s)
+{
+    return s.right - s.left < 1e-10 ? s.a : SegmentColour(s, s.left);
+}
+
+Rgb EndColour(const Segment& s)
+{
+    return s.right - s.left < 1e-10 ? s.b : SegmentColour(s, s.right);
+}
+
+} // namespace
+
 Rgb Source::At(double t) const
 {
     if (segments.empty())
         return Rgb{0.0, 0.0, 0.0};
     if (t < segments.front().left)
-        return SegmentColour(segments.front(), segments.front().left);
-    for (const Segment& s : segments)
-        if (t <= s.right)
-            return SegmentColour(s, t);
-    return SegmentColour(segments.back(), segments.back().right);
+        return StartColour(segments.front());
+    for (const Segment& s : segments) {
+        if (t > s.right)
+            continue;
+        // Two stops at one place: the colour there is the earlier one's, as
+        // on any boundary (a segment file's own arithmetic gives no width a
+        // colour halfway).
+        if (fromStops && s.right - s.left < 1e-10)
+            return s.a;
+        return SegmentColour(s, t);
+    }
+    return EndColour(segments.back());
 }
 
 std::vector<Discontinuity> Source::Discontinuities() const
@@ -114,12 +137,10 @@ std::vector<Discontinuity> Source::Discontinuities() const
     };
     for (size_t i = 0; i < segments.size(); ++i) {
         const Segment& s = segments[i];
-        const Rgb start = SegmentColour(s, s.left);
-        const Rgb end = SegmentColour(s, s.right);
-        if (i > 0) {
-            const Segment& prev = segments[i - 1];
-            add(s.left, SegmentColour(prev, prev.right), start);
-        }
+        const Rgb start = StartColour(s);
+        const Rgb end = EndColour(s);
+        if (i > 0)
+            add(s.left, EndColour(segments[i - 1]), start);
         if (s.right - s.left < 1e-10)
             add(s.left, start, end);
         else if (s.blend == Blend::Step && s.middle > s.left && s.middle < s.right)

@@ -69,7 +69,8 @@ struct Source {
     std::vector<std::string> notes; // what the reader dropped or changed
 
     // c(t): the first segment whose right end reaches t (a t on a boundary
-    // belongs to the earlier one).
+    // belongs to the earlier one); before the first segment its start
+    // colour, beyond the last its end colour.
     Rgb At(double t) const;
     // The jumps of c, in order of t.
     std::vector<Discontinuity> Discontinuities() const;

@@ -270,3 +270,51 @@ TEST(AppGradientIo, BadInputsAreRefused)
 
 } // namespace
 } // namespace sombril_test
+
+namespace sombril_test {
+namespace {
+
+// --compare draws the source above the map. At a hard step the error
+// leaves out the samples within a position, so the fewest keys with the
+// smallest error may take the step over one position.
+TEST(AppGradientIo, ComparePicture)
+{
+    TempDir dir;
+    WriteFile(dir / "step.css", "linear-gradient(#000 50%, #fff 50%)");
+    const Result r = Sombril(
+        {"gradient", "import", "step.css", "-o", "step.TG", "--compare", "step.png"}, dir.Path());
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "keys 2, max error 0.00\n");
+    EXPECT_EQ(ReadFile(dir / "step.TG"), Table({{149, 0, 0, 0}, {150, 255, 255, 255}}));
+    const Png png = ReadPng(dir / "step.png");
+    ASSERT_EQ(png.width, 301u);
+    ASSERT_EQ(png.height, 40u);
+    ASSERT_EQ(png.channels, 3);
+    for (uint32_t y : {0u, 19u, 20u, 39u}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(png.At(149, y, 0), 0u);
+        EXPECT_EQ(png.At(150, y, 0), y < 20 ? 0u : 254u); // 0.5 belongs to the left; 150 x S is above it
+        EXPECT_EQ(png.At(151, y, 0), 255u);
+        EXPECT_EQ(png.At(0, y, 1), 0u);
+        EXPECT_EQ(png.At(300, y, 2), 255u);
+    }
+
+    // A picture that cannot be written: neither file, and the tool says why.
+    const Result bad = Sombril(
+        {"gradient", "import", "step.css", "-o", "again.TG", "--compare", "no/such/folder.png"},
+        dir.Path());
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.err.find("no/such/folder.png"), std::string::npos) << bad.err;
+    EXPECT_FALSE(Exists(dir / "again.TG"));
+
+    WriteFile(dir / "t.txt", "0 1 2 3\n");
+    const Result text =
+        Sombril({"gradient", "import", "t.txt", "-o", "t.TG", "--compare", "t.png"}, dir.Path());
+    EXPECT_EQ(text.code, 2);
+    EXPECT_EQ(text.err, "sombril: --compare: the text form is a table already; there is no other "
+                        "gradient to compare it with\n");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"step.TG", "step.css", "step.png", "t.txt"}));
+}
+
+} // namespace
+} // namespace sombril_test
