@@ -100,6 +100,22 @@ void WriteOutput(const std::string& path, const std::string& bytes)
     out.Commit();
 }
 
+// The gradient file, and the picture of --compare: both or neither (the
+// table waits for the picture).
+template <class Picture>
+void WriteOutputs(const GradientIoArgs& a, const std::string& table, Picture picture)
+{
+    if (a.compare.empty()) {
+        WriteOutput(a.out, table);
+        return;
+    }
+    OutputFile out(a.out);
+    std::fwrite(table.data(), 1, table.size(), out.Stream());
+    OutputFile png(a.compare);
+    WritePng(png, picture());
+    out.Commit();
+}
+
 // Letters, digits, "-" and "_", starting with a letter: a name SVG and the
 // segment format both take.
 std::string SafeName(const std::string& stem)
@@ -145,11 +161,8 @@ int Import(const GradientIoArgs& a)
     const std::string text = ReadSource(a.source);
     try {
         if (format == "text") {
-            if (!a.compare.empty())
-                throw BadInput("--compare: the text form is a table already; there is no "
-                               "other gradient to compare it with");
             const std::vector<GradientKey> keys = fm::ReadText(text, a.source);
-            WriteOutput(a.out, Encoded(keys));
+            WriteOutputs(a, Encoded(keys), [&] { return CompareStrip(keys); });
             std::printf("keys %zu\n", keys.size());
             return 0;
         }
@@ -164,17 +177,7 @@ int Import(const GradientIoArgs& a)
         } else {
             fit = fm::FitKeys(src, a.tolerance);
         }
-        if (a.compare.empty()) {
-            WriteOutput(a.out, Encoded(fit.keys));
-        } else {
-            // Both files or neither: the table waits for the picture.
-            const std::string bytes = Encoded(fit.keys);
-            OutputFile table(a.out);
-            std::fwrite(bytes.data(), 1, bytes.size(), table.Stream());
-            OutputFile picture(a.compare);
-            WritePng(picture, CompareStrip(src, fit.keys));
-            table.Commit();
-        }
+        WriteOutputs(a, Encoded(fit.keys), [&] { return CompareStrip(src, fit.keys); });
         std::printf("keys %zu, max error %.2f\n", fit.keys.size(), fit.maxError);
         if (fit.met)
             return 0;
@@ -244,7 +247,8 @@ void AddGradientIoCommands(CLI::App& gradient, GradientIoArgs& a)
                          "The largest colour difference allowed (CIELAB 1976), default 2")
         ->type_name("E");
     a.import->add_option("--compare", a.compare,
-                         "Also write a picture: the source's colours above the map's, 301 x 40")
+                         "Also write a picture: the source's colours above the map's, 301 x "
+                         "40 (the text form: the map in both)")
         ->type_name("FILE.png");
     a.import->add_flag("--exact", a.exact,
                        "Every stop a key (position rounded to 0-300, colour to 8 bits); "

@@ -15,9 +15,8 @@ uint8_t Byte(double channel)
         formats::To8Bit(channel < 0.0 ? 0.0 : channel > 1.0 ? 1.0 : channel));
 }
 
-} // namespace
-
-Image CompareStrip(const formats::Source& source, const std::vector<GradientKey>& keys)
+template <class Source>
+Image Strip(Source source, const std::vector<GradientKey>& keys)
 {
     auto table = std::make_unique<KeyTable>();
     table->count = static_cast<int32_t>(keys.size());
@@ -27,7 +26,7 @@ Image CompareStrip(const formats::Source& source, const std::vector<GradientKey>
     Image image(WIDTH, 2 * HALF, PixelFormat::RGB8);
     for (int x = 0; x < WIDTH; ++x) {
         const double t = x / 300.0;
-        const formats::Rgb s = source.At(t);
+        const formats::Rgb s = source(*table, t);
         // The map's channels are whole values times the 32-bit 1/255: rounding
         // gives the whole value back.
         const AColor m = GradientLookup(*table, t);
@@ -37,6 +36,23 @@ Image CompareStrip(const formats::Source& source, const std::vector<GradientKey>
         }
     }
     return image;
+}
+
+} // namespace
+
+Image CompareStrip(const formats::Source& source, const std::vector<GradientKey>& keys)
+{
+    return Strip([&](const KeyTable&, double t) { return source.At(t); }, keys);
+}
+
+Image CompareStrip(const std::vector<GradientKey>& keys)
+{
+    return Strip(
+        [](const KeyTable& table, double t) {
+            const AColor c = GradientLookup(table, t);
+            return formats::Rgb{c.r, c.g, c.b};
+        },
+        keys);
 }
 
 } // namespace sombril

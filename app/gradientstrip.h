@@ -13,4 +13,8 @@ namespace sombril {
 // source's colour rounded to 8 bits, rows 20-39 the map's lookup.
 Image CompareStrip(const formats::Source& source, const std::vector<GradientKey>& keys);
 
+// The same for a table read from the text form, which is its own source:
+// the map's lookup in both halves.
+Image CompareStrip(const std::vector<GradientKey>& keys);
+
 } // namespace sombril

@@ -307,13 +307,18 @@ TEST(AppGradientIo, ComparePicture)
     EXPECT_NE(bad.err.find("no/such/folder.png"), std::string::npos) << bad.err;
     EXPECT_FALSE(Exists(dir / "again.TG"));
 
-    WriteFile(dir / "t.txt", "0 1 2 3\n");
+    // The text form is its own source: the map in both halves.
+    WriteFile(dir / "t.txt", "0 0 0 0\n300 255 0 0\n");
     const Result text =
         Sombril({"gradient", "import", "t.txt", "-o", "t.TG", "--compare", "t.png"}, dir.Path());
-    EXPECT_EQ(text.code, 2);
-    EXPECT_EQ(text.err, "sombril: --compare: the text form is a table already; there is no other "
-                        "gradient to compare it with\n");
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"step.TG", "step.css", "step.png", "t.txt"}));
+    EXPECT_EQ(text.code, 0) << text.err;
+    const Png same = ReadPng(dir / "t.png");
+    ASSERT_EQ(same.height, 40u);
+    for (uint32_t x = 0; x < 301; ++x)
+        EXPECT_EQ(same.At(x, 0, 0), same.At(x, 39, 0)) << x;
+    EXPECT_EQ(same.At(150, 0, 0), 127u); // the map truncates: 127.49...
+    EXPECT_EQ(dir.Names(),
+              (std::vector<std::string>{"step.TG", "step.css", "step.png", "t.TG", "t.png", "t.txt"}));
 }
 
 } // namespace
