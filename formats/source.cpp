@@ -23,8 +23,13 @@ double Factor(Blend blend, double q, double p)
     case Blend::Linear:
         return LinearFactor(q, p);
     case Blend::Curved:
+        // ln q is 0 for a middle at the right end, which would make the
+        // power infinite: the colour then holds until that end, as it does
+        // for a middle just short of it.
         if (q < 1e-10)
             q = 1e-10;
+        if (q > 1.0 - 1e-10)
+            q = 1.0 - 1e-10;
         return std::pow(p, std::log(0.5) / std::log(q));
     case Blend::Sine:
         return (std::sin(-PI / 2.0 + PI * LinearFactor(q, p)) + 1.0) / 2.0;

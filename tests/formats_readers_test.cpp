@@ -116,6 +116,11 @@ TEST(FormatsReaders, GgrBlendFactors)
         {"0.5 0.5 0.5 0", 0.5, "0.5 0 0"},           // zero width: p = q = 0.5
         {"0 0 1 0", 0.0, "0 0 0"},                   // middle at the left end: 0
         {"0 0 1 1", 0.5, "0.979350375 0 0"},         // curved, q raised to 1e-10
+        // curved with the middle at the right end (q = 1, where ln q is 0 and
+        // the power infinite; found by the ggr fuzz target): q lowered to
+        // 1 - 1e-10, so the left colour up to the end
+        {"0.5 1 1 1", 0.75, "0 0 0"},
+        {"0.5 1 1 1", 1.0, "1 0 0"},
     };
     for (const Case& c : cases) {
         std::istringstream in(c.segment);
