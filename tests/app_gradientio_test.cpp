@@ -1,6 +1,7 @@
 // sombril gradient import and export through the tool's command line.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <random>
 
@@ -109,10 +110,14 @@ TEST(AppGradientIo, ASourceThatCannotBeMetWritesTheClosest)
 {
     TempDir dir;
     std::string src = "<svg xmlns='http://www.w3.org/2000/svg'><linearGradient id='fine'>\n";
+    // Along a curve, each stop five shades to one side and the next to the other.
     for (int i = 0; i < 1000; ++i) {
+        const double t = i / 999.0;
+        const int side = i % 2 ? 5 : -5;
         char stop[96];
-        std::snprintf(stop, sizeof stop, "<stop offset='%.6f' stop-color='rgb(%d,%d,60)'/>\n",
-                      i / 999.0, 100 + (i * 37 % 11) * 3, 200 - (100 + (i * 37 % 11) * 3) / 2);
+        std::snprintf(stop, sizeof stop, "<stop offset='%.6f' stop-color='rgb(%d,%d,%d)'/>\n", t,
+                      static_cast<int>(128 + 90 * std::sin(6.0 * t)) + side,
+                      static_cast<int>(128 + 90 * std::cos(4.0 * t)) + side, 128 + side);
         src += stop;
     }
     src += "</linearGradient></svg>\n";
@@ -131,6 +136,7 @@ TEST(AppGradientIo, ASourceThatCannotBeMetWritesTheClosest)
     unsigned keys = 0;
     char error[16] = {};
     ASSERT_EQ(std::sscanf(r.out.c_str(), "keys %u, max error %15s", &keys, error), 2) << r.out;
+    EXPECT_EQ(r.out, "keys 10, max error 3.32\n");
     EXPECT_GT(std::stod(error), 2.0);
     EXPECT_LE(keys, 499u);
     EXPECT_EQ(r.err, std::string("sombril: fine.svg: no table of at most 499 keys stays within "

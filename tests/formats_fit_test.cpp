@@ -5,9 +5,10 @@
 // table of such keys with fewer keys stays within the tolerance.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <iterator>
 #include <functional>
-#include <map>
 
 #include "formats/cpt.h"
 #include "formats/css.h"
@@ -72,7 +73,12 @@ public:
             if (!counted[i])
                 continue;
             const AColor c = reference::Lookup(table, i / 3000.0, false);
-            worst = std::max(worst, fm::DeltaE76(lab[i], MapLab(c)));
+            // Neighbouring samples mostly share the map's colour.
+            if (!(c.r == last.r && c.g == last.g && c.b == last.b)) {
+                last = c;
+                lastLab = fm::ToLab(fm::Rgb{c.r, c.g, c.b});
+            }
+            worst = std::max(worst, fm::DeltaE76(lab[i], lastLab));
             if (worst > limit)
                 break;
         }
@@ -80,23 +86,11 @@ public:
     }
 
 private:
-    fm::Lab MapLab(const AColor& c)
-    {
-        const uint32_t rgb = reference::Bits(c.r) ^ (reference::Bits(c.g) * 3u) ^
-                             (reference::Bits(c.b) * 7u);
-        auto at = cache.find(rgb);
-        if (at != cache.end() && at->second.first.r == c.r && at->second.first.g == c.g &&
-            at->second.first.b == c.b)
-            return at->second.second;
-        const fm::Lab l = fm::ToLab(fm::Rgb{c.r, c.g, c.b});
-        cache[rgb] = {c, l};
-        return l;
-    }
-
     std::vector<fm::Lab> lab;
     std::vector<bool> counted;
     KeyTable table;
-    std::map<uint32_t, std::pair<AColor, fm::Lab>> cache;
+    AColor last{-1.0f, -1.0f, -1.0f, 0.0f};
+    fm::Lab lastLab{0.0, 0.0, 0.0};
 };
 
 // The first sample beyond a key's scaled position.
@@ -155,15 +149,17 @@ fm::Source Ggr(const std::string& segments)
     return fm::ReadGgr("GIMP Gradient\nName: t\n" + std::to_string(n) + "\n" + segments, "t.ggr");
 }
 
-// 1000 stops in a row, each a shade away from the one before: more detail
-// than 301 positions show.
+// 1000 stops along a curve, each a few shades to one side of it and the
+// next to the other: more detail than 301 positions show.
 std::string ThousandStops()
 {
     std::string svg = "<svg xmlns='http://www.w3.org/2000/svg'><linearGradient id='fine'>\n";
     for (int i = 0; i < 1000; ++i) {
-        const int v = 100 + ((i * 37) % 11) * 3;
-        svg += fm::Printed("<stop offset='%.6f' stop-color='rgb(%d,%d,%d)'/>\n", i / 999.0, v,
-                           200 - v / 2, 60);
+        const double t = i / 999.0;
+        const int side = i % 2 ? 5 : -5;
+        svg += fm::Printed("<stop offset='%.6f' stop-color='rgb(%d,%d,%d)'/>\n", t,
+                           static_cast<int>(128 + 90 * std::sin(6.0 * t)) + side,
+                           static_cast<int>(128 + 90 * std::cos(4.0 * t)) + side, 128 + side);
     }
     return svg + "</linearGradient></svg>\n";
 }
@@ -219,11 +215,14 @@ bool IsAllowed(const std::vector<GradientKey>& allowed, const GradientKey& k)
     return false;
 }
 
-TEST(FormatsFit, FewestKeysWithinTheTolerance)
+class FormatsFit : public testing::TestWithParam<size_t> {};
+
+TEST_P(FormatsFit, FewestKeysWithinTheTolerance)
 {
-    for (const Source& s : SOURCES) {
+    const Source& s = SOURCES[GetParam()];
+    {
         if (std::string(s.name).rfind("svg", 0) == 0 && !fm::SVG_READABLE)
-            continue;
+            GTEST_SKIP() << "this build does not read SVG";
         const fm::Source src = s.read();
         const std::vector<GradientKey> allowed = Allowed(src);
         for (double tolerance : {2.0, 1.0}) {
@@ -260,9 +259,18 @@ TEST(FormatsFit, FewestKeysWithinTheTolerance)
     }
 }
 
+// Each source a case of its own, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(Sources, FormatsFit, testing::Range<size_t>(0, std::size(SOURCES)),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             std::string name;
+                             for (char c : std::string(SOURCES[info.param].name))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
 // The sources that cannot be met at 2: the fine one's figure, at which the
 // closest table lies.
-TEST(FormatsFit, ThousandStopsCannotBeMet)
+TEST(FormatsFitSources, ThousandStopsCannotBeMet)
 {
     if (!fm::SVG_READABLE)
         GTEST_SKIP() << "this build does not read SVG";
@@ -273,7 +281,7 @@ TEST(FormatsFit, ThousandStopsCannotBeMet)
 
 // The colour difference of the fit: sRGB decoded, the sRGB matrix, CIELAB
 // with the D65 white; figures as the tool prints them.
-TEST(FormatsFit, CielabOfKnownColours)
+TEST(FormatsFitSources, CielabOfKnownColours)
 {
     struct Case {
         fm::Rgb c;
