@@ -2,6 +2,8 @@
 // segment arithmetic of .ggr, the notes; and the hand-written corpus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -188,38 +190,58 @@ TEST(FormatsReaders, CptRangeModelsAndNotes)
     EXPECT_THROW(fm::ExactKeys(hsv, "h.cpt"), fm::FormatError);
 }
 
+// The corpus's files, as "format/name".
+std::vector<std::string> CorpusFiles()
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    for (const char* format : {"ggr", "svg", "css", "cpt", "text"})
+        for (const fs::directory_entry& e :
+             fs::directory_iterator(fs::path(SOMBRIL_CORPUS) / format))
+            files.push_back(std::string(format) + "/" + e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class FormatsCorpus : public testing::TestWithParam<std::string> {};
+
 // Every file of the corpus is read and fits within 499 keys (within 2 but
 // for the one whose spherical blends rise faster than a key a position can
 // follow); the text form gives keys.
-TEST(FormatsReaders, Corpus)
+TEST_P(FormatsCorpus, ReadAndFitted)
 {
-    namespace fs = std::filesystem;
-    size_t files = 0;
-    for (const char* format : {"ggr", "svg", "css", "cpt", "text"}) {
-        for (const fs::directory_entry& e : fs::directory_iterator(fs::path(SOMBRIL_CORPUS) / format)) {
-            std::ifstream in(e.path(), std::ios::binary);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            const std::string name = e.path().filename().string();
-            SCOPED_TRACE(name);
-            ++files;
-            if (std::string(format) == "text") {
-                EXPECT_FALSE(fm::ReadText(bytes.str(), name).empty());
-                continue;
-            }
-            if (std::string(format) == "svg" && !fm::SVG_READABLE)
-                continue;
-            const fm::Source src =
-                std::string(format) == "ggr"   ? fm::ReadGgr(bytes.str(), name)
-                : std::string(format) == "svg" ? fm::ReadSvg(bytes.str(), name, "")
-                : std::string(format) == "css" ? fm::ReadCss(bytes.str(), name)
-                                               : fm::ReadCpt(bytes.str(), name);
-            const fm::FitResult fit = fm::FitKeys(src, 2.0);
-            EXPECT_EQ(fit.met, name != "every-blend.ggr") << fit.maxError;
-            EXPECT_LE(fit.keys.size(), 499u);
-        }
+    const std::string format = GetParam().substr(0, GetParam().find('/'));
+    const std::string name = GetParam().substr(format.size() + 1);
+    std::ifstream in(std::string(SOMBRIL_CORPUS) + "/" + GetParam(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    if (format == "text") {
+        EXPECT_FALSE(fm::ReadText(bytes.str(), name).empty());
+        return;
     }
-    EXPECT_GE(files, 15u);
+    if (format == "svg" && !fm::SVG_READABLE)
+        GTEST_SKIP() << "this build does not read SVG";
+    const fm::Source src = format == "ggr"   ? fm::ReadGgr(bytes.str(), name)
+                           : format == "svg" ? fm::ReadSvg(bytes.str(), name, "")
+                           : format == "css" ? fm::ReadCss(bytes.str(), name)
+                                             : fm::ReadCpt(bytes.str(), name);
+    const fm::FitResult fit = fm::FitKeys(src, 2.0);
+    EXPECT_EQ(fit.met, name != "every-blend.ggr") << fit.maxError;
+    EXPECT_LE(fit.keys.size(), 499u);
+}
+
+// One case a file, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(Files, FormatsCorpus, testing::ValuesIn(CorpusFiles()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string n;
+                             for (char c : info.param)
+                                 n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return n;
+                         });
+
+TEST(FormatsCorpusFiles, EveryFormatHasSome)
+{
+    EXPECT_GE(CorpusFiles().size(), 15u);
 }
 
 } // namespace
