@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace sombril::formats {
 
@@ -98,20 +99,20 @@ bool ParseInteger(const std::string& word, long& out)
 
 std::string Quoted(const std::string& word)
 {
-    std::string out = "'";
-    for (size_t i = 0; i < word.size() && i < 40; ++i) {
+    // At most 40 characters shown, an escaped byte counting as the four it
+    // takes, so that no word makes a long message.
+    std::string shown;
+    size_t i = 0;
+    for (; i < word.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(word[i]);
-        if (c >= 0x20 && c < 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
+        char piece[8] = {static_cast<char>(c), '\0'};
+        if (c < 0x20 || c >= 0x7f)
+            std::snprintf(piece, sizeof piece, "\\x%02X", c);
+        if (shown.size() + std::strlen(piece) > 40)
+            break;
+        shown += piece;
     }
-    if (word.size() > 40)
-        out += "...";
-    return out + "'";
+    return "'" + shown + (i < word.size() ? "...'" : "'");
 }
 
 std::string At(const std::string& file, size_t line)

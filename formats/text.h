@@ -18,7 +18,8 @@ bool ParseNumber(const std::string& word, double& out);
 // A decimal integer that fits in 32 bits, all of the word.
 bool ParseInteger(const std::string& word, long& out);
 
-// A word as a message quotes it: at most 40 bytes, unprintable bytes as \xNN.
+// A word as a message quotes it: at most 40 characters, unprintable bytes
+// as \xNN.
 std::string Quoted(const std::string& word);
 
 // "file:line: " for messages about line i (counted from 0).

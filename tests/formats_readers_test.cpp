@@ -169,6 +169,25 @@ TEST(FormatsReaders, GgrNotes)
     EXPECT_EQ(Colour(src.At(1.0)), "1 1 1");  // background
 }
 
+// A word is quoted with at most 40 characters shown, an escaped byte
+// counting four (the ggr fuzz target found a message that a word of NULs
+// made long).
+TEST(FormatsReaders, LongWordsAreQuotedShort)
+{
+    std::string nul10;
+    for (int i = 0; i < 10; ++i)
+        nul10 += "\\x00";
+    try {
+        fm::ReadGgr("GIMP Gradient\n1\n0 0.5 1 0 0 0 1 1 1 1 1 0 0 " + std::string(100, '\0') +
+                        " " + std::string(50, 'x') + "\n",
+                    "t.ggr");
+        ADD_FAILURE() << "read";
+    } catch (const fm::FormatError& e) {
+        EXPECT_EQ(e.what(), "t.ggr:3: segment 1 (line 3): end colour types '" + nul10 + "...' '" +
+                                std::string(40, 'x') + "...' are not each one of 0-4");
+    }
+}
+
 TEST(FormatsReaders, CptRangeModelsAndNotes)
 {
     const fm::Source src = fm::ReadCpt("# COLOR_MODEL = RGB\n"
