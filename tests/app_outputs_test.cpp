@@ -324,6 +324,8 @@ TEST(AppOutputs, AnOutputNamingAnInputIsRefused)
          "sombril: --save: ev.txt is the file read as --events"},
         {{"editor", "--gradient", "g.TG", "--snapshot", "g.TG"}, 2,
          "sombril: --snapshot: g.TG is the file read as --gradient"},
+        {{"gradient", "export", "g.TG", "--format", "text", "-o", "g.TG"}, 2,
+         "sombril: -o: g.TG is the file read as FILE"},
         // Saved on purpose over the file it came from.
         {{"eval", "--scene", "s.scene", "--save-scene", "s.scene", "0", "0"}, 0, ""},
         {{"editor", "--gradient", "g.TG", "--save", "g.TG"}, 0, ""},
