@@ -1,0 +1,28 @@
+#include "app/pluginpath.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "sim/plugin_loader.h"
+
+#ifndef SOMBRIL_PLUGINDIR_FROM_BINDIR
+#error "SOMBRIL_PLUGINDIR_FROM_BINDIR comes from the build"
+#endif
+
+namespace sombril {
+
+std::string DefaultPluginPath(const char* argv0)
+{
+    namespace fs = std::filesystem;
+    const fs::path nextTo = sim::PluginPathNextTo(argv0);
+    std::error_code ec;
+    if (fs::exists(nextTo, ec))
+        return nextTo.string();
+    const fs::path installed =
+        nextTo.parent_path() / SOMBRIL_PLUGINDIR_FROM_BINDIR / nextTo.filename();
+    if (fs::exists(installed, ec))
+        return installed.lexically_normal().string();
+    return nextTo.string();
+}
+
+} // namespace sombril
