@@ -4,7 +4,7 @@
 #include "app/pluginpath.h"
 #include "gradient/gradientfile.h"
 #include "host/classdesc.h"
-#include "sim/scene.h"
+#include "sim/scene/scene.h"
 
 namespace sombril {
 
