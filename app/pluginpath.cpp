@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "sim/plugin_loader.h"
+#include "sim/scene/plugin_loader.h"
 
 #ifndef SOMBRIL_PLUGINDIR_FROM_BINDIR
 #error "SOMBRIL_PLUGINDIR_FROM_BINDIR comes from the build"
