@@ -83,13 +83,25 @@ if dpkg-query -W -f='${Status}' sombril 2>/dev/null | grep -q 'install ok instal
   echo "install-check: a sombril package is installed already; the package is not tried"
   exit 0
 fi
+# dpkg refuses at once while another install holds its lock: wait for it
+# (up to two minutes), failing on any other refusal.
+dpkg_run() {
+  local out i
+  for ((i = 0; i < 60; i++)); do
+    out=$(dpkg "$@" 2>&1) && return 0
+    grep -q 'lock' <<<"$out" || break
+    sleep 2
+  done
+  echo "$out" >&2
+  return 1
+}
 # A check that fails with the package in still takes it out again.
-trap 'dpkg --purge sombril >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-dpkg -i "$deb" >/dev/null
+trap 'dpkg_run --purge sombril || true; rm -rf "$work"' EXIT
+dpkg_run -i "$deb" || fail "dpkg -i $deb failed"
 check_tool sombril
 MANPAGER=cat clean_env man sombril | grep -q '^SOMBRIL(1)' || fail "man sombril does not show"
 files=$(dpkg-query -L sombril | grep -v '^/\.$')
-dpkg --purge sombril >/dev/null
+dpkg_run --purge sombril || fail "dpkg --purge sombril failed"
 trap 'rm -rf "$work"' EXIT
 left=$(for f in $files; do [[ -e $f && ! -d $f ]] && echo "$f"; done || true)
 [[ -z $left ]] || fail "removing the package left $left"
