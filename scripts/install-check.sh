@@ -8,7 +8,8 @@
 # this run's own, installed into a temporary prefix P and packaged with
 # cpack; then that build folder is removed, and in a clean environment
 # P/bin/sombril renders a picture, tells its version, has its manual page and
-# runs README's examples (scripts/readme-examples.sh). The Debian package has
+# runs README's examples (scripts/readme-examples.sh), and renders through a
+# link to it. The Debian package has
 # no lintian errors; as root, and when no sombril package is installed
 # already, it is installed with dpkg, runs the same, and is removed again,
 # leaving nothing behind.
@@ -64,6 +65,11 @@ cmake --install "$work/build" --prefix "$work/P" >/dev/null
 rm -rf "$work/build"
 
 check_tool "$work/P/bin/sombril"
+# A link to the tool elsewhere (as in a folder on PATH) finds its parts too.
+mkdir "$work/links"
+ln -s "$work/P/bin/sombril" "$work/links/sombril"
+clean_env "$work/links/sombril" render -o "$work/link.png" ||
+  fail "a link to P/bin/sombril finds no plug-in"
 MANPAGER=cat clean_env man -l "$work/P/share/man/man1/sombril.1.gz" | grep -q '^SOMBRIL(1)' ||
   fail "the installed manual page does not show"
 echo "install-check: P/bin/sombril works with its build folder gone"
