@@ -14,6 +14,9 @@ set -uo pipefail
 readme=$(realpath "$(dirname "$0")/../README.md")
 tool=("$@")
 ((${#tool[@]})) || { echo "usage: readme-examples.sh TOOL [ARGUMENT...]" >&2; exit 2; }
+# The commands run in a scratch folder: a tool named by a path is taken
+# from where it is named.
+[[ ${tool[0]} == */* ]] && tool[0]=$(realpath "${tool[0]}")
 work=$(mktemp -d "${TMPDIR:-/tmp}/sombril-readme-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
