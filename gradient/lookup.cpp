@@ -1,6 +1,9 @@
 #include "gradient/keytable.h"
 
+#include <emmintrin.h>
+
 #include <cassert>
+#include <cstring>
 
 #include "gradient/truncate.h"
 
@@ -36,20 +39,17 @@ int32_t ThresholdPosition(double d, int32_t lo, int32_t hi)
 }
 
 // The first key in table order whose scaled position is at least d, for a
-// d at most the last key's. Positions at or below key 1's (and NaN, which
-// reaches no key) take key 1. Otherwise d becomes the smallest whole
-// position q that reaches it, and the key is the first whose running
-// maximum reaches q: read from the direct table, or found by halving the
-// range, each step picking its half without a branch.
+// d at most the last key's, in a table without records. Positions at or
+// below key 1's (and NaN, which reaches no key) take key 1. Otherwise d
+// becomes the smallest whole position q that reaches it, and the key is the
+// first whose running maximum reaches q, found by halving the range, each
+// step picking its half without a branch.
 int32_t UpperKey(const KeyIndex& x, int32_t n, double d)
 {
     const int32_t lo = x.most[1];
     if (!(d > ScaledPosition(lo)))
         return 1;
     const int32_t q = ThresholdPosition(d, lo, x.most[n]);
-    const int64_t offset = static_cast<int64_t>(q) - lo;
-    if (offset < x.span)
-        return x.first[offset];
     // The key sought lies in base..base + len - 1.
     int32_t base = 1;
     int32_t len = n;
@@ -90,14 +90,10 @@ float Clamp01(float c)
     return c;
 }
 
-AColor Lookup(const KeyTable& keys, double d, bool clamp)
+// The scan's way, for tables too wide for records.
+AColor WideLookup(const KeyTable& keys, double d, bool clamp)
 {
     const int32_t n = keys.count;
-    if (n <= 0)
-        return AColor(0.0f, 0.0f, 0.0f, 0.0f);
-
-    assert(keys.IndexCurrent() && "KeysChanged() missing after a change of the keys");
-
     const GradientKey& last = keys.slots[n];
     if (d > ScaledPos(last))
         return ScaledColour(last.r, last.g, last.b);
@@ -126,14 +122,83 @@ AColor Lookup(const KeyTable& keys, double d, bool clamp)
     return c;
 }
 
+// Any finite bound beyond every scaled position: NaN and infinities become
+// finite first, so that a slope of 0 times the offset stays 0.
+constexpr double FAR_POSITION = 1e300;
+
+// The record of d's whole position q. The estimate round(d / S) + 1 is q or
+// q + 1 (d / S is off by far less than half a position even at the ends of
+// int32); one comparison with the end of the record below settles which.
+// Estimates outside the records are clamped to their ends, which hold the
+// colours of key 1 and of the last key; NaN falls to key 1.
+const LookupRecord& RecordOf(const KeyIndex& x, __m128d dc)
+{
+    const __m128d estimate =
+        _mm_add_sd(_mm_mul_sd(dc, _mm_set_sd(INVERSE_POS_SCALE)), _mm_load_sd(&x.estimateOffset));
+    const __m128d within =
+        _mm_min_sd(_mm_max_sd(estimate, _mm_setzero_pd()), _mm_load_sd(&x.lastRecord));
+    int32_t j = _mm_cvttsd_si32(within);
+    j -= _mm_comile_sd(dc, _mm_load_sd(&x.below[j]));
+    return x.record[j];
+}
+
+// from + (d - start) * slope in double for the four lanes, truncated toward
+// zero, times the 32-bit 1/255 and rounded to floats. The channels of a
+// table with records keep every value inside int32 (see KeyIndex).
+__m128 RecordColour(const LookupRecord& r, __m128d dc)
+{
+    const __m128d offset = _mm_unpacklo_pd(_mm_sub_sd(dc, _mm_set_sd(r.start)),
+                                           _mm_sub_sd(dc, _mm_set_sd(r.start)));
+    const __m128d scale = _mm_set1_pd(static_cast<double>(GRADIENT_CHANNEL_SCALE));
+
+    const __m128d rg = _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope)), _mm_loadu_pd(r.from));
+    const __m128d ba =
+        _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope + 2)), _mm_loadu_pd(r.from + 2));
+    const __m128 crg = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(rg)), scale));
+    const __m128 cba = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(ba)), scale));
+    return _mm_movelh_ps(crg, cba);
+}
+
+static_assert(sizeof(AColor) == sizeof(__m128), "a colour is four floats, red first");
+
+AColor ToColour(__m128 c)
+{
+    AColor out;
+    std::memcpy(static_cast<void*>(&out), &c, sizeof out);
+    return out;
+}
+
+template <bool CLAMP>
+inline AColor Lookup(const KeyTable& keys, double d)
+{
+    const int32_t n = keys.count;
+    if (n <= 0)
+        return AColor(0.0f, 0.0f, 0.0f, 0.0f);
+
+    assert(keys.IndexCurrent() && "KeysChanged() missing after a change of the keys");
+
+    const KeyIndex& x = keys.index;
+    if (x.records == 0)
+        return WideLookup(keys, d, CLAMP);
+
+    // max(d, -far) is -far for NaN.
+    const __m128d dc = _mm_min_sd(_mm_max_sd(_mm_set_sd(d), _mm_set_sd(-FAR_POSITION)),
+                                  _mm_set_sd(FAR_POSITION));
+    const LookupRecord& r = RecordOf(x, dc);
+    __m128 c = RecordColour(r, dc);
+    if (CLAMP)
+        c = _mm_min_ps(_mm_max_ps(c, _mm_set1_ps(r.low)), _mm_set1_ps(r.high));
+    return ToColour(c);
+}
+
 }  // namespace
 
 AColor GradientLookup(const KeyTable& keys, double d)
 {
-    return Lookup(keys, d, false);
+    return Lookup<false>(keys, d);
 }
 
 AColor GradientLookupClamped(const KeyTable& keys, double d)
 {
-    return Lookup(keys, d, true);
+    return Lookup<true>(keys, d);
 }
