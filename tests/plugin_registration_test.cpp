@@ -7,8 +7,8 @@
 #include <string>
 
 #include "host/classdesc.h"
-#include "sim/classdir.h"
-#include "sim/records.h"
+#include "sim/scene/classdir.h"
+#include "sim/graph/records.h"
 #include "sim/win32/probe.h"
 #include "support/plugin_fixture.h"
 

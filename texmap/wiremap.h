@@ -193,9 +193,10 @@ private:
         pblock->SetValue(param, t, static_cast<int>(on));
     }
 
-    // The gradient position of (u, v) for the flags in the parameter block;
-    // sc is null for the viewport, where the particle functions never apply.
-    double GradientPosition(float u, float v, ShadeContext* sc);
+    // The gradient position of (u, v) for the flags in the parameter block
+    // (texmap/position.h); sc is null for the viewport, where the particle
+    // functions never apply.
+    double GradientPositionAt(float u, float v, ShadeContext* sc);
     AColor ColorAt(float u, float v, ShadeContext& sc);
     AColor ViewportColorAt(float u, float v);
 
