@@ -114,4 +114,28 @@ TEST(TexmapPosition, EachFunctionAndTheirOrder)
     }
 }
 
+// InputsOf names every coordinate the position reads, for each of the 64
+// sets of flags: what it calls u only does not change with v, v only not
+// with u, and a set with both does change with each somewhere.
+TEST(TexmapPosition, InputsOfNamesTheCoordinatesThePositionReads)
+{
+    const float values[] = {0.0f, 0.1f, 0.3f, 0.5f, 0.75f, 0.9f, 1.0f, -0.25f, 1.5f};
+    for (int functions = 0; functions < 64; ++functions) {
+        const GradientFlags flags = Flags(functions);
+        bool changesWithU = false;
+        bool changesWithV = false;
+        for (const float a : values)
+            for (const float b : values) {
+                const std::string at = D17(GradientPosition(flags, a, b, nullptr));
+                changesWithU = changesWithU || at != D17(GradientPosition(flags, b, b, nullptr));
+                changesWithV = changesWithV || at != D17(GradientPosition(flags, a, a, nullptr));
+            }
+        const PositionInputs expected = changesWithU && changesWithV ? PositionInputs::U_AND_V
+                                        : changesWithV              ? PositionInputs::V_ONLY
+                                                                    : PositionInputs::U_ONLY;
+        EXPECT_EQ(static_cast<int>(InputsOf(flags)), static_cast<int>(expected))
+            << "functions " << functions;
+    }
+}
+
 } // namespace

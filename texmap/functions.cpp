@@ -17,9 +17,8 @@ Object* ParticleSystemOf(ShadeContext* sc)
 
 } // namespace
 
-double GradientTexmap::GradientPositionAt(float u, float v, ShadeContext* sc)
+GradientFlags GradientTexmap::ReadFlags()
 {
-    // The flags are read at every call, not taken from Update's caches.
     GradientFlags flags = {0, 0, 0, 0, 0, 0};
     Interval scratch = FOREVER;
     pblock->GetValue(PB_RADIAL, 0, flags.radial, scratch);
@@ -28,6 +27,13 @@ double GradientTexmap::GradientPositionAt(float u, float v, ShadeContext* sc)
     pblock->GetValue(PB_HORIZONTAL, 0, flags.horizontal, scratch);
     pblock->GetValue(PB_VERTICAL, 0, flags.vertical, scratch);
     pblock->GetValue(PB_ENCASE, 0, flags.encase, scratch);
+    return flags;
+}
+
+double GradientTexmap::GradientPositionAt(float u, float v, ShadeContext* sc)
+{
+    // The flags are read at every call, not taken from Update's caches.
+    const GradientFlags flags = ReadFlags();
 
     Object* const particles = ParticleSystemOf(sc);
     if (!particles)
@@ -51,9 +57,9 @@ AColor GradientTexmap::ColorAt(float u, float v, ShadeContext& sc)
     return GradientLookup(keys, GradientPositionAt(u, v, &sc));
 }
 
-AColor GradientTexmap::ViewportColorAt(float u, float v)
+AColor GradientTexmap::ViewportColorAt(const GradientFlags& flags, float u, float v)
 {
     if (keys.count <= 0)
         return AColor(0.0f, 0.0f, 0.0f, 0.0f);
-    return GradientLookupClamped(keys, GradientPositionAt(u, v, nullptr));
+    return GradientLookupClamped(keys, GradientPosition(flags, u, v, nullptr));
 }

@@ -51,3 +51,12 @@ double GradientPosition(const GradientFlags& flags, float u, float v,
         d = (du + dv) * 0.5;
     return d;
 }
+
+PositionInputs InputsOf(const GradientFlags& flags)
+{
+    // The last function on wins (see GradientPosition); encase, cubic,
+    // radial and diagonal all read both coordinates.
+    if (flags.diagonal || flags.radial || flags.cubic || flags.encase)
+        return PositionInputs::U_AND_V;
+    return flags.vertical ? PositionInputs::V_ONLY : PositionInputs::U_ONLY;
+}

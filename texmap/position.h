@@ -32,3 +32,9 @@ struct ParticleValues {
 // winning; with none on the position is u.
 double GradientPosition(const GradientFlags& flags, float u, float v,
                         const ParticleValues* particle);
+
+// Which of u and v the position without a particle depends on, for a caller
+// that can then reuse positions (the viewport: one row for u alone, one
+// lookup per row for v alone).
+enum class PositionInputs { U_ONLY, V_ONLY, U_AND_V };
+PositionInputs InputsOf(const GradientFlags& flags);

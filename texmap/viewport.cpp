@@ -15,6 +15,11 @@ uint16_t PixelChannel(float c)
     return static_cast<uint16_t>(static_cast<uint64_t>(whole) & 0xFFFFu);
 }
 
+BMM_Color_64 Pixel(const AColor& col)
+{
+    return BMM_Color_64{PixelChannel(col.r), PixelChannel(col.g), PixelChannel(col.b), 65535};
+}
+
 } // namespace
 
 BOOL GradientTexmap::SupportTexDisplay()
@@ -62,25 +67,41 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
         return nullptr;
     }
 
-    // u and v are accumulated step by step in 32-bit floats: column x samples
-    // about x / size (the left edge of the pixel), row y about
+    // One bitmap build cannot see the flags change: they are read once. A
+    // position of u alone gives every row the same pixels.
+    const GradientFlags flags = ReadFlags();
+    const PositionInputs inputs = InputsOf(flags);
+
+    // v is accumulated step by step in 32-bit floats: row y samples about
     // 1 - (y + 0.5) / size, so the top row shows v near 1.
     const double inverse = 1.0 / size;
     const float step = static_cast<float>(inverse);
     float v = static_cast<float>(1.0 - inverse * 0.5);
     for (int y = 0; y < size; ++y) {
-        float u = 0.0f;
-        for (int x = 0; x < size; ++x) {
-            const AColor col = ViewportColorAt(u, v);
-            row[x].r = PixelChannel(col.r);
-            row[x].g = PixelChannel(col.g);
-            row[x].b = PixelChannel(col.b);
-            row[x].a = 65535;
-            u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
-        }
+        if (y == 0 || inputs != PositionInputs::U_ONLY)
+            FillViewportRow(row, size, flags, inputs, v);
         bm->PutPixels(0, y, size, row);
         v = static_cast<float>(static_cast<double>(v) - static_cast<double>(step));
     }
     delete[] row;
     return bm;
+}
+
+void GradientTexmap::FillViewportRow(BMM_Color_64* row, int size, const GradientFlags& flags,
+                                     PositionInputs inputs, float v)
+{
+    if (inputs == PositionInputs::V_ONLY) {
+        const BMM_Color_64 pixel = Pixel(ViewportColorAt(flags, 0.0f, v));
+        for (int x = 0; x < size; ++x)
+            row[x] = pixel;
+        return;
+    }
+    // u is accumulated like v: column x samples about x / size, the left
+    // edge of the pixel.
+    const float step = static_cast<float>(1.0 / size);
+    float u = 0.0f;
+    for (int x = 0; x < size; ++x) {
+        row[x] = Pixel(ViewportColorAt(flags, u, v));
+        u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
+    }
 }

@@ -16,6 +16,7 @@
 #include "host/paramblock.h"
 #include "host/references.h"
 #include "host/shading.h"
+#include "texmap/position.h"
 
 class GradientTexmap;
 class GradientDlg;
@@ -196,9 +197,15 @@ private:
     // The gradient position of (u, v) for the flags in the parameter block
     // (texmap/position.h); sc is null for the viewport, where the particle
     // functions never apply.
+    // The six flags, each read from the parameter block at time 0.
+    GradientFlags ReadFlags();
     double GradientPositionAt(float u, float v, ShadeContext* sc);
     AColor ColorAt(float u, float v, ShadeContext& sc);
-    AColor ViewportColorAt(float u, float v);
+    // The viewport's colour at (u, v) for flags read by the caller.
+    AColor ViewportColorAt(const GradientFlags& flags, float u, float v);
+    // One row of the viewport bitmap at v, from u = 0 in steps of 1 / size.
+    void FillViewportRow(BMM_Color_64* row, int size, const GradientFlags& flags,
+                         PositionInputs inputs, float v);
 
     // What the sampler answers; each records the kind of sample in
     // keys.greyDisplay.
