@@ -19,6 +19,8 @@ Object* ParticleSystemOf(ShadeContext* sc)
 
 GradientFlags GradientTexmap::ReadFlags()
 {
+    if (flagsRead)
+        return flagCache;
     GradientFlags flags = {0, 0, 0, 0, 0, 0};
     Interval scratch = FOREVER;
     pblock->GetValue(PB_RADIAL, 0, flags.radial, scratch);
@@ -27,12 +29,14 @@ GradientFlags GradientTexmap::ReadFlags()
     pblock->GetValue(PB_HORIZONTAL, 0, flags.horizontal, scratch);
     pblock->GetValue(PB_VERTICAL, 0, flags.vertical, scratch);
     pblock->GetValue(PB_ENCASE, 0, flags.encase, scratch);
+    flagCache = flags;
+    flagsRead = true;
     return flags;
 }
 
 double GradientTexmap::GradientPositionAt(float u, float v, ShadeContext* sc)
 {
-    // The flags are read at every call, not taken from Update's caches.
+    // The flags as the block holds them now, not Update's copies.
     const GradientFlags flags = ReadFlags();
 
     Object* const particles = ParticleSystemOf(sc);

@@ -90,6 +90,12 @@ public:
     GradientSampler sampler;
     GradientDlg* paramDlg; // the Setup dialog editing this map, not owned
     KeyTable keys;
+    // The six flags as last read from pblock, held while flagsRead: a sample
+    // needs them at once, and every change of the block (a value, an undo,
+    // a controller) reaches the map as a message from it, which drops them,
+    // as does a new block.
+    GradientFlags flagCache;
+    bool flagsRead;
 
     // Built fully reset, with resetFlag 0.
     GradientTexmap();
@@ -197,7 +203,7 @@ private:
     // The gradient position of (u, v) for the flags in the parameter block
     // (texmap/position.h); sc is null for the viewport, where the particle
     // functions never apply.
-    // The six flags, each read from the parameter block at time 0.
+    // The six flags as the parameter block holds them at time 0.
     GradientFlags ReadFlags();
     double GradientPositionAt(float u, float v, ShadeContext* sc);
     AColor ColorAt(float u, float v, ShadeContext& sc);
