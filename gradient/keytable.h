@@ -163,3 +163,8 @@ AColor GradientLookup(const KeyTable& keys, double d);
 // key's colour) have each channel limited to 0-1. Beyond the last key the
 // colour is not limited.
 AColor GradientLookupClamped(const KeyTable& keys, double d);
+
+// GradientLookup's colour with each channel, alpha included, times factor:
+// widened to double, multiplied and rounded once to a float. An empty table
+// gives (0, 0, 0, 0) whatever the factor.
+AColor GradientLookupScaled(const KeyTable& keys, double d, float factor);

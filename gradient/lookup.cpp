@@ -168,18 +168,21 @@ AColor ToColour(__m128 c)
     return out;
 }
 
-template <bool CLAMP>
-inline AColor Lookup(const KeyTable& keys, double d)
+__m128 FromColour(const AColor& c)
 {
-    const int32_t n = keys.count;
-    if (n <= 0)
-        return AColor(0.0f, 0.0f, 0.0f, 0.0f);
+    __m128 out;
+    std::memcpy(&out, static_cast<const void*>(&c), sizeof out);
+    return out;
+}
 
-    assert(keys.IndexCurrent() && "KeysChanged() missing after a change of the keys");
+template <bool CLAMP>
+inline __m128 Lookup(const KeyTable& keys, double d)
+{
+    assert(keys.count > 0 && keys.IndexCurrent() && "KeysChanged() missing after a change of the keys");
 
     const KeyIndex& x = keys.index;
     if (x.records == 0)
-        return WideLookup(keys, d, CLAMP);
+        return FromColour(WideLookup(keys, d, CLAMP));
 
     // max(d, -far) is -far for NaN.
     const __m128d dc = _mm_min_sd(_mm_max_sd(_mm_set_sd(d), _mm_set_sd(-FAR_POSITION)),
@@ -188,17 +191,33 @@ inline AColor Lookup(const KeyTable& keys, double d)
     __m128 c = RecordColour(r, dc);
     if (CLAMP)
         c = _mm_min_ps(_mm_max_ps(c, _mm_set1_ps(r.low)), _mm_set1_ps(r.high));
-    return ToColour(c);
+    return c;
 }
 
-}  // namespace
+} // namespace
 
 AColor GradientLookup(const KeyTable& keys, double d)
 {
-    return Lookup<false>(keys, d);
+    if (keys.count <= 0)
+        return AColor(0.0f, 0.0f, 0.0f, 0.0f);
+    return ToColour(Lookup<false>(keys, d));
 }
 
 AColor GradientLookupClamped(const KeyTable& keys, double d)
 {
-    return Lookup<true>(keys, d);
+    if (keys.count <= 0)
+        return AColor(0.0f, 0.0f, 0.0f, 0.0f);
+    return ToColour(Lookup<true>(keys, d));
+}
+
+AColor GradientLookupScaled(const KeyTable& keys, double d, float factor)
+{
+    if (keys.count <= 0)
+        return AColor(0.0f, 0.0f, 0.0f, 0.0f);
+    // Each lane widened, multiplied in double and rounded once to a float.
+    const __m128 c = Lookup<false>(keys, d);
+    const __m128d f = _mm_set1_pd(static_cast<double>(factor));
+    const __m128d rg = _mm_mul_pd(_mm_cvtps_pd(c), f);
+    const __m128d ba = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(c, c)), f);
+    return ToColour(_mm_movelh_ps(_mm_cvtpd_ps(rg), _mm_cvtpd_ps(ba)));
 }

@@ -217,11 +217,15 @@ private:
 // 100,000 tables, each with positions in the three orders the benchmarks
 // use: 2 chosen ones (keys' own positions, specials, any bits), 4 random
 // ones over its range and 8 of a viewport row: 1,400,000 comparisons of
-// each lookup.
+// each lookup, the scaled one with a factor from a list.
 TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
 {
     TableMaker maker(0x5EED0001u);
     auto t = std::make_unique<KeyTable>();
+    // Intensities for the scaled lookup, the odd ones included.
+    const float factors[] = {1.0f, 0.5f, 2.5f, 0.3f, -1.0f, 0.0f, 1e30f, 1e-40f,
+                             std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()};
     int compared = 0;
     for (int table = 0; table < 100000; ++table) {
         std::memset(t.get(), 0x6B, sizeof *t); // left-over bytes everywhere
@@ -237,6 +241,10 @@ TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
                 << "d=" << d << " " << KeysText(*t);
             ASSERT_EQ(ColourBits(clamped), ColourBits(reference::Lookup(*t, d, true)))
                 << "d=" << d << " " << KeysText(*t);
+            const float factor = factors[compared % (sizeof factors / sizeof factors[0])];
+            ASSERT_EQ(ColourBits(GradientLookupScaled(*t, d, factor)),
+                      ColourBits(reference::Scaled(reference::Lookup(*t, d, false), factor, t->count)))
+                << "d=" << d << " factor " << factor << " " << KeysText(*t);
             ++compared;
         }
     }

@@ -18,12 +18,6 @@ double ClampChannel(float c)
     return static_cast<double>(c);
 }
 
-// Product of two floats, rounded once to a float.
-float Scaled(float c, float factor)
-{
-    return static_cast<float>(static_cast<double>(c) * static_cast<double>(factor));
-}
-
 } // namespace
 
 AColor GradientSampler::Sample(ShadeContext& sc, float u, float v)
@@ -53,13 +47,9 @@ float GradientSampler::SampleMonoFilter(ShadeContext& sc, float u, float v, floa
 AColor GradientTexmap::SampleColor(ShadeContext& sc, float u, float v)
 {
     keys.greyDisplay = 0;
-    if (keys.count <= 0)
-        return AColor(0.0f, 0.0f, 0.0f, 0.0f);
-    const AColor col = ColorAt(u, v, sc);
     // The lookup's alpha is 1, so the alpha is the intensity; nothing is
-    // clamped.
-    const float i = intensity;
-    return AColor(Scaled(col.r, i), Scaled(col.g, i), Scaled(col.b, i), Scaled(col.a, i));
+    // clamped. Scaled within the lookup, the colour stays in registers.
+    return GradientLookupScaled(keys, GradientPositionAt(u, v, &sc), intensity);
 }
 
 float GradientTexmap::SampleMonoValue(ShadeContext& sc, float u, float v)

@@ -74,6 +74,18 @@ inline AColor Lookup(const KeyTable& keys, double d, bool clamp)
     return c;
 }
 
+// A sample's colour: each channel times factor in double, rounded once to
+// a float; an empty table's (0, 0, 0, 0) stays as it is.
+inline AColor Scaled(const AColor& c, float factor, int32_t count)
+{
+    if (count <= 0)
+        return c;
+    auto times = [factor](float x) {
+        return static_cast<float>(static_cast<double>(x) * static_cast<double>(factor));
+    };
+    return AColor(times(c.r), times(c.g), times(c.b), times(c.a));
+}
+
 inline uint32_t Bits(float f)
 {
     uint32_t u;
