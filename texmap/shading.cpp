@@ -47,6 +47,8 @@ float GradientSampler::SampleMonoFilter(ShadeContext& sc, float u, float v, floa
 AColor GradientTexmap::SampleColor(ShadeContext& sc, float u, float v)
 {
     keys.greyDisplay = 0;
+    if (keys.count <= 0)
+        return AColor(0.0f, 0.0f, 0.0f, 0.0f);
     // The lookup's alpha is 1, so the alpha is the intensity; nothing is
     // clamped. Scaled within the lookup, the colour stays in registers.
     return GradientLookupScaled(keys, GradientPositionAt(u, v, &sc), intensity);
