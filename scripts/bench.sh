@@ -32,7 +32,8 @@ command -v python3 >/dev/null || { echo "bench: python3 is needed for the ratio 
 
 if [ "$windows" = 1 ]; then
   preset=windows-bench
-  build=build/windows-bench
+  # Wine wants its prefix, kept in the build folder, as an absolute path.
+  build=$PWD/build/windows-bench
   run() { cmake/wine-run.sh "$build" "$build/bin/$1.exe" "${@:2}"; }
   trap 'cmake/wine-run.sh --stop "$build"' EXIT
 else
