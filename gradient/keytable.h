@@ -31,6 +31,9 @@ constexpr float GRADIENT_POS_SCALE = 0x1.B4E81Cp-9f;
 // Channels are scaled by the 32-bit float nearest to 1/255 (bit pattern
 // 0x3B808081), a multiplication, not a division by 255.
 constexpr float GRADIENT_CHANNEL_SCALE = 0x1.010102p-8f;
+// A mono value is the mean of the three channels, each limited to 0-1, taken
+// with the 32-bit float nearest to 1/3 (bit pattern 0x3EAAAAAB) in double.
+constexpr float GRADIENT_MONO_SCALE = 0x1.555556p-2f;
 
 // A key position on the 0-1 gradient scale, the product taken in double.
 // Scaling by the positive S keeps the order of positions.
@@ -168,3 +171,12 @@ AColor GradientLookupClamped(const KeyTable& keys, double d);
 // widened to double, multiplied and rounded once to a float. An empty table
 // gives (0, 0, 0, 0) whatever the factor.
 AColor GradientLookupScaled(const KeyTable& keys, double d, float factor);
+
+// The mono value of GradientLookup's colour at d: ((b + g) + r) in double,
+// each channel first limited to 0-1 (anything not at least 0 becoming 0),
+// times GRADIENT_MONO_SCALE and rounded once to a float. An empty table
+// gives 0.
+float GradientLookupMono(const KeyTable& keys, double d);
+
+// GradientLookupClamped at d[0..n-1] into out[0..n-1]: a viewport row.
+void GradientLookupClampedRow(const KeyTable& keys, const double* d, int n, AColor* out);

@@ -221,3 +221,30 @@ AColor GradientLookupScaled(const KeyTable& keys, double d, float factor)
     const __m128d ba = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(c, c)), f);
     return ToColour(_mm_movelh_ps(_mm_cvtpd_ps(rg), _mm_cvtpd_ps(ba)));
 }
+
+float GradientLookupMono(const KeyTable& keys, double d)
+{
+    if (keys.count <= 0)
+        return 0.0f;
+    // Channels are whole numbers times 1/255, never NaN nor -0, so max and
+    // min limit them as the comparisons of the scalar rule do.
+    const __m128 c = _mm_min_ps(_mm_max_ps(Lookup<false>(keys, d), _mm_setzero_ps()),
+                                _mm_set1_ps(1.0f));
+    const __m128d rg = _mm_cvtps_pd(c);
+    const __m128d ba = _mm_cvtps_pd(_mm_movehl_ps(c, c));
+    // (b + g) + r, then times the 32-bit 1/3, in double; one rounding to float.
+    const __m128d sum = _mm_add_sd(_mm_add_sd(ba, _mm_unpackhi_pd(rg, rg)), rg);
+    const __m128d mono = _mm_mul_sd(sum, _mm_set_sd(static_cast<double>(GRADIENT_MONO_SCALE)));
+    return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), mono));
+}
+
+void GradientLookupClampedRow(const KeyTable& keys, const double* d, int n, AColor* out)
+{
+    if (keys.count <= 0) {
+        for (int i = 0; i < n; ++i)
+            out[i] = AColor(0.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        _mm_storeu_ps(&out[i].r, Lookup<true>(keys, d[i]));
+}

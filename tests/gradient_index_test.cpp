@@ -217,7 +217,8 @@ private:
 // 100,000 tables, each with positions in the three orders the benchmarks
 // use: 2 chosen ones (keys' own positions, specials, any bits), 4 random
 // ones over its range and 8 of a viewport row: 1,400,000 comparisons of
-// each lookup, the scaled one with a factor from a list.
+// each lookup (the scaled one with a factor from a list, the mono one, the
+// viewport's row lookup over the table's 14 positions at once).
 TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
 {
     TableMaker maker(0x5EED0001u);
@@ -245,8 +246,17 @@ TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
             ASSERT_EQ(ColourBits(GradientLookupScaled(*t, d, factor)),
                       ColourBits(reference::Scaled(reference::Lookup(*t, d, false), factor, t->count)))
                 << "d=" << d << " factor " << factor << " " << KeysText(*t);
+            ASSERT_EQ(reference::Bits(GradientLookupMono(*t, d)),
+                      reference::Bits(reference::Mono(reference::Lookup(*t, d, false), t->count)))
+                << "d=" << d << " " << KeysText(*t);
             ++compared;
         }
+        // The viewport's row lookup over all of them at once.
+        std::vector<AColor> row(positions.size());
+        GradientLookupClampedRow(*t, positions.data(), static_cast<int>(positions.size()), row.data());
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            ASSERT_EQ(ColourBits(row[i]), ColourBits(reference::Lookup(*t, positions[i], true)))
+                << "row d=" << positions[i] << " " << KeysText(*t);
     }
     EXPECT_EQ(compared, 1400000);
 }

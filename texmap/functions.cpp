@@ -56,11 +56,6 @@ double GradientTexmap::GradientPositionAt(float u, float v, ShadeContext* sc)
     return GradientPosition(flags, u, v, &particle);
 }
 
-AColor GradientTexmap::ColorAt(float u, float v, ShadeContext& sc)
-{
-    return GradientLookup(keys, GradientPositionAt(u, v, &sc));
-}
-
 AColor GradientTexmap::ViewportColorAt(const GradientFlags& flags, float u, float v)
 {
     if (keys.count <= 0)

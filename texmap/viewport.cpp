@@ -1,5 +1,6 @@
 // The map in interactive viewports: its gradient rendered once into a square
 // bitmap and kept as a texture handle until it is discarded.
+#include <memory>
 #include <new>
 
 #include "texmap/wiremap.h"
@@ -19,6 +20,22 @@ BMM_Color_64 Pixel(const AColor& col)
 {
     return BMM_Color_64{PixelChannel(col.r), PixelChannel(col.g), PixelChannel(col.b), 65535};
 }
+
+// One row of the bitmap as it is made: its positions, their colours and
+// its pixels.
+struct RowBuffers {
+    std::unique_ptr<double[]> positions;
+    std::unique_ptr<AColor[]> colours;
+    std::unique_ptr<BMM_Color_64[]> pixels;
+
+    bool Allocate(int size)
+    {
+        positions.reset(new (std::nothrow) double[size]);
+        colours.reset(new (std::nothrow) AColor[size]);
+        pixels.reset(new (std::nothrow) BMM_Color_64[size]());
+        return positions && colours && pixels;
+    }
+};
 
 } // namespace
 
@@ -61,8 +78,8 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
     Bitmap* const bm = TheManager->Create(&bi);
     if (!bm)
         return nullptr;
-    BMM_Color_64* const row = new (std::nothrow) BMM_Color_64[size]();
-    if (!row) {
+    RowBuffers row;
+    if (!row.Allocate(size)) {
         bm->DeleteThis();
         return nullptr;
     }
@@ -78,30 +95,24 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
     const float step = static_cast<float>(inverse);
     float v = static_cast<float>(1.0 - inverse * 0.5);
     for (int y = 0; y < size; ++y) {
-        if (y == 0 || inputs != PositionInputs::U_ONLY)
-            FillViewportRow(row, size, flags, inputs, v);
-        bm->PutPixels(0, y, size, row);
+        if (inputs == PositionInputs::V_ONLY) {
+            const BMM_Color_64 pixel = Pixel(ViewportColorAt(flags, 0.0f, v));
+            for (int x = 0; x < size; ++x)
+                row.pixels[x] = pixel;
+        } else if (y == 0 || inputs == PositionInputs::U_AND_V) {
+            // u is accumulated like v: column x samples about x / size, the
+            // left edge of the pixel.
+            float u = 0.0f;
+            for (int x = 0; x < size; ++x) {
+                row.positions[x] = GradientPosition(flags, u, v, nullptr);
+                u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
+            }
+            GradientLookupClampedRow(keys, row.positions.get(), size, row.colours.get());
+            for (int x = 0; x < size; ++x)
+                row.pixels[x] = Pixel(row.colours[x]);
+        }
+        bm->PutPixels(0, y, size, row.pixels.get());
         v = static_cast<float>(static_cast<double>(v) - static_cast<double>(step));
     }
-    delete[] row;
     return bm;
-}
-
-void GradientTexmap::FillViewportRow(BMM_Color_64* row, int size, const GradientFlags& flags,
-                                     PositionInputs inputs, float v)
-{
-    if (inputs == PositionInputs::V_ONLY) {
-        const BMM_Color_64 pixel = Pixel(ViewportColorAt(flags, 0.0f, v));
-        for (int x = 0; x < size; ++x)
-            row[x] = pixel;
-        return;
-    }
-    // u is accumulated like v: column x samples about x / size, the left
-    // edge of the pixel.
-    const float step = static_cast<float>(1.0 / size);
-    float u = 0.0f;
-    for (int x = 0; x < size; ++x) {
-        row[x] = Pixel(ViewportColorAt(flags, u, v));
-        u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
-    }
 }

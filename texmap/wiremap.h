@@ -200,18 +200,13 @@ private:
         pblock->SetValue(param, t, static_cast<int>(on));
     }
 
-    // The gradient position of (u, v) for the flags in the parameter block
-    // (texmap/position.h); sc is null for the viewport, where the particle
-    // functions never apply.
     // The six flags as the parameter block holds them at time 0.
     GradientFlags ReadFlags();
+    // The gradient position of (u, v) for the flags in the parameter block
+    // (texmap/position.h), with the particle being shaded in sc, if any.
     double GradientPositionAt(float u, float v, ShadeContext* sc);
-    AColor ColorAt(float u, float v, ShadeContext& sc);
     // The viewport's colour at (u, v) for flags read by the caller.
     AColor ViewportColorAt(const GradientFlags& flags, float u, float v);
-    // One row of the viewport bitmap at v, from u = 0 in steps of 1 / size.
-    void FillViewportRow(BMM_Color_64* row, int size, const GradientFlags& flags,
-                         PositionInputs inputs, float v);
 
     // What the sampler answers; each records the kind of sample in
     // keys.greyDisplay.

@@ -86,6 +86,17 @@ inline AColor Scaled(const AColor& c, float factor, int32_t count)
     return AColor(times(c.r), times(c.g), times(c.b), times(c.a));
 }
 
+// A mono sample: the mean of the channels, each limited to 0-1, with the
+// 32-bit 1/3, in double; an empty table gives 0.
+inline float Mono(const AColor& c, int32_t count)
+{
+    if (count <= 0)
+        return 0.0f;
+    auto limited = [](float x) { return x > 1.0f ? 1.0 : !(x >= 0.0f) ? 0.0 : static_cast<double>(x); };
+    return static_cast<float>(((limited(c.b) + limited(c.g)) + limited(c.r)) *
+                              static_cast<double>(0x1.555556p-2f));
+}
+
 inline uint32_t Bits(float f)
 {
     uint32_t u;
