@@ -10,8 +10,11 @@ constexpr float PARTICLE_SIZE_SCALE = 0x1.99999Ap-4f;
 
 } // namespace
 
-double GradientPosition(const GradientFlags& flags, float u, float v,
-                        const ParticleValues* particle)
+namespace {
+
+// The body of GradientPosition, inlined into the row below as well.
+inline double PositionOf(const GradientFlags& flags, float u, float v,
+                         const ParticleValues* particle)
 {
     const double du = static_cast<double>(u);
     const double dv = static_cast<double>(v);
@@ -50,6 +53,24 @@ double GradientPosition(const GradientFlags& flags, float u, float v,
     if (flags.diagonal)
         d = (du + dv) * 0.5;
     return d;
+}
+
+} // namespace
+
+double GradientPosition(const GradientFlags& flags, float u, float v,
+                        const ParticleValues* particle)
+{
+    return PositionOf(flags, u, v, particle);
+}
+
+void GradientPositionRow(const GradientFlags& flags, float v, int n, double* out)
+{
+    const float step = static_cast<float>(1.0 / n);
+    float u = 0.0f;
+    for (int x = 0; x < n; ++x) {
+        out[x] = PositionOf(flags, u, v, nullptr);
+        u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
+    }
 }
 
 PositionInputs InputsOf(const GradientFlags& flags)

@@ -90,7 +90,9 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
     const PositionInputs inputs = InputsOf(flags);
 
     // v is accumulated step by step in 32-bit floats: row y samples about
-    // 1 - (y + 0.5) / size, so the top row shows v near 1.
+    // 1 - (y + 0.5) / size, so the top row shows v near 1. u likewise, in
+    // GradientPositionRow: column x samples about x / size, the left edge
+    // of the pixel.
     const double inverse = 1.0 / size;
     const float step = static_cast<float>(inverse);
     float v = static_cast<float>(1.0 - inverse * 0.5);
@@ -100,13 +102,7 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
             for (int x = 0; x < size; ++x)
                 row.pixels[x] = pixel;
         } else if (y == 0 || inputs == PositionInputs::U_AND_V) {
-            // u is accumulated like v: column x samples about x / size, the
-            // left edge of the pixel.
-            float u = 0.0f;
-            for (int x = 0; x < size; ++x) {
-                row.positions[x] = GradientPosition(flags, u, v, nullptr);
-                u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
-            }
+            GradientPositionRow(flags, v, size, row.positions.get());
             GradientLookupClampedRow(keys, row.positions.get(), size, row.colours.get());
             for (int x = 0; x < size; ++x)
                 row.pixels[x] = Pixel(row.colours[x]);
