@@ -95,10 +95,12 @@ void ForEachRecord(const KeyTable& keys, Visit visit)
     }
 }
 
-// Channels within this bound interpolate to values well inside int32: a
-// value stays within its segment's two channels, give or take the 32-bit
-// slope's rounding, so no limiting is needed before it is cut.
-constexpr int32_t RECORD_CHANNEL_LIMIT = 1 << 30;
+// Channels within this bound interpolate to values below 2^24 in
+// magnitude: a value stays within its segment's two channels, give or take
+// a unit or two of the 32-bit slope's rounding. So no limiting is needed
+// before it is cut, and the cut value scales exactly in float (see the
+// lookup).
+constexpr int32_t RECORD_CHANNEL_LIMIT = 1 << 23;
 
 bool NarrowChannels(const KeyTable& keys)
 {

@@ -71,8 +71,9 @@ struct LookupRecord {
 // editor makes) there is one record per q, built when the keys change, and
 // a lookup is an estimate of q from d / S, one downward correction, and the
 // arithmetic of the record. Wider tables, and tables with a channel beyond
-// +-2^30 (only a file makes them), whose interpolated values would need
-// limiting to int32 before they are cut, have no records; their lookups
+// +-2^23 (only a file makes them), whose interpolated values could need
+// limiting to int32 before they are cut and would not scale exactly in
+// float, have no records; their lookups
 // find t through the running maximum most[i] of the positions of keys
 // 1..i, which never decreases and first reaches q at t, by halving.
 //

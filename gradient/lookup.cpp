@@ -144,19 +144,19 @@ const LookupRecord& RecordOf(const KeyIndex& x, __m128d dc)
 
 // from + (d - start) * slope in double for the four lanes, truncated toward
 // zero, times the 32-bit 1/255 and rounded to floats. The channels of a
-// table with records keep every value inside int32 (see KeyIndex).
+// table with records keep every value below 2^24 in magnitude (see
+// KeyIndex): such a whole number is a float exactly, and its float product
+// with the 32-bit 1/255 is the exact product, which double also holds,
+// rounded once, so all four lanes are scaled in one float multiplication.
 __m128 RecordColour(const LookupRecord& r, __m128d dc)
 {
     const __m128d offset = _mm_unpacklo_pd(_mm_sub_sd(dc, _mm_set_sd(r.start)),
                                            _mm_sub_sd(dc, _mm_set_sd(r.start)));
-    const __m128d scale = _mm_set1_pd(static_cast<double>(GRADIENT_CHANNEL_SCALE));
-
     const __m128d rg = _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope)), _mm_loadu_pd(r.from));
     const __m128d ba =
         _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope + 2)), _mm_loadu_pd(r.from + 2));
-    const __m128 crg = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(rg)), scale));
-    const __m128 cba = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(ba)), scale));
-    return _mm_movelh_ps(crg, cba);
+    const __m128i whole = _mm_unpacklo_epi64(_mm_cvttpd_epi32(rg), _mm_cvttpd_epi32(ba));
+    return _mm_mul_ps(_mm_cvtepi32_ps(whole), _mm_set1_ps(GRADIENT_CHANNEL_SCALE));
 }
 
 static_assert(sizeof(AColor) == sizeof(__m128), "a colour is four floats, red first");

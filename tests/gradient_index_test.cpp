@@ -191,8 +191,8 @@ private:
         }
     }
 
-    // Mostly 0-255; now and then anything, an end of int32, or one side or
-    // the other of 2^30, beyond which a table has no records.
+    // Mostly 0-255; now and then anything, an end of int32, one side or the
+    // other of 2^23, beyond which a table has no records, or up to 2^26.
     int32_t Channel(int kind)
     {
         switch (kind) {
@@ -203,9 +203,11 @@ private:
             return ends[Pick(4)];
         }
         case 2: {
-            const int32_t bound[] = {1 << 30, (1 << 30) + 1, -(1 << 30), -(1 << 30) - 1};
+            const int32_t bound[] = {1 << 23, (1 << 23) + 1, -(1 << 23), -(1 << 23) - 1};
             return bound[Pick(4)];
         }
+        case 3: // within 2^26: whole numbers beyond 2^24 are not all floats
+            return Pick(1 << 27) - (1 << 26);
         default:
             return Pick(256);
         }
@@ -273,7 +275,7 @@ TEST(KeyIndex, RecordsAndHalvingAgreeAtTheirEdges)
         std::vector<GradientKey> keys;
     };
     const int32_t top = INDEX_SPAN - 2;
-    const int32_t bound = 1 << 30;
+    const int32_t bound = 1 << 23;
     const std::vector<Case> cases = {
         {"rise one short of the span", {{0, 0, 0, 0}, {top / 2, 90, 10, 200}, {top - 1, 255, 255, 0}}},
         {"rise of the whole span", {{0, 0, 0, 0}, {top / 2, 90, 10, 200}, {top, 255, 255, 0}}},
