@@ -130,11 +130,14 @@ constexpr double FAR_POSITION = 1e300;
 // q + 1 (d / S is off by far less than half a position even at the ends of
 // int32); one comparison with the end of the record below settles which.
 // Estimates outside the records are clamped to their ends, which hold the
-// colours of key 1 and of the last key; NaN falls to key 1.
-const LookupRecord& RecordOf(const KeyIndex& x, __m128d dc)
+// colours of key 1 and of the last key; a NaN estimate becomes 0 (max
+// answers its second operand then), key 1. The estimate is taken from d as
+// it came, so that its chain does not wait for dc, d made finite, which
+// the comparison needs (minus infinity would pass the first end).
+const LookupRecord& RecordOf(const KeyIndex& x, double d, __m128d dc)
 {
-    const __m128d estimate =
-        _mm_add_sd(_mm_mul_sd(dc, _mm_set_sd(INVERSE_POS_SCALE)), _mm_load_sd(&x.estimateOffset));
+    const __m128d estimate = _mm_add_sd(_mm_mul_sd(_mm_set_sd(d), _mm_set_sd(INVERSE_POS_SCALE)),
+                                        _mm_load_sd(&x.estimateOffset));
     const __m128d within =
         _mm_min_sd(_mm_max_sd(estimate, _mm_setzero_pd()), _mm_load_sd(&x.lastRecord));
     int32_t j = _mm_cvttsd_si32(within);
@@ -187,7 +190,7 @@ inline __m128 Lookup(const KeyTable& keys, double d)
     // max(d, -far) is -far for NaN.
     const __m128d dc = _mm_min_sd(_mm_max_sd(_mm_set_sd(d), _mm_set_sd(-FAR_POSITION)),
                                   _mm_set_sd(FAR_POSITION));
-    const LookupRecord& r = RecordOf(x, dc);
+    const LookupRecord& r = RecordOf(x, d, dc);
     __m128 c = RecordColour(r, dc);
     if (CLAMP)
         c = _mm_min_ps(_mm_max_ps(c, _mm_set1_ps(r.low)), _mm_set1_ps(r.high));
