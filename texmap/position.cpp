@@ -63,14 +63,10 @@ double GradientPosition(const GradientFlags& flags, float u, float v,
     return PositionOf(flags, u, v, particle);
 }
 
-void GradientPositionRow(const GradientFlags& flags, float v, int n, double* out)
+void GradientPositionRow(const GradientFlags& flags, const float* u, float v, int n, double* out)
 {
-    const float step = static_cast<float>(1.0 / n);
-    float u = 0.0f;
-    for (int x = 0; x < n; ++x) {
-        out[x] = PositionOf(flags, u, v, nullptr);
-        u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
-    }
+    for (int x = 0; x < n; ++x)
+        out[x] = PositionOf(flags, u[x], v, nullptr);
 }
 
 PositionInputs InputsOf(const GradientFlags& flags)

@@ -33,10 +33,8 @@ struct ParticleValues {
 double GradientPosition(const GradientFlags& flags, float u, float v,
                         const ParticleValues* particle);
 
-// The positions of a viewport row of n pixels at v, without a particle: u
-// from 0 in steps of the 32-bit 1 / n, each sum rounded to a float, so that
-// pixel x samples about x / n.
-void GradientPositionRow(const GradientFlags& flags, float v, int n, double* out);
+// The positions of n points (u[x], v) without a particle, a viewport row.
+void GradientPositionRow(const GradientFlags& flags, const float* u, float v, int n, double* out);
 
 // Which of u and v the position without a particle depends on, for a caller
 // that can then reuse positions (the viewport: one row for u alone, one

@@ -21,19 +21,21 @@ BMM_Color_64 Pixel(const AColor& col)
     return BMM_Color_64{PixelChannel(col.r), PixelChannel(col.g), PixelChannel(col.b), 65535};
 }
 
-// One row of the bitmap as it is made: its positions, their colours and
-// its pixels.
+// One row of the bitmap as it is made: the u of each column (the same in
+// every row), its positions, their colours and its pixels.
 struct RowBuffers {
+    std::unique_ptr<float[]> us;
     std::unique_ptr<double[]> positions;
     std::unique_ptr<AColor[]> colours;
     std::unique_ptr<BMM_Color_64[]> pixels;
 
     bool Allocate(int size)
     {
+        us.reset(new (std::nothrow) float[size]);
         positions.reset(new (std::nothrow) double[size]);
         colours.reset(new (std::nothrow) AColor[size]);
         pixels.reset(new (std::nothrow) BMM_Color_64[size]());
-        return positions && colours && pixels;
+        return us && positions && colours && pixels;
     }
 };
 
@@ -89,12 +91,16 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
     const GradientFlags flags = ReadFlags();
     const PositionInputs inputs = InputsOf(flags);
 
-    // v is accumulated step by step in 32-bit floats: row y samples about
-    // 1 - (y + 0.5) / size, so the top row shows v near 1. u likewise, in
-    // GradientPositionRow: column x samples about x / size, the left edge
-    // of the pixel.
+    // u and v are accumulated step by step in 32-bit floats: column x
+    // samples about x / size (the left edge of the pixel), row y about
+    // 1 - (y + 0.5) / size, so the top row shows v near 1.
     const double inverse = 1.0 / size;
     const float step = static_cast<float>(inverse);
+    float u = 0.0f;
+    for (int x = 0; x < size; ++x) {
+        row.us[x] = u;
+        u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
+    }
     float v = static_cast<float>(1.0 - inverse * 0.5);
     for (int y = 0; y < size; ++y) {
         if (inputs == PositionInputs::V_ONLY) {
@@ -102,7 +108,7 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
             for (int x = 0; x < size; ++x)
                 row.pixels[x] = pixel;
         } else if (y == 0 || inputs == PositionInputs::U_AND_V) {
-            GradientPositionRow(flags, v, size, row.positions.get());
+            GradientPositionRow(flags, row.us.get(), v, size, row.positions.get());
             GradientLookupClampedRow(keys, row.positions.get(), size, row.colours.get());
             for (int x = 0; x < size; ++x)
                 row.pixels[x] = Pixel(row.colours[x]);
