@@ -248,6 +248,36 @@ void GradientLookupClampedRow(const KeyTable& keys, const double* d, int n, ACol
             out[i] = AColor(0.0f, 0.0f, 0.0f, 0.0f);
         return;
     }
-    for (int i = 0; i < n; ++i)
+    const KeyIndex& x = keys.index;
+    int i = 0;
+    if (x.records > 0) {
+        // Two positions at a time as far as their records: the estimates,
+        // the limits and the comparisons with the ends below in both lanes
+        // (the same operations lane by lane as RecordOf's).
+        for (; i + 2 <= n; i += 2) {
+            const __m128d di = _mm_loadu_pd(d + i);
+            const __m128d dc =
+                _mm_min_pd(_mm_max_pd(di, _mm_set1_pd(-FAR_POSITION)), _mm_set1_pd(FAR_POSITION));
+            const __m128d estimate = _mm_add_pd(_mm_mul_pd(di, _mm_set1_pd(INVERSE_POS_SCALE)),
+                                                _mm_set1_pd(x.estimateOffset));
+            const __m128d within = _mm_min_pd(_mm_max_pd(estimate, _mm_setzero_pd()),
+                                              _mm_set1_pd(x.lastRecord));
+            const __m128i j = _mm_cvttpd_epi32(within);
+            int32_t j0 = _mm_cvtsi128_si32(j);
+            int32_t j1 = _mm_cvtsi128_si32(_mm_srli_si128(j, 4));
+            const __m128d below = _mm_loadh_pd(_mm_load_sd(&x.below[j0]), &x.below[j1]);
+            const int lower = _mm_movemask_pd(_mm_cmple_pd(dc, below));
+            j0 -= lower & 1;
+            j1 -= lower >> 1;
+            const LookupRecord& r0 = x.record[j0];
+            const LookupRecord& r1 = x.record[j1];
+            const __m128 c0 = RecordColour(r0, dc);
+            const __m128 c1 = RecordColour(r1, _mm_unpackhi_pd(dc, dc));
+            _mm_storeu_ps(&out[i].r, _mm_min_ps(_mm_max_ps(c0, _mm_set1_ps(r0.low)), _mm_set1_ps(r0.high)));
+            _mm_storeu_ps(&out[i + 1].r,
+                          _mm_min_ps(_mm_max_ps(c1, _mm_set1_ps(r1.low)), _mm_set1_ps(r1.high)));
+        }
+    }
+    for (; i < n; ++i)
         _mm_storeu_ps(&out[i].r, Lookup<true>(keys, d[i]));
 }

@@ -220,7 +220,7 @@ private:
 // use: 2 chosen ones (keys' own positions, specials, any bits), 4 random
 // ones over its range and 8 of a viewport row: 1,400,000 comparisons of
 // each lookup (the scaled one with a factor from a list, the mono one, the
-// viewport's row lookup over the table's 14 positions at once).
+// viewport's row lookup over the table's 14 positions at once, and 13).
 TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
 {
     TableMaker maker(0x5EED0001u);
@@ -253,12 +253,17 @@ TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
                 << "d=" << d << " " << KeysText(*t);
             ++compared;
         }
-        // The viewport's row lookup over all of them at once.
-        std::vector<AColor> row(positions.size());
-        GradientLookupClampedRow(*t, positions.data(), static_cast<int>(positions.size()), row.data());
-        for (std::size_t i = 0; i < positions.size(); ++i)
-            ASSERT_EQ(ColourBits(row[i]), ColourBits(reference::Lookup(*t, positions[i], true)))
-                << "row d=" << positions[i] << " " << KeysText(*t);
+        // The viewport's row lookup over all of them at once, and over all
+        // but the first (an odd count: the last alone).
+        for (std::size_t first : {0, 1}) {
+            const int n = static_cast<int>(positions.size() - first);
+            std::vector<AColor> row(positions.size());
+            GradientLookupClampedRow(*t, positions.data() + first, n, row.data());
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(ColourBits(row[i]),
+                          ColourBits(reference::Lookup(*t, positions[first + i], true)))
+                    << "row d=" << positions[first + i] << " " << KeysText(*t);
+        }
     }
     EXPECT_EQ(compared, 1400000);
 }
