@@ -8,13 +8,47 @@ namespace {
 // 0.10000000149...), not by an exact tenth.
 constexpr float PARTICLE_SIZE_SCALE = 0x1.99999Ap-4f;
 
+// The shapes of the functions that read both coordinates, without a
+// particle.
+
+// The angle around the centre, 0 towards increasing v; not normalised, so
+// it reaches 0.25 * sqrt(2) * pi towards decreasing v.
+double EncaseOf(double du, double dv)
+{
+    const double theta = std::atan2(du - 0.5, dv - 0.5);
+    return 0.25 * std::hypot(theta, theta);
+}
+
+inline double CubicOf(double du, double dv)
+{
+    return du > dv ? du : dv;
+}
+
+inline double RadialOf(double du, double dv)
+{
+    const double x = du - 0.5;
+    const double y = dv - 0.5;
+    const double r = 2.0 * std::sqrt(x * x + y * y);
+    return r > 1.0 ? 1.0 : r;
+}
+
+inline double DiagonalOf(double du, double dv)
+{
+    return (du + dv) * 0.5;
+}
+
+// The positions of a row for one shape, which the loop inlines.
+template <typename Shape>
+void Row(Shape shape, const float* u, double dv, int n, double* out)
+{
+    for (int x = 0; x < n; ++x)
+        out[x] = shape(static_cast<double>(u[x]), dv);
+}
+
 } // namespace
 
-namespace {
-
-// The body of GradientPosition, inlined into the row below as well.
-inline double PositionOf(const GradientFlags& flags, float u, float v,
-                         const ParticleValues* particle)
+double GradientPosition(const GradientFlags& flags, float u, float v,
+                        const ParticleValues* particle)
 {
     const double du = static_cast<double>(u);
     const double dv = static_cast<double>(v);
@@ -24,12 +58,8 @@ inline double PositionOf(const GradientFlags& flags, float u, float v,
         d = du;
     if (flags.vertical)
         d = dv;
-    if (flags.encase) {
-        // The angle around the centre, 0 towards increasing v; not
-        // normalised, so it reaches 0.25 * sqrt(2) * pi towards decreasing v.
-        const double theta = std::atan2(du - 0.5, dv - 0.5);
-        d = 0.25 * std::hypot(theta, theta);
-    }
+    if (flags.encase)
+        d = EncaseOf(du, dv);
     if (flags.cubic) {
         if (particle) {
             // Without an age or a life for the particle the position stays
@@ -37,36 +67,38 @@ inline double PositionOf(const GradientFlags& flags, float u, float v,
             if (particle->age >= 0 && particle->life >= 0)
                 d = static_cast<double>(particle->age) / static_cast<double>(particle->life);
         } else {
-            d = du > dv ? du : dv;
+            d = CubicOf(du, dv);
         }
     }
     if (flags.radial) {
-        if (particle) {
+        if (particle)
             d = static_cast<double>(particle->size) * static_cast<double>(PARTICLE_SIZE_SCALE);
-        } else {
-            const double x = du - 0.5;
-            const double y = dv - 0.5;
-            const double r = 2.0 * std::sqrt(x * x + y * y);
-            d = r > 1.0 ? 1.0 : r;
-        }
+        else
+            d = RadialOf(du, dv);
     }
     if (flags.diagonal)
-        d = (du + dv) * 0.5;
+        d = DiagonalOf(du, dv);
     return d;
-}
-
-} // namespace
-
-double GradientPosition(const GradientFlags& flags, float u, float v,
-                        const ParticleValues* particle)
-{
-    return PositionOf(flags, u, v, particle);
 }
 
 void GradientPositionRow(const GradientFlags& flags, const float* u, float v, int n, double* out)
 {
-    for (int x = 0; x < n; ++x)
-        out[x] = PositionOf(flags, u[x], v, nullptr);
+    // Without a particle every function that is on sets the position from
+    // (u, v) alone, so the last one on decides by itself: one shape for the
+    // whole row.
+    const double dv = static_cast<double>(v);
+    if (flags.diagonal)
+        Row(DiagonalOf, u, dv, n, out);
+    else if (flags.radial)
+        Row(RadialOf, u, dv, n, out);
+    else if (flags.cubic)
+        Row(CubicOf, u, dv, n, out);
+    else if (flags.encase)
+        Row(EncaseOf, u, dv, n, out);
+    else if (flags.vertical)
+        Row([](double, double v) { return v; }, u, dv, n, out);
+    else
+        Row([](double u, double) { return u; }, u, dv, n, out);
 }
 
 PositionInputs InputsOf(const GradientFlags& flags)
