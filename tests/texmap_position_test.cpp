@@ -7,6 +7,7 @@
 #include <string>
 
 #include "texmap/position.h"
+#include "texmap/shapes.h"
 
 namespace {
 
@@ -135,6 +136,22 @@ TEST(TexmapPosition, InputsOfNamesTheCoordinatesThePositionReads)
                                                                     : PositionInputs::U_ONLY;
         EXPECT_EQ(static_cast<int>(InputsOf(flags)), static_cast<int>(expected))
             << "functions " << functions;
+    }
+}
+
+// Without a particle the shape of the last function on gives the position
+// itself, bit for bit, for each of the 64 sets of flags: what the map's
+// samples and the viewport's rows compute.
+TEST(TexmapPosition, TheShapeOfTheFlagsGivesThePosition)
+{
+    const float values[] = {0.0f, 0.1f, 0.3f, 0.5f, 0.75f, 0.9f, 1.0f, -0.25f, 1.5f};
+    for (int functions = 0; functions < 64; ++functions) {
+        const GradientFlags flags = Flags(functions);
+        const PositionShape shape = ShapeOf(flags);
+        for (const float u : values)
+            for (const float v : values)
+                EXPECT_EQ(D17(ShapePosition(shape, u, v)), D17(GradientPosition(flags, u, v, nullptr)))
+                    << "functions " << functions << " at (" << u << ", " << v << ")";
     }
 }
 

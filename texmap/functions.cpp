@@ -1,6 +1,7 @@
 // The map's gradient position from its flags and the particle being shaded,
 // and the colours it gives for rendering and for the viewport.
 #include "texmap/position.h"
+#include "texmap/shapes.h"
 #include "texmap/wiremap.h"
 
 namespace {
@@ -17,7 +18,7 @@ Object* ParticleSystemOf(ShadeContext* sc)
 
 } // namespace
 
-GradientFlags GradientTexmap::ReadFlags()
+const GradientFlags& GradientTexmap::ReadFlags()
 {
     if (flagsRead)
         return flagCache;
@@ -30,18 +31,19 @@ GradientFlags GradientTexmap::ReadFlags()
     pblock->GetValue(PB_VERTICAL, 0, flags.vertical, scratch);
     pblock->GetValue(PB_ENCASE, 0, flags.encase, scratch);
     flagCache = flags;
+    shapeCache = ShapeOf(flags);
     flagsRead = true;
-    return flags;
+    return flagCache;
 }
 
 double GradientTexmap::GradientPositionAt(float u, float v, ShadeContext* sc)
 {
     // The flags as the block holds them now, not Update's copies.
-    const GradientFlags flags = ReadFlags();
+    const GradientFlags& flags = ReadFlags();
 
     Object* const particles = ParticleSystemOf(sc);
     if (!particles)
-        return GradientPosition(flags, u, v, nullptr);
+        return ShapePosition(shapeCache, u, v);
     // The particle is asked only what the flags use, at the context's time
     // for the particle in mtlNum: age and life, then size.
     ParticleValues particle = {0, 0, 0.0f};

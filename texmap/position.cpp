@@ -1,41 +1,12 @@
 #include "texmap/position.h"
 
-#include <cmath>
+#include "texmap/shapes.h"
 
 namespace {
 
 // Particle sizes are scaled by the single-precision 0.1 (0x3DCCCCCD,
 // 0.10000000149...), not by an exact tenth.
 constexpr float PARTICLE_SIZE_SCALE = 0x1.99999Ap-4f;
-
-// The shapes of the functions that read both coordinates, without a
-// particle.
-
-// The angle around the centre, 0 towards increasing v; not normalised, so
-// it reaches 0.25 * sqrt(2) * pi towards decreasing v.
-double EncaseOf(double du, double dv)
-{
-    const double theta = std::atan2(du - 0.5, dv - 0.5);
-    return 0.25 * std::hypot(theta, theta);
-}
-
-inline double CubicOf(double du, double dv)
-{
-    return du > dv ? du : dv;
-}
-
-inline double RadialOf(double du, double dv)
-{
-    const double x = du - 0.5;
-    const double y = dv - 0.5;
-    const double r = 2.0 * std::sqrt(x * x + y * y);
-    return r > 1.0 ? 1.0 : r;
-}
-
-inline double DiagonalOf(double du, double dv)
-{
-    return (du + dv) * 0.5;
-}
 
 // The positions of a row for one shape, which the loop inlines.
 template <typename Shape>
@@ -81,31 +52,54 @@ double GradientPosition(const GradientFlags& flags, float u, float v,
     return d;
 }
 
+PositionShape ShapeOf(const GradientFlags& flags)
+{
+    if (flags.diagonal)
+        return PositionShape::DIAGONAL;
+    if (flags.radial)
+        return PositionShape::RADIAL;
+    if (flags.cubic)
+        return PositionShape::CUBIC;
+    if (flags.encase)
+        return PositionShape::ENCASE;
+    return flags.vertical ? PositionShape::V : PositionShape::U;
+}
+
 void GradientPositionRow(const GradientFlags& flags, const float* u, float v, int n, double* out)
 {
-    // Without a particle every function that is on sets the position from
-    // (u, v) alone, so the last one on decides by itself: one shape for the
-    // whole row.
+    // One loop for the whole row, its shape inlined.
     const double dv = static_cast<double>(v);
-    if (flags.diagonal)
+    switch (ShapeOf(flags)) {
+    case PositionShape::DIAGONAL:
         Row(DiagonalOf, u, dv, n, out);
-    else if (flags.radial)
+        break;
+    case PositionShape::RADIAL:
         Row(RadialOf, u, dv, n, out);
-    else if (flags.cubic)
+        break;
+    case PositionShape::CUBIC:
         Row(CubicOf, u, dv, n, out);
-    else if (flags.encase)
+        break;
+    case PositionShape::ENCASE:
         Row(EncaseOf, u, dv, n, out);
-    else if (flags.vertical)
+        break;
+    case PositionShape::V:
         Row([](double, double v) { return v; }, u, dv, n, out);
-    else
+        break;
+    case PositionShape::U:
         Row([](double u, double) { return u; }, u, dv, n, out);
+        break;
+    }
 }
 
 PositionInputs InputsOf(const GradientFlags& flags)
 {
-    // The last function on wins (see GradientPosition); encase, cubic,
-    // radial and diagonal all read both coordinates.
-    if (flags.diagonal || flags.radial || flags.cubic || flags.encase)
+    // Encase, cubic, radial and diagonal all read both coordinates.
+    switch (ShapeOf(flags)) {
+    case PositionShape::U:
+        return PositionInputs::U_ONLY;
+    case PositionShape::V:
+        return PositionInputs::V_ONLY;
+    default:
         return PositionInputs::U_AND_V;
-    return flags.vertical ? PositionInputs::V_ONLY : PositionInputs::U_ONLY;
+    }
 }

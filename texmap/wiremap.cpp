@@ -12,7 +12,7 @@ GradientTexmap::GradientTexmap()
     : col1(), col2(), intensity(0.0f), radial(0), diagonal(0), cubic(0), horizontal(0),
       vertical(0), encase(0), resetFlag(0), uvGen(nullptr), pblock(nullptr),
       subTex{nullptr, nullptr}, texHandle(nullptr), ivalid(NEVER), sampler(this),
-      paramDlg(nullptr), keys{}, flagCache{}, flagsRead(false)
+      paramDlg(nullptr), keys{}, flagCache{}, shapeCache(PositionShape::U), flagsRead(false)
 {
     Reset();
     // A new map is not one the user reset.

@@ -95,6 +95,7 @@ public:
     // a controller) reaches the map as a message from it, which drops them,
     // as does a new block.
     GradientFlags flagCache;
+    PositionShape shapeCache; // ShapeOf(flagCache)
     bool flagsRead;
 
     // Built fully reset, with resetFlag 0.
@@ -200,8 +201,9 @@ private:
         pblock->SetValue(param, t, static_cast<int>(on));
     }
 
-    // The six flags as the parameter block holds them at time 0.
-    GradientFlags ReadFlags();
+    // The six flags as the parameter block holds them at time 0 (flagCache,
+    // read again when it was dropped).
+    const GradientFlags& ReadFlags();
     // The gradient position of (u, v) for the flags in the parameter block
     // (texmap/position.h), with the particle being shaded in sc, if any.
     double GradientPositionAt(float u, float v, ShadeContext* sc);
