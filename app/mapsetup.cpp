@@ -1,6 +1,7 @@
 #include "app/mapsetup.h"
 
 #include "app/errors.h"
+#include "app/pluginpath.h"
 #include "gradient/gradientfile.h"
 #include "host/classdesc.h"
 #include "sim/scene/scene.h"
@@ -30,7 +31,7 @@ void MapSession::ObjectDeleter::operator()(Object* o) const
 
 MapSession::MapSession(const MapOptions& o, const char* argv0)
 {
-    const std::string path = o.plugin.empty() ? sim::PluginPathNextTo(argv0) : o.plugin;
+    const std::string path = o.plugin.empty() ? DefaultPluginPath(argv0) : o.plugin;
     std::string error;
     library = sim::PluginLibrary::Open(path, error);
     if (!library) {

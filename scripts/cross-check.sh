@@ -34,16 +34,28 @@ failed=0
 
 # Runs one command line in both builds, each in its own folder holding the
 # same inputs; compares standard output and the files named after "--".
-#   check NAME ARGS... [-- OUTPUT...]
+# An argument "@/FILE" is FILE of the build's own folder by its absolute
+# path as a Unix user writes it (Wine takes it so too), "@\FILE" the same
+# in the drive form of Windows (Wine's Z: is the Unix root). The native tool
+# must exit 0, or with the code given by --exit.
+#   check NAME [--exit CODE] ARGS... [-- OUTPUT...]
 check() {
-  local name=$1
+  local name=$1 expected=0
   shift
-  local args=() outputs=()
-  while (($#)) && [[ $1 != -- ]]; do args+=("$1"); shift; done
-  (($#)) && shift && outputs=("$@")
+  if [[ ${1:-} == --exit ]]; then expected=$2; shift 2; fi
   local n="$work/native" w="$work/windows" same=1 why=""
-  (cd "$n" && "$nexe" "${args[@]}" >stdout 2>stderr; echo $? >code)
-  (cd "$w" && wine_run "${args[@]}" >stdout 2>stderr; echo $? >code)
+  local nargs=() wargs=() outputs=()
+  while (($#)) && [[ $1 != -- ]]; do
+    case $1 in
+      @/*) nargs+=("$n/${1#@/}") wargs+=("$w/${1#@/}") ;;
+      @\\*) nargs+=("$n/${1#@\\}") wargs+=("Z:${w//\//\\}\\${1#@\\}") ;;
+      *) nargs+=("$1") wargs+=("$1") ;;
+    esac
+    shift
+  done
+  (($#)) && shift && outputs=("$@")
+  (cd "$n" && "$nexe" "${nargs[@]}" >stdout 2>stderr; echo $? >code)
+  (cd "$w" && wine_run "${wargs[@]}" >stdout 2>stderr; echo $? >code)
   for f in code stdout "${outputs[@]}"; do
     if [[ ! -f $n/$f || ! -f $w/$f ]]; then
       same=0 why+=" $f missing"
@@ -51,7 +63,7 @@ check() {
       same=0 why+=" $f differs"
     fi
   done
-  if [[ $(cat "$n/code") != 0 ]]; then
+  if [[ $(cat "$n/code") != "$expected" ]]; then
     same=0 why+=" exit $(cat "$n/code"): $(head -c 300 "$n/stderr")"
   fi
   if ((same)); then
@@ -120,6 +132,39 @@ printf 'down 95 40\n' >"$work/native/select.events"
 cp "$work/native/select.events" "$work/windows/select.events"
 check "editor selected key" editor --events select.events --snapshot editor.png -- editor.png
 check "editor 499 keys" editor --gradient many.TG --snapshot editor.png -- editor.png
+
+# Inputs and outputs named by absolute paths, in both forms.
+check "gradient show, absolute path" gradient show @/many.TG
+check "gradient check, drive path" gradient check @\\many.TG
+check "eval, absolute paths" eval --gradient @/beyond.TG --function radial \
+  --save-scene @\\abs.scene "${points[@]}"
+check "eval --scene, absolute path" eval --scene @/abs.scene "${points[@]}"
+check "render, absolute paths" render --size 64 --gradient @\\many.TG -o @/abs.png -- abs.png
+check "editor, absolute paths" editor --gradient @/ends.TG --events @\\select.events \
+  --snapshot @/editor.png -- editor.png
+
+# Gradients of other formats: the fit (its arithmetic of powers, sines and
+# cube roots is the C library's of each build), the exact import, and the
+# writers. SVG is left out: the windows tool has no XML library to read it.
+for f in tests/corpus/ggr/* tests/corpus/css/* tests/corpus/cpt/* tests/corpus/text/*; do
+  cp "$f" "$work/native/"
+  cp "$f" "$work/windows/"
+done
+for f in tests/corpus/ggr/* tests/corpus/css/* tests/corpus/cpt/*; do
+  name=$(basename "$f")
+  code=0
+  [[ $name == every-blend.ggr ]] && code=1 # beyond what keys can follow: the closest table
+  check "import $name" --exit "$code" gradient import "$name" -o fit.TG -- fit.TG
+  check "import $name, tolerance 1" --exit "$code" gradient import "$name" -o fit.TG --tolerance 1 \
+    --compare fit.png -- fit.TG fit.png
+done
+for name in hard-step.css two-colours.css rgb.cpt slashes.cpt old-thirteen-fields.ggr; do
+  check "import --exact $name" gradient import "$name" -o exact.TG --exact -- exact.TG
+done
+check "import default.txt" gradient import default.txt -o text.TG -- text.TG
+for format in ggr svg css cpt txt; do
+  check "export many.TG to $format" gradient export many.TG -o "many.$format" -- "many.$format"
+done
 
 echo "cross-check: $passed passed, $failed failed"
 ((failed == 0))

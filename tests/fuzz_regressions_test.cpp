@@ -3,7 +3,6 @@
 // hold for it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "sim/shading/shadecontext.h"
 #include "sim/scene/streams.h"
 #include "support/plugin_fixture.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -151,21 +151,6 @@ Bytes ReadFile(const fs::path& p)
 
 class FuzzRegressions : public sombril_test::PluginTest {
 protected:
-    void SetUp() override
-    {
-        PluginTest::SetUp();
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        folder = fs::temp_directory_path() / ("sombril-fuzzregress-" + std::to_string(stamp));
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-        PluginTest::TearDown();
-    }
-
     // The scene of a newly built map: object 0 the map (references: 1 its
     // coordinate generator, 2 its parameter block, no sub-maps), 3 the
     // generator's own parameter block.
@@ -182,7 +167,8 @@ protected:
         return s;
     }
 
-    fs::path folder;
+    const sombril_test::TempDir scratch;
+    const fs::path folder = scratch.Path();
 };
 
 // Found by the chunk-stream target: a stream the map refused (here for a
@@ -246,10 +232,6 @@ TEST_F(FuzzRegressions, ScenesTheMapOrTheCallerCannotUseAreRefused)
     const Case cases[] = {
         {"a parameter block as sub-map", {0}, {1, 2, 2, -1}, "did not take object 2 as reference 2"},
         {"generator and block swapped", {0}, {2, 1, -1, -1}, "did not take object 2 as reference 0"},
-        {"no coordinate generator", {0, 1}, {-1, 2, -1, -1},
-         "did not take a null reference as reference 0"},
-        {"no parameter block", {0, 2}, {1, -1, -1, -1},
-         "did not take a null reference as reference 1"},
         {"a root twice", {0, 0}, {1, 2, -1, -1}, "root 1 is object 0"},
         {"a referenced root", {0, 1}, {1, 2, -1, -1}, "as reference 0"},
     };
@@ -279,6 +261,34 @@ TEST_F(FuzzRegressions, ScenesTheMapOrTheCallerCannotUseAreRefused)
     sc.u = 0.5f;
     EXPECT_EQ(Text(m->EvalColor(sc)), "(0.807843208, 0, 0.392156899, 1)");
     m->DeleteThis();
+    EXPECT_EQ(sim::LiveReferenceMakers(), live);
+
+    // A map without its coordinate generator or its parameter block, as the
+    // host leaves it when that target was deleted, loads and answers: no
+    // point without a generator, the position u without the block's flags.
+    const struct {
+        const char* what;
+        std::vector<int32_t> roots;
+        std::vector<int32_t> mapRefs;
+        const char* colour;
+    } without[] = {
+        {"no coordinate generator", {0, 1}, {-1, 2, -1, -1}, "(0, 0, 0, 0)"},
+        {"no parameter block", {0, 2}, {1, -1, -1, -1}, "(0.807843208, 0, 0.392156899, 1)"},
+    };
+    for (const auto& c : without) {
+        SceneFile w = base;
+        w.roots = c.roots;
+        w.records[0].refs = c.mapRefs;
+        std::vector<ReferenceTarget*> loaded;
+        ASSERT_TRUE(sim::LoadSceneBytes(BuildScene(w), "case.scene", loaded, error))
+            << c.what << ": " << error;
+        ASSERT_EQ(loaded.size(), 2u) << c.what;
+        GradientTexmap* const without = AsMap(loaded[0]);
+        ASSERT_NE(without, nullptr) << c.what;
+        EXPECT_EQ(Text(without->EvalColor(sc)), c.colour) << c.what;
+        for (ReferenceTarget* root : loaded)
+            root->DeleteThis();
+    }
     EXPECT_EQ(sim::LiveReferenceMakers(), live);
 }
 
@@ -340,8 +350,9 @@ TEST_F(FuzzRegressions, AMakerThatTurnsATargetDownKeepsWhatItHad)
     UVGen* const gen = m->uvGen;
     IParamBlock* const block = m->pblock;
 
-    EXPECT_EQ(m->ReplaceReference(REF_UVGEN, nullptr), REF_FAIL);
-    EXPECT_EQ(m->DeleteReference(REF_PBLOCK), REF_FAIL);
+    // Each offered the other's kind.
+    EXPECT_EQ(m->ReplaceReference(REF_UVGEN, block), REF_FAIL);
+    EXPECT_EQ(m->ReplaceReference(REF_PBLOCK, gen), REF_FAIL);
     EXPECT_EQ(m->uvGen, gen);
     EXPECT_EQ(m->pblock, block);
     EXPECT_EQ(gen->NumDependents(), 1);

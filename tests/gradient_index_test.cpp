@@ -34,8 +34,8 @@ std::string KeysText(const KeyTable& t)
 std::string ColourBits(const AColor& c)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%08x %08x %08x %08x", reference::Bits(c.r),
-                  reference::Bits(c.g), reference::Bits(c.b), reference::Bits(c.a));
+    using sombril_test::Bits;
+    std::snprintf(buf, sizeof buf, "%08x %08x %08x %08x", Bits(c.r), Bits(c.g), Bits(c.b), Bits(c.a));
     return buf;
 }
 
@@ -248,8 +248,8 @@ TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
             ASSERT_EQ(ColourBits(GradientLookupScaled(*t, d, factor)),
                       ColourBits(reference::Scaled(reference::Lookup(*t, d, false), factor, t->count)))
                 << "d=" << d << " factor " << factor << " " << KeysText(*t);
-            ASSERT_EQ(reference::Bits(GradientLookupMono(*t, d)),
-                      reference::Bits(reference::Mono(reference::Lookup(*t, d, false), t->count)))
+            ASSERT_EQ(sombril_test::Bits(GradientLookupMono(*t, d)),
+                      sombril_test::Bits(reference::Mono(reference::Lookup(*t, d, false), t->count)))
                 << "d=" << d << " " << KeysText(*t);
             ++compared;
         }

@@ -8,6 +8,7 @@
 
 #include "host/paramblock.h"
 #include "sim/shading/bitmaps.h"
+#include "sim/shading/shadecontext.h"
 #include "sim/ui/mtleditor.h"
 #include "sim/graph/paramblocks.h"
 #include "sim/graph/refs.h"
@@ -62,24 +63,15 @@ BlockValues ReadBlock(IParamBlock* pb, TimeValue t = 0)
     return v;
 }
 
-class TexmapObject : public sombril_test::PluginTest {};
-
-TEST_F(TexmapObject, NewMapHoldsEveryDefault)
+// The parameters of a new or reset map, in its caches and its block, and
+// its four default keys.
+void ExpectDefaultParameters(GradientTexmap* m)
 {
-    MapPtr m = NewMap();
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->resetFlag, 0);
-    EXPECT_TRUE(m->ivalid == NEVER) << IntervalText(m->ivalid);
-    EXPECT_EQ(m->subTex[0], nullptr);
-    EXPECT_EQ(m->subTex[1], nullptr);
-    EXPECT_EQ(m->texHandle, nullptr);
-    EXPECT_EQ(m->paramDlg, nullptr);
-    EXPECT_EQ(m->sampler.owner, m.get());
-
     // 0.1 is the single-precision 0x3DCCCCCD.
     EXPECT_EQ(Bits(m->col1.r), 0x3DCCCCCDu);
     EXPECT_EQ(Bits(m->col1.g), 0x3F800000u);
     EXPECT_EQ(Bits(m->col1.b), 0x3DCCCCCDu);
+    EXPECT_EQ(Text(m->col1), "(0.100000001, 1, 0.100000001)");
     EXPECT_EQ(Text(m->col2), "(0, 0, 0)");
     EXPECT_EQ(Bits(m->intensity), 0x3F800000u);
     EXPECT_EQ(m->radial, 0);
@@ -98,12 +90,33 @@ TEST_F(TexmapObject, NewMapHoldsEveryDefault)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(v.flags[i], flags[i]) << "parameter " << PB_RADIAL + i;
 
-    // The four default keys; every other field of the table is zero.
     EXPECT_EQ(m->keys.count, 4);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(SameKey(m->keys.slots[i], kDefaultKeys[i])) << "slot " << i << " "
+                                                                << KeyText(m->keys.slots[i]);
+}
+
+class TexmapObject : public sombril_test::PluginTest {};
+
+TEST_F(TexmapObject, NewMapHoldsEveryDefault)
+{
+    MapPtr m = NewMap();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->resetFlag, 0);
+    EXPECT_TRUE(m->ivalid == NEVER) << IntervalText(m->ivalid);
+    EXPECT_EQ(m->subTex[0], nullptr);
+    EXPECT_EQ(m->subTex[1], nullptr);
+    EXPECT_EQ(m->texHandle, nullptr);
+    EXPECT_EQ(m->paramDlg, nullptr);
+    EXPECT_EQ(m->sampler.owner, m.get());
+    ExpectDefaultParameters(m.get());
+
+    // Every other field of the table is zero.
     for (int i = 0; i < 500; ++i) {
-        const GradientKey expected = i <= 4 ? kDefaultKeys[i] : GradientKey{0, 0, 0, 0};
-        EXPECT_TRUE(SameKey(m->keys.slots[i], expected)) << "slot " << i << " "
-                                                         << KeyText(m->keys.slots[i]);
+        if (i >= 1 && i <= 4)
+            continue;
+        EXPECT_TRUE(SameKey(m->keys.slots[i], GradientKey{0, 0, 0, 0})) << "slot " << i << " "
+                                                                       << KeyText(m->keys.slots[i]);
     }
     EXPECT_EQ(m->keys.selected, 0);
     EXPECT_TRUE(SameKey(m->keys.clipboard, GradientKey{0, 0, 0, 0}));
@@ -180,21 +193,7 @@ TEST_F(TexmapObject, ResetKeepsTheGeneratorAndRestoresEveryDefaultInANewBlock)
     EXPECT_EQ(b->NumDependents(), 1);
 
     EXPECT_EQ(m->resetFlag, 1);
-    EXPECT_EQ(Text(m->col1), "(0.100000001, 1, 0.100000001)");
-    EXPECT_EQ(Text(m->col2), "(0, 0, 0)");
-    EXPECT_EQ(Bits(m->intensity), 0x3F800000u);
-    EXPECT_EQ(m->horizontal, 1);
-    EXPECT_EQ(m->encase, 0);
-    const BlockValues v = ReadBlock(m->pblock);
-    EXPECT_EQ(Text(v.col1), "(0.100000001, 1, 0.100000001)");
-    EXPECT_EQ(Text(v.col2), "(0, 0, 0)");
-    EXPECT_EQ(Bits(v.intensity), 0x3F800000u);
-    const int flags[6] = {0, 0, 0, 1, 0, 0};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(v.flags[i], flags[i]) << "parameter " << PB_RADIAL + i;
-    EXPECT_EQ(m->keys.count, 4);
-    for (int i = 1; i <= 4; ++i)
-        EXPECT_TRUE(SameKey(m->keys.slots[i], kDefaultKeys[i])) << i;
+    ExpectDefaultParameters(m.get());
 
     // Left alone: the editing state and the viewport texture.
     EXPECT_EQ(m->keys.selected, 2);
@@ -311,7 +310,7 @@ TEST_F(TexmapObject, ChangeMessagesEmptyTheCachesAndMarkTheDialogStale)
     m->SetSubTexmap(0, sub);
     sim::MaterialEditor editor;
     ASSERT_TRUE(editor.Open(m.get()));
-    GradientDlg* dlg = m->paramDlg;
+    GradientDlg* dlg = static_cast<GradientDlg*>(editor.Dialog());
     ASSERT_NE(dlg, nullptr);
 
     enum Sender { GENERATOR, BLOCK, SUBMAP };
@@ -354,7 +353,7 @@ TEST_F(TexmapObject, UpdateRepaintsAnOpenEditor)
     ASSERT_NE(m, nullptr);
     sim::MaterialEditor editor;
     ASSERT_TRUE(editor.Open(m.get()));
-    GradientDlg* dlg = m->paramDlg;
+    GradientDlg* dlg = static_cast<GradientDlg*>(editor.Dialog());
     ASSERT_NE(dlg, nullptr);
     for (int round = 0; round < 2; ++round) {
         editor.Pump();
@@ -718,6 +717,58 @@ TEST_F(TexmapObject, SwapTradesColoursSubMapsAndControllersAndTwiceRestoresThem)
     EXPECT_EQ(b->NumDependents(), 1);
     EXPECT_EQ(b->GetDependent(0), &holdB);
     EXPECT_EQ(m->GetSubTexmap(1), a);
+}
+
+// The host deletes the coordinate generator or the parameter block while
+// the map lives: the reference is cleared, and every use of it copes, from
+// the renderer's and the viewport's calls to the Setup page.
+TEST_F(TexmapObject, AGeneratorOrBlockTheHostDeletesIsClearedAndTheMapGoesOn)
+{
+    const struct {
+        int ref;
+        const char* colour; // EvalColor at u = 0.5
+        const char* mono;
+    } rows[] = {
+        // No generator: no point on the map.
+        {REF_UVGEN, "(0, 0, 0, 0)", "0"},
+        // No block: no flag on, the position is u; the caches stay.
+        {REF_PBLOCK, "(0.807843208, 0, 0.392156899, 1)", "0.400000036"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.ref);
+        MapPtr m = NewMap();
+        ASSERT_NE(m, nullptr);
+        m->GetReference(r.ref)->DeleteThis();
+        EXPECT_EQ(m->GetReference(r.ref), nullptr);
+        EXPECT_EQ(r.ref == REF_UVGEN ? static_cast<void*>(m->uvGen) : static_cast<void*>(m->pblock),
+                  nullptr);
+
+        Interval iv = FOREVER;
+        m->Update(0, iv);
+        sim::SimShadeContext sc;
+        sc.u = 0.5f;
+        EXPECT_EQ(Text(m->EvalColor(sc)), r.colour);
+        EXPECT_EQ(sombril_test::F9(m->EvalMono(sc)), r.mono);
+        m->EvalNormalPerturb(sc);
+        m->LocalRequirements(0);
+        Matrix3 uv;
+        m->GetUVTransform(uv);
+        m->GetTextureTiling();
+        sim::TexHandleMakerImpl maker(4);
+        EXPECT_NE(m->GetActiveTexHandle(0, maker), 0u);
+        m->SetIntensity(2.0f, 0);
+        EXPECT_EQ(sombril_test::F9(m->intensity), "2");
+        m->Swap();
+
+        // The Setup page opens, edits and closes.
+        sim::MaterialEditor editor;
+        ASSERT_TRUE(editor.Open(m.get()));
+        GradientDlg* const dlg = static_cast<GradientDlg*>(editor.Dialog());
+        SendMessageA(dlg->hEditor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 40));
+        EXPECT_EQ(m->keys.count, 5);
+        editor.Pump();
+        editor.Close();
+    }
 }
 
 } // namespace

@@ -2,25 +2,36 @@
 // operations, and loading the controls from the map.
 #include "ui/gradientdlg.h"
 
+#include <new>
+
 #include "host/customcontrols.h"
 #include "host/utilities.h"
 #include "host/win32.h"
-#include "plugin/plugin.h"
 #include "res/resource.h"
+#include "texmap/module.h"
 #include "texmap/wiremap.h"
 #include "ui/editor.h"
-#include "ui/setuppage.h"
+#include "ui/pagecontrols.h"
 
-IMtlParams* theMtlParams = nullptr;
-GradientTexmap* theGradientMap = nullptr;
+ParamDlg* GradientTexmap::CreateParamDlg(HWND hwMtlEdit, IMtlParams* imp)
+{
+    GradientDlg* const dlg = new (std::nothrow) GradientDlg(hwMtlEdit, imp, this);
+    if (!dlg)
+        return nullptr;
+    paramDlg = dlg;
+    dlg->LoadControls();
+    return dlg;
+}
 
 GradientDlg::GradientDlg(HWND mtlEdit, IMtlParams* imp, GradientTexmap* map)
     : hwMtlEdit(mtlEdit), ip(imp), theTex(map), hPanel(nullptr), hEditor(nullptr),
       iIntensity(nullptr), cs{nullptr, nullptr}, curTime(imp->GetTime()), uvGenDlg(nullptr),
       isActive(0), valid(0)
 {
-    // The coordinate generator's rollup comes before the page.
-    uvGenDlg = theTex->uvGen->CreateParamDlg(mtlEdit, imp);
+    // The coordinate generator's rollup comes before the page; a map whose
+    // generator the host dropped has none.
+    if (theTex->uvGen)
+        uvGenDlg = theTex->uvGen->CreateParamDlg(mtlEdit, imp);
     AddPage();
 }
 
@@ -57,7 +68,7 @@ void GradientDlg::SetThing(ReferenceTarget* m)
     GradientTexmap* const map = static_cast<GradientTexmap*>(m);
     theTex->paramDlg = nullptr;
     theTex = map;
-    if (uvGenDlg)
+    if (uvGenDlg && map->uvGen)
         uvGenDlg->SetThing(map->uvGen);
     map->paramDlg = this;
 
@@ -96,6 +107,10 @@ void GradientDlg::DeleteThis()
 {
     if (theTex)
         theTex->paramDlg = nullptr;
+    // The material editor removes its pages when it is reset or goes; once
+    // the page it was named for is gone, theMtlParams names nothing.
+    if (theMtlParams == ip)
+        theMtlParams = nullptr;
     ReleaseControls();
     // Page messages from now on find no dialog.
     if (hPanel)
@@ -158,4 +173,14 @@ void GradientDlg::Invalidate()
 {
     valid = 0;
     InvalidateRect(hPanel, nullptr, FALSE);
+}
+
+void GradientDlg::RepaintEditor()
+{
+    InvalidateRect(hEditor, nullptr, FALSE);
+}
+
+bool GradientDlg::IsHandlingMessage()
+{
+    return isActive != 0;
 }

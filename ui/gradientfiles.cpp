@@ -5,9 +5,10 @@
 #include "gradient/gradientfile.h"
 #include "gradient/keytable.h"
 #include "host/win32.h"
-#include "plugin/plugin.h"
+#include "texmap/module.h"
 #include "texmap/wiremap.h"
 #include "ui/editor.h"
+#include "ui/gradientdlg.h"
 #include "ui/modal.h"
 
 namespace {
@@ -51,7 +52,7 @@ void Tell(HWND hwnd, const char* message, const char* caption)
 
 }  // namespace
 
-void LoadGradientFile(HWND hwnd, GradientTexmap* map)
+void LoadGradientFile(HWND hwnd, const GradientDlg& page)
 {
     char file[FILE_NAME_SIZE];
     OPENFILENAMEA ofn;
@@ -61,12 +62,12 @@ void LoadGradientFile(HWND hwnd, GradientTexmap* map)
 
     // A file the reader refuses leaves the table as it was.
     char message[MESSAGE_SIZE];
-    if (!ReadGradientFile(file, map->keys, message, sizeof message)) {
+    if (!ReadGradientFile(file, page.theTex->keys, message, sizeof message)) {
         Tell(hwnd, message, "Load Gradient");
         return;
     }
     InvalidateRect(hwnd, nullptr, FALSE);
-    NotifyKeyChange();
+    NotifyKeyChange(page);
 }
 
 void SaveGradientFile(HWND hwnd, GradientTexmap* map)
