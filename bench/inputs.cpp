@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace sombril_bench {
 
@@ -13,28 +14,86 @@ namespace {
 constexpr double LOW = -0.05;
 constexpr double HIGH = 1.05;
 
-Positions MakePositions()
+constexpr std::size_t RANDOM_SIZE = std::size_t{1} << 20;
+constexpr int SCANLINE_WIDTH = 512;
+
+struct Pool {
+    std::vector<double> d;
+    std::vector<float> u;
+
+    void Add(float f)
+    {
+        u.push_back(f);
+        d.push_back(static_cast<double>(f));
+    }
+};
+
+Pool Replayed()
 {
-    Positions p{};
+    Pool p;
     std::mt19937 rng(20240611u);
-    std::size_t order[BATCH];
+    std::vector<std::size_t> order(BATCH);
     for (std::size_t i = 0; i < BATCH; ++i)
         order[i] = i;
-    std::shuffle(order, order + BATCH, rng);
-    for (std::size_t i = 0; i < BATCH; ++i) {
-        const double t = static_cast<double>(order[i]) / (BATCH - 1);
-        p.u[i] = static_cast<float>(LOW + (HIGH - LOW) * t);
-        p.d[i] = static_cast<double>(p.u[i]);
+    std::shuffle(order.begin(), order.end(), rng);
+    for (std::size_t i = 0; i < BATCH; ++i)
+        p.Add(static_cast<float>(LOW + (HIGH - LOW) * static_cast<double>(order[i]) / (BATCH - 1)));
+    return p;
+}
+
+Pool Random()
+{
+    Pool p;
+    std::mt19937 rng(0x51A7E5u);
+    std::uniform_real_distribution<double> spread(LOW, HIGH);
+    for (std::size_t i = 0; i < RANDOM_SIZE; ++i)
+        p.Add(static_cast<float>(spread(rng)));
+    return p;
+}
+
+Pool Scanline()
+{
+    Pool p;
+    const float step = static_cast<float>(1.0 / SCANLINE_WIDTH);
+    while (p.u.size() < BATCH) {
+        float u = 0.0f;
+        for (int x = 0; x < SCANLINE_WIDTH; ++x) {
+            p.Add(u);
+            u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
+        }
     }
     return p;
 }
 
+const Pool& PoolOf(Order order)
+{
+    static const Pool replayed = Replayed();
+    static const Pool random = Random();
+    static const Pool scanline = Scanline();
+    return order == Order::REPLAYED ? replayed : order == Order::RANDOM ? random : scanline;
+}
+
 } // namespace
 
-const Positions& SpreadPositions()
+const char* OrderName(Order order)
 {
-    static const Positions p = MakePositions();
-    return p;
+    return order == Order::REPLAYED ? "replayed" : order == Order::RANDOM ? "random" : "scanline";
+}
+
+PositionStream::PositionStream(Order order)
+{
+    const Pool& p = PoolOf(order);
+    d = p.d.data();
+    u = p.u.data();
+    size = p.d.size();
+    cursor = 0;
+}
+
+void PositionStream::Next(const double** batchD, const float** batchU)
+{
+    *batchD = d + cursor;
+    *batchU = u + cursor;
+    cursor = (cursor + BATCH) % size;
 }
 
 void FillTable(KeyTable& keys, int32_t n, bool sorted)

@@ -2,20 +2,20 @@
 // loader, maps made by its class descriptor, samples through the stand-in's
 // coordinate generator, viewport bitmaps through its bitmap manager, the
 // gradient editor painted on the stand-in's GDI, gradient files and scenes.
-// Each hot path has its floor in the same run: the lookup called directly on
-// the map's own key table with the same positions, and a plain fill of a
-// bitmap of the same size through the same host calls.
-#include <benchmark/benchmark.h>
-
+// Each query is paired with its own empty-table path (the same calls
+// between host and map, no flag read, no lookup), each viewport bitmap with
+// a plain fill through the same host calls, plus the interpolation
+// arithmetic at every pixel where a row cannot be reused.
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include <unistd.h>
-
+#include "bench/floors.h"
 #include "bench/inputs.h"
+#include "bench/paired.h"
 #include "gradient/gradientfile.h"
 #include "host/bitmap.h"
 #include "host/classdesc.h"
@@ -43,337 +43,285 @@ struct MapDeleter {
             m->DeleteThis();
     }
 };
-using MapPtr = std::unique_ptr<GradientTexmap, MapDeleter>;
+using MapPtr = std::shared_ptr<GradientTexmap>;
 
-// A map made as the host makes one, updated for time 0, with n keys (the
-// default gradient for 0).
-MapPtr NewMap(benchmark::State& state, int32_t n, bool sorted)
+// A map made as the host makes one, updated for time 0, with n keys (none
+// for 0: the empty table).
+MapPtr NewMap(int32_t n, bool sorted)
 {
     ClassDesc* const desc = theLibrary->Find(TEXMAP_CLASS_ID, GRADIENT_ID);
     auto* const t = desc ? static_cast<ReferenceTarget*>(static_cast<Animatable*>(desc->Create(FALSE)))
                          : nullptr;
     if (!t || t->ClassID() != GRADIENT_ID) {
-        state.SkipWithError("the plug-in makes no Sombril map");
-        return nullptr;
+        std::fprintf(stderr, "map_bench: the plug-in makes no Sombril map\n");
+        std::exit(1);
     }
-    MapPtr map(static_cast<GradientTexmap*>(t));
-    if (n > 0)
+    MapPtr map(static_cast<GradientTexmap*>(t), MapDeleter());
+    if (n > 0) {
         FillTable(map->keys, n, sorted);
+    } else {
+        map->keys.count = 0;
+        map->keys.KeysChanged();
+    }
     Interval valid = FOREVER;
     map->Update(0, valid);
     return map;
 }
 
-void SetItems(benchmark::State& state, int64_t perIteration)
+std::string Config(int32_t n, bool sorted, Order order)
 {
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * perIteration);
-}
-
-void KeyArgs(benchmark::internal::Benchmark* b)
-{
-    b->ArgNames({"keys", "sorted"});
-    for (int64_t sorted : {1, 0})
-        for (int64_t n : {4, 499})
-            b->Args({n, sorted});
+    return std::to_string(n) + " keys " + (sorted ? "sorted" : "unsorted") + ", " + OrderName(order);
 }
 
 // ---------------------------------------------------------------- samples
 
-// Floor of the sample paths: the rendering lookup on the map's own table
-// at the positions the Horizontal function gives for the same u.
-void BareLookup(benchmark::State& state)
-{
-    MapPtr map = NewMap(state, static_cast<int32_t>(state.range(0)), state.range(1) != 0);
-    if (!map)
-        return;
-    const Positions& p = SpreadPositions();
-    const KeyTable& keys = map->keys;
-    for (auto _ : state)
-        for (std::size_t i = 0; i < BATCH; ++i)
-            Consume(GradientLookup(keys, static_cast<double>(p.u[i])));
-    SetItems(state, BATCH);
-}
-BENCHMARK(BareLookup)->Apply(KeyArgs);
+enum class Query { COLOUR, MONO, BUMP, SAMPLER };
 
-// What ColorAt costs inside a colour sample: the sampler called as the
-// coordinate generator calls it.
-void ColorSample(benchmark::State& state)
+const char* QueryName(Query q)
 {
-    MapPtr map = NewMap(state, static_cast<int32_t>(state.range(0)), state.range(1) != 0);
-    if (!map)
-        return;
-    MapSampler* sampler = &map->sampler;
-    // Seen only as the host's MapSampler: every call goes through its table.
-    benchmark::DoNotOptimize(sampler);
-    sim::SimShadeContext sc;
-    const Positions& p = SpreadPositions();
-    for (auto _ : state)
-        for (std::size_t i = 0; i < BATCH; ++i)
-            Consume(sampler->SampleFilter(sc, p.u[i], 0.5f, 0.0f, 0.0f));
-    SetItems(state, BATCH);
+    return q == Query::COLOUR ? "EvalColor" : q == Query::MONO ? "EvalMono"
+                                          : q == Query::BUMP ? "EvalNormalPerturb"
+                                                             : "ColorSample";
 }
-BENCHMARK(ColorSample)->Apply(KeyArgs);
 
-void EvalColor(benchmark::State& state)
+// One query per position, u from the stream and v 0.5, through the host's
+// path: the map's Eval* (the generator, then the sampler), or the sampler
+// alone as the generator calls it.
+Side QuerySide(const std::string& name, MapPtr map, Query q, Order order)
 {
-    MapPtr map = NewMap(state, static_cast<int32_t>(state.range(0)), state.range(1) != 0);
-    if (!map)
-        return;
-    sim::SimShadeContext sc;
-    sc.v = 0.5f;
-    const Positions& p = SpreadPositions();
-    for (auto _ : state)
-        for (std::size_t i = 0; i < BATCH; ++i) {
-            sc.u = p.u[i];
-            Consume(map->EvalColor(sc));
-        }
-    SetItems(state, BATCH);
+    auto stream = std::make_shared<PositionStream>(order);
+    auto sc = std::make_shared<sim::SimShadeContext>();
+    sc->v = 0.5f;
+    sc->du = sc->dv = 1.0f / 512.0f;
+    sc->dPdu = Point3(1.0f, 0.0f, 0.0f);
+    sc->dPdv = Point3(0.0f, 1.0f, 0.0f);
+    return Side{name,
+                [map, q, stream, sc] {
+                    const double* d;
+                    const float* u;
+                    stream->Next(&d, &u);
+                    // Seen only as the host sees them: every call goes
+                    // through a table.
+                    Texmap* tex = map.get();
+                    MapSampler* sampler = &map->sampler;
+                    Opaque(tex);
+                    Opaque(sampler);
+                    for (std::size_t i = 0; i < BATCH; ++i) {
+                        sc->u = u[i];
+                        switch (q) {
+                        case Query::COLOUR:
+                            Consume(tex->EvalColor(*sc));
+                            break;
+                        case Query::MONO:
+                            Consume(tex->EvalMono(*sc));
+                            break;
+                        case Query::BUMP:
+                            Consume(tex->EvalNormalPerturb(*sc));
+                            break;
+                        case Query::SAMPLER:
+                            Consume(sampler->SampleFilter(*sc, u[i], 0.5f, 0.0f, 0.0f));
+                            break;
+                        }
+                    }
+                },
+                static_cast<double>(BATCH)};
 }
-BENCHMARK(EvalColor)->Apply(KeyArgs);
 
-void EvalMono(benchmark::State& state)
+void RegisterQueries()
 {
-    MapPtr map = NewMap(state, static_cast<int32_t>(state.range(0)), state.range(1) != 0);
-    if (!map)
-        return;
-    sim::SimShadeContext sc;
-    sc.v = 0.5f;
-    const Positions& p = SpreadPositions();
-    for (auto _ : state)
-        for (std::size_t i = 0; i < BATCH; ++i) {
-            sc.u = p.u[i];
-            float m = map->EvalMono(sc);
-            benchmark::DoNotOptimize(m);
-        }
-    SetItems(state, BATCH);
+    const Order orders[] = {Order::REPLAYED, Order::RANDOM, Order::SCANLINE};
+    struct Target {
+        Query q;
+        double ratio; // with 4 keys; other tables are shown beside
+    };
+    const Target targets[] = {
+        {Query::COLOUR, 4.5}, {Query::MONO, 4.5}, {Query::BUMP, 3.3}, {Query::SAMPLER, 0.0}};
+    MapPtr empty = NewMap(0, true);
+    for (const Target& t : targets)
+        for (int32_t n : {4, 499})
+            for (bool sorted : {true, false}) {
+                MapPtr map = NewMap(n, sorted);
+                for (Order order : orders) {
+                    const std::string query = QueryName(t.q);
+                    AddPair(query + ", " + Config(n, sorted, order) + " / " + query + "Empty",
+                            QuerySide(query, map, t.q, order),
+                            QuerySide(query + "Empty", empty, t.q, order), n == 4 ? t.ratio : 0.0);
+                }
+            }
 }
-BENCHMARK(EvalMono)->Apply(KeyArgs);
-
-// Four mono samples per bump query (the generator's central differences).
-void EvalNormalPerturb(benchmark::State& state)
-{
-    MapPtr map = NewMap(state, static_cast<int32_t>(state.range(0)), state.range(1) != 0);
-    if (!map)
-        return;
-    sim::SimShadeContext sc;
-    sc.v = 0.5f;
-    sc.du = sc.dv = 1.0f / 512.0f;
-    sc.dPdu = Point3(1.0f, 0.0f, 0.0f);
-    sc.dPdv = Point3(0.0f, 1.0f, 0.0f);
-    const Positions& p = SpreadPositions();
-    for (auto _ : state)
-        for (std::size_t i = 0; i < BATCH; ++i) {
-            sc.u = p.u[i];
-            Point3 n = map->EvalNormalPerturb(sc);
-            benchmark::DoNotOptimize(n);
-        }
-    SetItems(state, BATCH);
-}
-BENCHMARK(EvalNormalPerturb)->Apply(KeyArgs);
-
-// What the host's side of a colour sample costs without the lookup, to
-// read the sample paths against: the six flag reads every sample makes
-// (each with its own call into the parameter block, one scratch interval),
-// and EvalColor on an empty table, which goes through the coordinate
-// generator and the sampler but reads no flag and looks nothing up.
-void ParamReads(benchmark::State& state)
-{
-    MapPtr map = NewMap(state, 0, true);
-    if (!map)
-        return;
-    IParamBlock* const pb = map->pblock;
-    for (auto _ : state)
-        for (std::size_t i = 0; i < BATCH; ++i) {
-            int flags[6];
-            Interval scratch = FOREVER;
-            pb->GetValue(PB_RADIAL, 0, flags[0], scratch);
-            pb->GetValue(PB_DIAGONAL, 0, flags[1], scratch);
-            pb->GetValue(PB_CUBIC, 0, flags[2], scratch);
-            pb->GetValue(PB_HORIZONTAL, 0, flags[3], scratch);
-            pb->GetValue(PB_VERTICAL, 0, flags[4], scratch);
-            pb->GetValue(PB_ENCASE, 0, flags[5], scratch);
-            benchmark::DoNotOptimize(flags);
-        }
-    SetItems(state, BATCH);
-}
-BENCHMARK(ParamReads);
-
-void EvalColorEmpty(benchmark::State& state)
-{
-    MapPtr map = NewMap(state, 0, true);
-    if (!map)
-        return;
-    map->keys.count = 0;
-    map->keys.KeysChanged();
-    sim::SimShadeContext sc;
-    sc.v = 0.5f;
-    const Positions& p = SpreadPositions();
-    for (auto _ : state)
-        for (std::size_t i = 0; i < BATCH; ++i) {
-            sc.u = p.u[i];
-            Consume(map->EvalColor(sc));
-        }
-    SetItems(state, BATCH);
-}
-BENCHMARK(EvalColorEmpty);
-
-// The ten virtual calls of a colour sample (the host's EvalColor of the map,
-// the map's EvalUVMap of its generator, the generator's UVW and DUVW of the
-// context and its SampleFilter of the sampler, the six flag reads), each
-// made here on the same object to a function that answers at once: the
-// map's SupportTexDisplay, the generator's SymFlags, the context's own UVW
-// and DUVW, the sampler's SetTileNumbers, the block's GetParameterType of
-// each flag. What the calls alone cost, which no sample path can go below.
-void HostCalls(benchmark::State& state)
-{
-    MapPtr map = NewMap(state, 0, true);
-    if (!map)
-        return;
-    // Seen only as the host sees them: every call goes through a table.
-    Texmap* tex = map.get();
-    UVGen* gen = map->uvGen;
-    MapSampler* sampler = &map->sampler;
-    IParamBlock* pb = map->pblock;
-    benchmark::DoNotOptimize(tex);
-    benchmark::DoNotOptimize(gen);
-    benchmark::DoNotOptimize(sampler);
-    benchmark::DoNotOptimize(pb);
-    sim::SimShadeContext context;
-    ShadeContext* sc = &context;
-    benchmark::DoNotOptimize(sc);
-    const Positions& p = SpreadPositions();
-    for (auto _ : state)
-        for (std::size_t i = 0; i < BATCH; ++i) {
-            context.u = p.u[i];
-            int answers = tex->SupportTexDisplay() + gen->SymFlags();
-            const Point3 uvw = sc->UVW(1);
-            const Point3 duvw = sc->DUVW(1);
-            sampler->SetTileNumbers(0, 0);
-            for (int flag = PB_RADIAL; flag <= PB_ENCASE; ++flag) // the six flags
-                answers += pb->GetParameterType(flag);
-            benchmark::DoNotOptimize(answers);
-            benchmark::DoNotOptimize(uvw);
-            benchmark::DoNotOptimize(duvw);
-        }
-    SetItems(state, BATCH);
-}
-BENCHMARK(HostCalls);
 
 // ---------------------------------------------------------------- viewport
 
-void SizeArgs(benchmark::internal::Benchmark* b)
-{
-    b->ArgNames({"size", "keys"});
-    for (int64_t size : {64, 256, 512})
-        b->Args({size, 4});
-    b->Args({512, 499});
-    b->Unit(benchmark::kMicrosecond);
-}
+constexpr int VIEWPORT_SIZE = 512;
 
-// Handles dropped by DiscardTexHandle stay readable in the stand-in until
-// its bitmap state is reset; resetting outside the timing keeps memory flat.
-void DropDeletedHandles(benchmark::State& state)
-{
-    state.PauseTiming();
-    sim::ResetBitmapState();
-    state.ResumeTiming();
-}
+enum class Function { HORIZONTAL, VERTICAL, DIAGONAL, RADIAL, ENCASE, CUBIC };
 
-// The viewport bitmap built anew after a discard, as the viewport asks for
-// it after every edit.
-void Viewport(benchmark::State& state)
+const char* FunctionName(Function f)
 {
-    const int size = static_cast<int>(state.range(0));
-    MapPtr map = NewMap(state, static_cast<int32_t>(state.range(1)), true);
-    if (!map)
-        return;
-    sim::TexHandleMakerImpl maker(size);
-    for (auto _ : state) {
-        map->ActivateTexDisplay(FALSE);
-        DWORD handle = map->GetActiveTexHandle(0, maker);
-        benchmark::DoNotOptimize(handle);
-        DropDeletedHandles(state);
+    switch (f) {
+    case Function::HORIZONTAL:
+        return "Horizontal";
+    case Function::VERTICAL:
+        return "Vertical";
+    case Function::DIAGONAL:
+        return "Diagonal";
+    case Function::RADIAL:
+        return "Radial";
+    case Function::ENCASE:
+        return "Encase";
+    case Function::CUBIC:
+        return "Cubic";
     }
-    map->ActivateTexDisplay(FALSE);
-    sim::ResetBitmapState();
-    SetItems(state, static_cast<int64_t>(size) * size);
+    return "";
 }
-BENCHMARK(Viewport)->Apply(SizeArgs);
 
-// Floor of the bitmap: the same host calls with a constant colour (create
-// the bitmap, put every row, make the handle, delete the bitmap).
-void PlainFill(benchmark::State& state)
+// The one flag of f set, as the Setup page's radio buttons leave them.
+void ChooseFunction(GradientTexmap& map, Function f)
 {
-    const int size = static_cast<int>(state.range(0));
-    sim::TexHandleMakerImpl maker(size);
-    std::vector<BMM_Color_64> row(static_cast<std::size_t>(size), BMM_Color_64{0, 0, 51400, 65535});
-    for (auto _ : state) {
-        BitmapInfo bi;
-        bi.SetName("GMpTemp");
-        bi.SetWidth(size);
-        bi.SetHeight(size);
-        bi.SetType(BMM_TRUE_32);
-        Bitmap* const bm = TheManager->Create(&bi);
-        for (int y = 0; y < size; ++y)
-            bm->PutPixels(0, y, size, row.data());
-        TexHandle* const handle = maker.CreateHandle(bm, 0, 0);
-        bm->DeleteThis();
-        handle->DeleteThis();
-        DropDeletedHandles(state);
+    map.SetHorizontal(f == Function::HORIZONTAL, 0);
+    map.SetVertical(f == Function::VERTICAL, 0);
+    map.SetDiagonal(f == Function::DIAGONAL, 0);
+    map.SetRadial(f == Function::RADIAL, 0);
+    map.SetEncase(f == Function::ENCASE, 0);
+    map.SetCubic(f == Function::CUBIC, 0);
+}
+
+// Handles dropped by DiscardTexHandle keep their pixels in the stand-in
+// until its bitmap state is reset; both sides of a viewport pair reset it
+// after each bitmap, so that both free what they made.
+Side ViewportSide(MapPtr map, Function f)
+{
+    auto maker = std::make_shared<sim::TexHandleMakerImpl>(VIEWPORT_SIZE);
+    return Side{std::string("Viewport ") + FunctionName(f),
+                [map, f, maker] {
+                    ChooseFunction(*map, f);
+                    map->ActivateTexDisplay(FALSE);
+                    DWORD handle = map->GetActiveTexHandle(0, *maker);
+                    Consume(handle);
+                    map->ActivateTexDisplay(FALSE);
+                    sim::ResetBitmapState();
+                },
+                static_cast<double>(VIEWPORT_SIZE) * VIEWPORT_SIZE};
+}
+
+// The same host calls as the bitmap with one constant colour: create the
+// bitmap, put every row from a row allocated once, make the handle, delete
+// both.
+void PlainFill(sim::TexHandleMakerImpl& maker, const std::vector<BMM_Color_64>& row)
+{
+    BitmapInfo bi;
+    bi.SetName("GMpTemp");
+    bi.SetWidth(VIEWPORT_SIZE);
+    bi.SetHeight(VIEWPORT_SIZE);
+    bi.SetType(BMM_TRUE_32);
+    Bitmap* const bm = TheManager->Create(&bi);
+    for (int y = 0; y < VIEWPORT_SIZE; ++y)
+        bm->PutPixels(0, y, VIEWPORT_SIZE, const_cast<BMM_Color_64*>(row.data()));
+    TexHandle* const handle = maker.CreateHandle(bm, 0, 0);
+    bm->DeleteThis();
+    handle->DeleteThis();
+    sim::ResetBitmapState();
+}
+
+// The fill, and with lookups the interpolation arithmetic at every pixel's
+// u as the builder accumulates it.
+Side PlainFillSide(bool lookups)
+{
+    auto maker = std::make_shared<sim::TexHandleMakerImpl>(VIEWPORT_SIZE);
+    auto row = std::make_shared<std::vector<BMM_Color_64>>(VIEWPORT_SIZE, BMM_Color_64{0, 0, 51400, 65535});
+    const Segment* s = &DefaultSegment();
+    return Side{lookups ? "PlainFill + InterpOnly" : "PlainFill",
+                [maker, row, lookups, s] {
+                    PlainFill(*maker, *row);
+                    if (!lookups)
+                        return;
+                    const float step = static_cast<float>(1.0 / VIEWPORT_SIZE);
+                    for (int y = 0; y < VIEWPORT_SIZE; ++y) {
+                        float u = 0.0f;
+                        for (int x = 0; x < VIEWPORT_SIZE; ++x) {
+                            Consume(InterpOnly(*s, static_cast<double>(u)));
+                            u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
+                        }
+                    }
+                },
+                static_cast<double>(VIEWPORT_SIZE) * VIEWPORT_SIZE};
+}
+
+void RegisterViewport()
+{
+    const std::string size = std::to_string(VIEWPORT_SIZE) + "x" + std::to_string(VIEWPORT_SIZE);
+    struct Row {
+        Function f;
+        int32_t keys;
+        bool withLookups; // floor: the fill plus the arithmetic at every pixel
+        double target;
+    };
+    const Row rows[] = {
+        {Function::HORIZONTAL, 4, false, 1.1}, {Function::HORIZONTAL, 499, false, 0.0},
+        {Function::VERTICAL, 4, false, 0.0},   {Function::DIAGONAL, 4, true, 1.6},
+        {Function::RADIAL, 4, true, 1.6},      {Function::ENCASE, 4, true, 0.0},
+        {Function::CUBIC, 4, true, 0.0},
+    };
+    for (const Row& r : rows) {
+        Side floor = PlainFillSide(r.withLookups);
+        const std::string label = std::string("Viewport ") + size + " " + FunctionName(r.f) + ", " +
+                                  std::to_string(r.keys) + " keys / " + floor.name;
+        AddPair(label, ViewportSide(NewMap(r.keys, true), r.f), std::move(floor), r.target);
     }
-    sim::ResetBitmapState();
-    SetItems(state, static_cast<int64_t>(size) * size);
 }
-BENCHMARK(PlainFill)->Apply(SizeArgs);
 
-// Floor of the bitmap's colours: the viewport lookup on the map's table at
-// the very positions the builder samples (u from 0 in steps of 1/size, each
-// sum rounded to a 32-bit float), size x size of them.
-void ViewportLookups(benchmark::State& state)
+// ---------------------------------------------------------------- host share
+
+// The six flag reads of a sample, each its own call into the parameter
+// block with one scratch interval.
+Side ParamReadsSide()
 {
-    const int size = static_cast<int>(state.range(0));
-    MapPtr map = NewMap(state, static_cast<int32_t>(state.range(1)), true);
-    if (!map)
-        return;
-    const float step = static_cast<float>(1.0 / size);
-    const KeyTable& keys = map->keys;
-    for (auto _ : state)
-        for (int y = 0; y < size; ++y) {
-            float u = 0.0f;
-            for (int x = 0; x < size; ++x) {
-                Consume(GradientLookupClamped(keys, static_cast<double>(u)));
-                u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
-            }
-        }
-    SetItems(state, static_cast<int64_t>(size) * size);
+    MapPtr map = NewMap(0, true);
+    return Side{"ParamReads",
+                [map] {
+                    IParamBlock* pb = map->pblock;
+                    Opaque(pb);
+                    for (std::size_t i = 0; i < BATCH; ++i) {
+                        int flags[6];
+                        Interval scratch = FOREVER;
+                        pb->GetValue(PB_RADIAL, 0, flags[0], scratch);
+                        pb->GetValue(PB_DIAGONAL, 0, flags[1], scratch);
+                        pb->GetValue(PB_CUBIC, 0, flags[2], scratch);
+                        pb->GetValue(PB_HORIZONTAL, 0, flags[3], scratch);
+                        pb->GetValue(PB_VERTICAL, 0, flags[4], scratch);
+                        pb->GetValue(PB_ENCASE, 0, flags[5], scratch);
+                        Consume(flags);
+                    }
+                },
+                static_cast<double>(BATCH)};
 }
-BENCHMARK(ViewportLookups)->Apply(SizeArgs);
 
 // ---------------------------------------------------------------- editor
 
 // The whole gradient editor painted anew on the stand-in's GDI, its Setup
 // page opened in the stand-in material editor as the host opens it.
-void EditorRepaint(benchmark::State& state)
+Side EditorRepaintSide(int32_t n)
 {
-    MapPtr map = NewMap(state, static_cast<int32_t>(state.range(0)), true);
-    if (!map)
-        return;
-    {
+    struct Editor {
+        MapPtr map;
         sim::MaterialEditor editor;
-        if (!editor.Open(map.get())) {
-            state.SkipWithError("the map gives no Setup page");
-            return;
-        }
-        const HWND hwnd = static_cast<GradientDlg*>(editor.Dialog())->hEditor;
-        editor.Pump();
-        for (auto _ : state) {
-            InvalidateRect(hwnd, nullptr, FALSE);
-            UpdateWindow(hwnd);
-        }
+        HWND hwnd = nullptr;
+    };
+    auto e = std::make_shared<Editor>();
+    e->map = NewMap(n, true);
+    if (!e->editor.Open(e->map.get())) {
+        std::fprintf(stderr, "map_bench: the map gives no Setup page\n");
+        std::exit(1);
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+    e->hwnd = static_cast<GradientDlg*>(e->editor.Dialog())->hEditor;
+    e->editor.Pump();
+    return Side{"EditorRepaint",
+                [e] {
+                    InvalidateRect(e->hwnd, nullptr, FALSE);
+                    UpdateWindow(e->hwnd);
+                },
+                1.0};
 }
-BENCHMARK(EditorRepaint)->ArgName("keys")->Arg(4)->Arg(499)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------- files
 
@@ -382,78 +330,88 @@ std::string ScratchPath(const char* name)
     return theScratchDir + "/" + name;
 }
 
-void GradientFileSave(benchmark::State& state)
+void Fail(const std::string& what)
 {
-    auto keys = std::make_unique<KeyTable>();
-    FillTable(*keys, static_cast<int32_t>(state.range(0)), true);
-    const std::string path = ScratchPath("save.tg");
-    char err[512];
-    for (auto _ : state)
-        if (!WriteGradientFile(path.c_str(), *keys, err, sizeof err)) {
-            state.SkipWithError(err);
-            break;
-        }
+    std::fprintf(stderr, "map_bench: %s\n", what.c_str());
+    std::exit(1);
 }
-BENCHMARK(GradientFileSave)->ArgName("keys")->Arg(4)->Arg(499)->Unit(benchmark::kMicrosecond);
 
-void GradientFileLoad(benchmark::State& state)
+Side GradientFileSaveSide(int32_t n)
 {
-    auto keys = std::make_unique<KeyTable>();
-    FillTable(*keys, static_cast<int32_t>(state.range(0)), true);
+    auto keys = std::make_shared<KeyTable>();
+    FillTable(*keys, n, true);
+    const std::string path = ScratchPath("save.tg");
+    return Side{"GradientFileSave",
+                [keys, path] {
+                    char err[512];
+                    if (!WriteGradientFile(path.c_str(), *keys, err, sizeof err))
+                        Fail(err);
+                },
+                1.0};
+}
+
+Side GradientFileLoadSide(int32_t n)
+{
+    auto keys = std::make_shared<KeyTable>();
+    FillTable(*keys, n, true);
     const std::string path = ScratchPath("load.tg");
     char err[512];
-    if (!WriteGradientFile(path.c_str(), *keys, err, sizeof err)) {
-        state.SkipWithError(err);
-        return;
-    }
-    auto loaded = std::make_unique<KeyTable>();
-    for (auto _ : state)
-        if (!ReadGradientFile(path.c_str(), *loaded, err, sizeof err)) {
-            state.SkipWithError(err);
-            break;
-        }
+    if (!WriteGradientFile(path.c_str(), *keys, err, sizeof err))
+        Fail(err);
+    return Side{"GradientFileLoad",
+                [keys, path] {
+                    char error[512];
+                    if (!ReadGradientFile(path.c_str(), *keys, error, sizeof error))
+                        Fail(error);
+                },
+                1.0};
 }
-BENCHMARK(GradientFileLoad)->ArgName("keys")->Arg(4)->Arg(499)->Unit(benchmark::kMicrosecond);
 
-void SceneSave(benchmark::State& state)
+Side SceneSaveSide(int32_t n)
 {
-    MapPtr map = NewMap(state, static_cast<int32_t>(state.range(0)), true);
-    if (!map)
-        return;
+    MapPtr map = NewMap(n, true);
     const std::string path = ScratchPath("save.scene");
-    const std::vector<ReferenceTarget*> roots{map.get()};
-    std::string err;
-    for (auto _ : state)
-        if (!sim::SaveScene(path, roots, err)) {
-            state.SkipWithError(err.c_str());
-            break;
-        }
+    return Side{"SceneSave",
+                [map, path] {
+                    std::string err;
+                    if (!sim::SaveScene(path, {map.get()}, err))
+                        Fail(err);
+                },
+                1.0};
 }
-BENCHMARK(SceneSave)->ArgName("keys")->Arg(4)->Arg(499)->Unit(benchmark::kMicrosecond);
 
-void SceneLoad(benchmark::State& state)
+Side SceneLoadSide(int32_t n)
 {
-    MapPtr map = NewMap(state, static_cast<int32_t>(state.range(0)), true);
-    if (!map)
-        return;
+    MapPtr map = NewMap(n, true);
     const std::string path = ScratchPath("load.scene");
     std::string err;
-    if (!sim::SaveScene(path, {map.get()}, err)) {
-        state.SkipWithError(err.c_str());
-        return;
-    }
-    for (auto _ : state) {
-        std::vector<ReferenceTarget*> roots;
-        if (!sim::LoadScene(path, roots, err)) {
-            state.SkipWithError(err.c_str());
-            break;
-        }
-        for (ReferenceTarget* t : roots)
-            if (t)
-                t->DeleteThis();
+    if (!sim::SaveScene(path, {map.get()}, err))
+        Fail(err);
+    return Side{"SceneLoad",
+                [path] {
+                    std::vector<ReferenceTarget*> roots;
+                    std::string error;
+                    if (!sim::LoadScene(path, roots, error))
+                        Fail(error);
+                    for (ReferenceTarget* t : roots)
+                        if (t)
+                            t->DeleteThis();
+                },
+                1.0};
+}
+
+void RegisterTimings()
+{
+    AddTiming("ParamReads, per sample", ParamReadsSide());
+    for (int32_t n : {4, 499}) {
+        const std::string keys = ", " + std::to_string(n) + " keys";
+        AddTiming("EditorRepaint" + keys, EditorRepaintSide(n));
+        AddTiming("GradientFileSave" + keys, GradientFileSaveSide(n));
+        AddTiming("GradientFileLoad" + keys, GradientFileLoadSide(n));
+        AddTiming("SceneSave" + keys, SceneSaveSide(n));
+        AddTiming("SceneLoad" + keys, SceneLoadSide(n));
     }
 }
-BENCHMARK(SceneLoad)->ArgName("keys")->Arg(4)->Arg(499)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace sombril_bench
@@ -470,21 +428,26 @@ int main(int argc, char** argv)
     }
     theLibrary = library.get();
 
-    char dir[] = "/tmp/sombril-bench-XXXXXX";
-    if (!mkdtemp(dir)) {
-        std::perror("map_bench: cannot make a scratch folder");
+    std::error_code ec;
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path(ec) /
+        ("sombril-bench-" + std::to_string(std::filesystem::file_time_type::clock::now()
+                                               .time_since_epoch()
+                                               .count()));
+    if (ec || !std::filesystem::create_directory(dir, ec)) {
+        std::fprintf(stderr, "map_bench: cannot make a scratch folder: %s\n", ec.message().c_str());
         return 1;
     }
-    theScratchDir = dir;
+    theScratchDir = dir.string();
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    for (const char* name : {"save.tg", "load.tg", "save.scene", "load.scene"})
-        std::remove(ScratchPath(name).c_str());
-    rmdir(dir);
-    return 0;
+    int code = 0;
+    {
+        RegisterQueries();
+        RegisterViewport();
+        RegisterTimings();
+        code = RunRegistered(argc, argv);
+        ClearRegistered(); // the maps go before their library
+    }
+    std::filesystem::remove_all(dir, ec);
+    return code;
 }

@@ -1,5 +1,9 @@
 #include "gradient/keytable.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 #include "gradient/truncate.h"
 
 namespace {
@@ -43,62 +47,140 @@ float Slope(const GradientKey& k0, const GradientKey& k1, int c)
     return static_cast<float>((static_cast<double>(Channel(k1, c)) - Channel(k0, c)) / span);
 }
 
+// Record r of q as the plain scan sees it, from the running maximum and
+// the slopes already in x; t is the first key whose running maximum
+// reaches q (any t for a q at or below base or beyond the last key). q is
+// 64-bit: the record above the top is one past INT32_MAX for a table that
+// reaches it.
+LookupRecord Record(const KeyTable& keys, int64_t q, int32_t t)
+{
+    const KeyIndex& x = keys.index;
+    const int32_t n = keys.count;
+    LookupRecord r{};
+    const GradientKey* from;
+    r.low = 0.0f;
+    r.high = 1.0f;
+    if (q > keys.slots[n].pos) {
+        // Beyond the last key: its colour, never limited.
+        from = &keys.slots[n];
+        r.low = -std::numeric_limits<float>::infinity();
+        r.high = std::numeric_limits<float>::infinity();
+    } else if (q <= keys.slots[1].pos) {
+        from = &keys.slots[1];
+    } else {
+        from = &keys.slots[t - 1];
+        r.start = ScaledPosition(from->pos);
+        for (int c = 0; c < 3; ++c)
+            r.slope[c] = static_cast<double>(x.slope[t][c]);
+    }
+    r.from[0] = from->r;
+    r.from[1] = from->g;
+    r.from[2] = from->b;
+    r.from[3] = 255.0;
+    return r;
+}
+
+// Walks q over the records' range with t, the first key whose running
+// maximum reaches q, calling visit(j, q, t) for record j.
+template <typename Visit>
+void ForEachRecord(const KeyTable& keys, Visit visit)
+{
+    const KeyIndex& x = keys.index;
+    int32_t t = 1;
+    for (int32_t j = 0; j < x.records; ++j) {
+        const int64_t q = static_cast<int64_t>(x.base) + j;
+        while (t < keys.count && x.most[t] < q)
+            ++t;
+        visit(j, q, t);
+    }
+}
+
+// Channels within this bound interpolate to values below 2^24 in
+// magnitude: a value stays within its segment's two channels, give or take
+// a unit or two of the 32-bit slope's rounding. So no limiting is needed
+// before it is cut, and the cut value scales exactly in float (see the
+// lookup).
+constexpr int32_t RECORD_CHANNEL_LIMIT = 1 << 23;
+
+bool NarrowChannels(const KeyTable& keys)
+{
+    for (int32_t k = 1; k <= keys.count; ++k) {
+        const GradientKey& key = keys.slots[k];
+        for (const int32_t c : {key.r, key.g, key.b})
+            if (c > RECORD_CHANNEL_LIMIT || c < -RECORD_CHANNEL_LIMIT)
+                return false;
+    }
+    return true;
+}
+
+// How many records the table needs (0: too wide for them, or channels too
+// wide), for base and the top of the running maximum. In 64 bits:
+// positions from a file may lie anywhere in int32.
+int32_t RecordsNeeded(const KeyTable& keys, int32_t base, int32_t top)
+{
+    const int64_t needed = static_cast<int64_t>(top) - base + 2;
+    return needed <= INDEX_SPAN && NarrowChannels(keys) ? static_cast<int32_t>(needed) : 0;
+}
+
+double Below(int32_t base, int32_t j)
+{
+    return j == 0 ? -std::numeric_limits<double>::infinity() : ScaledPosition(base + (j - 1));
+}
+
 }  // namespace
 
 void KeyTable::KeysChanged()
 {
     KeyIndex& x = index;
-    x.span = 0;
+    x.records = 0;
+    x.base = 0;
     if (count <= 0)
         return;
     x.most[1] = slots[1].pos;
     for (int32_t k = 2; k <= count; ++k)
         x.most[k] = NextMost(x.most[k - 1], slots[k].pos);
 
-    // In 64 bits: positions from a file may lie anywhere in int32.
-    const int64_t rise = static_cast<int64_t>(x.most[count]) - x.most[1];
-    if (rise < INDEX_SPAN) {
-        x.span = static_cast<int32_t>(rise) + 1;
-        int32_t i = 1;
-        for (int32_t q = 0; q < x.span; ++q) {
-            while (x.most[i] < x.most[1] + q)
-                ++i;
-            x.first[q] = static_cast<int16_t>(i);
-        }
-    }
-
     for (int32_t t = 2; t <= count; ++t)
         for (int c = 0; c < 3; ++c)
             x.slope[t][c] = Slope(slots[t - 1], slots[t], c);
+
+    x.base = std::min(slots[1].pos, slots[count].pos);
+    x.records = RecordsNeeded(*this, x.base, x.most[count]);
+    x.estimateOffset = 1.5 - x.base;
+    x.lastRecord = x.records - 1;
+    ForEachRecord(*this, [this, &x](int32_t j, int64_t q, int32_t t) {
+        x.below[j] = Below(x.base, j);
+        x.record[j] = Record(*this, q, t);
+    });
 }
 
 bool KeyTable::IndexCurrent() const
 {
     const KeyIndex& x = index;
     if (count <= 0)
-        return x.span == 0;
+        return x.records == 0;
     if (x.most[1] != slots[1].pos)
         return false;
     for (int32_t k = 2; k <= count; ++k)
         if (x.most[k] != NextMost(x.most[k - 1], slots[k].pos))
             return false;
 
-    const int64_t rise = static_cast<int64_t>(x.most[count]) - x.most[1];
-    if (x.span != (rise < INDEX_SPAN ? rise + 1 : 0))
-        return false;
-    for (int32_t q = 0; q < x.span; ++q) {
-        const int32_t i = x.first[q];
-        if (i < 1 || i > count || x.most[i] < x.most[1] + q ||
-            (i > 1 && x.most[i - 1] >= x.most[1] + q))
-            return false;
-    }
-
     // Bit for bit: a NaN can never be stored here, so == compares bits.
     for (int32_t t = 2; t <= count; ++t)
         for (int c = 0; c < 3; ++c)
             if (x.slope[t][c] != Slope(slots[t - 1], slots[t], c))
                 return false;
-    return true;
+
+    if (x.base != std::min(slots[1].pos, slots[count].pos) ||
+        x.records != RecordsNeeded(*this, x.base, x.most[count]) ||
+        x.estimateOffset != 1.5 - x.base || x.lastRecord != x.records - 1)
+        return false;
+    bool same = true;
+    ForEachRecord(*this, [this, &x, &same](int32_t j, int64_t q, int32_t t) {
+        const LookupRecord r = Record(*this, q, t);
+        same = same && std::memcmp(&x.record[j], &r, sizeof r) == 0 && x.below[j] == Below(x.base, j);
+    });
+    return same;
 }
 
 void KeyTable::ResetKeys()

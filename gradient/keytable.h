@@ -31,6 +31,9 @@ constexpr float GRADIENT_POS_SCALE = 0x1.B4E81Cp-9f;
 // Channels are scaled by the 32-bit float nearest to 1/255 (bit pattern
 // 0x3B808081), a multiplication, not a division by 255.
 constexpr float GRADIENT_CHANNEL_SCALE = 0x1.010102p-8f;
+// A mono value is the mean of the three channels, each limited to 0-1, taken
+// with the 32-bit float nearest to 1/3 (bit pattern 0x3EAAAAAB) in double.
+constexpr float GRADIENT_MONO_SCALE = 0x1.555556p-2f;
 
 // A key position on the 0-1 gradient scale, the product taken in double.
 // Scaling by the positive S keeps the order of positions.
@@ -39,36 +42,60 @@ inline double ScaledPosition(int32_t pos)
     return static_cast<double>(pos) * static_cast<double>(GRADIENT_POS_SCALE);
 }
 
-// Positions that the direct table of a KeyIndex covers.
+// Whole positions that the records of a KeyIndex can cover.
 constexpr int32_t INDEX_SPAN = 512;
+
+// What a lookup does for the gradient positions of one whole position q
+// (those above q - 1's scaled position and at most q's): the colour at d is
+// from + (d - start) * slope in each channel, truncated toward zero and
+// scaled. The key 1 and beyond-the-last-key colours are records with slopes
+// of 0. Four lanes for SSE2, held in double as the arithmetic takes them
+// (the slopes are the 32-bit ones, widened); the fourth, 255 with a slope of
+// 0, gives the alpha of 1 (255 times the 32-bit 1/255 rounds to 1.0f).
+struct LookupRecord {
+    double slope[4];
+    double from[4];
+    double start;
+    float low, high; // the clamped lookup's limits: 0 and 1, none beyond the last key
+};
 
 // What the lookups read besides the keys, derived from count and keys
 // 1..count by KeyTable::KeysChanged. Never saved: files, scenes and copies
 // carry the keys and rebuild it.
 //
-// Finding the key. The lookups want the first key in table order whose
-// scaled position reaches a gradient position d. The running maximum
-// most[i] of the positions of keys 1..i never decreases, and the first i
-// where it reaches a position q is the first key whose own position reaches
-// q, since no key before it does. The lookup turns d into the smallest
-// position q whose scaled position reaches d, so the key found this way is
-// the one a scan of the table in order stops at, whatever the order of the
-// keys.
+// The lookups want the first key t in table order whose scaled position
+// reaches a gradient position d. Call q the smallest whole position whose
+// scaled position reaches d: a key reaches d exactly when its position
+// reaches q, so t, and with it the whole colour, depends on q alone. While
+// the positions lie within INDEX_SPAN - 2 of each other (every table the
+// editor makes) there is one record per q, built when the keys change, and
+// a lookup is an estimate of q from d / S, one downward correction, and the
+// arithmetic of the record. Wider tables, and tables with a channel beyond
+// +-2^23 (only a file makes them), whose interpolated values could need
+// limiting to int32 before they are cut and would not scale exactly in
+// float, have no records; their lookups
+// find t through the running maximum most[i] of the positions of keys
+// 1..i, which never decreases and first reaches q at t, by halving.
 //
-// Interpolating. slope[t] holds the three 32-bit slopes (red, green, blue)
-// from key t - 1 to key t, each the integer difference of the channels
-// over the difference of the scaled positions, as the lookups use them.
-// A segment that does not rise (key t - 1 at or beyond key t) is never
-// interpolated, and its slopes are 0.
+// slope[t] holds the three 32-bit slopes (red, green, blue) from key t - 1
+// to key t, each the integer difference of the channels over the
+// difference of the scaled positions. A segment that does not rise (key
+// t - 1 at or beyond key t) is never interpolated, and its slopes are 0.
 struct KeyIndex {
     int32_t most[GRADIENT_SLOTS]; // most[i]: largest position of keys 1..i
-    // While most grows by less than INDEX_SPAN from key 1 to the last key
-    // (so for every table the editor makes), first[q] is the first i where
-    // most[i] reaches most[1] + q, for q below span; span is 0 for wider
-    // tables, which are searched by halving instead.
-    int32_t span;
-    int16_t first[INDEX_SPAN];
     float slope[GRADIENT_SLOTS][3];
+    // Records of q = base .. base + records - 1, records 0 for a wide table.
+    // base is the lower of key 1's and the last key's positions, below it
+    // every d takes key 1's colour; beyond the top every d takes the last
+    // key's.
+    int32_t base;
+    int32_t records;
+    double estimateOffset; // 1.5 - base: round(d / S) + 1 - base is d / S + estimateOffset, cut
+    double lastRecord;     // records - 1
+    // below[j]: the scaled position of base + j - 1, the upper end of the
+    // positions of record j - 1 (minus infinity for j = 0).
+    double below[INDEX_SPAN];
+    LookupRecord record[INDEX_SPAN];
 };
 
 // The keys of one map plus its editing state. A plain record: a map
@@ -132,11 +159,25 @@ static_assert(std::is_standard_layout<KeyTable>::value &&
 // between with channels truncated toward zero. An empty table gives
 // (0, 0, 0, 0); a NaN position gives the first key's colour. Reads keys
 // 1..count and their index only; changes nothing. The cost does not depend
-// on count for tables the editor makes, and grows with its logarithm for
-// any other.
+// on count or on the order of the keys for tables the editor makes, and
+// grows with the logarithm of count for any other.
 AColor GradientLookup(const KeyTable& keys, double d);
 
 // The same for the viewport, except that interpolated colours (and the first
 // key's colour) have each channel limited to 0-1. Beyond the last key the
 // colour is not limited.
 AColor GradientLookupClamped(const KeyTable& keys, double d);
+
+// GradientLookup's colour with each channel, alpha included, times factor:
+// widened to double, multiplied and rounded once to a float. An empty table
+// gives (0, 0, 0, 0) whatever the factor.
+AColor GradientLookupScaled(const KeyTable& keys, double d, float factor);
+
+// The mono value of GradientLookup's colour at d: ((b + g) + r) in double,
+// each channel first limited to 0-1 (anything not at least 0 becoming 0),
+// times GRADIENT_MONO_SCALE and rounded once to a float. An empty table
+// gives 0.
+float GradientLookupMono(const KeyTable& keys, double d);
+
+// GradientLookupClamped at d[0..n-1] into out[0..n-1]: a viewport row.
+void GradientLookupClampedRow(const KeyTable& keys, const double* d, int n, AColor* out);

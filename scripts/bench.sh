@@ -1,148 +1,139 @@
 #!/usr/bin/env bash
-# Builds the bench preset, runs both benchmark programs (JSON results in
-# build/bench/results/) and prints the ratios of each hot path to its floor,
-# of 499 keys to 4, and the three targets with their verdicts. Every ratio
-# is taken between medians of the same run; the repetitions of all the
-# benchmarks of a program are interleaved, so that a busy moment of the
-# machine does not fall on one side of a ratio only.
+# Builds the benchmark programs, runs each of them in several processes and
+# prints every ratio as the median over the processes of each process's
+# median of paired rounds (bench/paired.h: both sides of a ratio interleaved
+# batch by batch in one process, in random order), with the spread over the
+# processes, the time per item of both sides, and each target's verdict.
+# Raw lines and the table land in the build folder's results/.
 #
-#   BENCH_REPETITIONS  repetitions of each benchmark (default 5)
-#   BENCH_MIN_TIME     seconds each repetition runs at least (default 0.2)
-#   BENCH_FILTER       a --benchmark_filter for both programs (default all)
+#   scripts/bench.sh              native Release build (build/bench)
+#   scripts/bench.sh --windows    the windows build's programs under Wine
+#                                 (build/windows-bench); the same rows, whose
+#                                 targets are read on the native build only
+#
+#   BENCH_PROCESSES  processes per program (default 5)
+#   BENCH_ROUNDS     paired rounds per ratio in each process (default 31)
+#   BENCH_FILTER     only rows whose name contains this text
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-repetitions=${BENCH_REPETITIONS:-5}
-min_time=${BENCH_MIN_TIME:-0.2}
-filter=${BENCH_FILTER:-.}
+windows=0
+case "${1:-}" in
+  "") ;;
+  --windows) windows=1 ;;
+  -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  *) echo "bench: unknown argument '$1' (try --help)" >&2; exit 2 ;;
+esac
+processes=${BENCH_PROCESSES:-5}
+rounds=${BENCH_ROUNDS:-31}
+filter=${BENCH_FILTER:-}
 
 command -v python3 >/dev/null || { echo "bench: python3 is needed for the ratio table" >&2; exit 1; }
 
-cmake --preset bench >/dev/null
-cmake --build --preset bench >&2
+if [ "$windows" = 1 ]; then
+  preset=windows-bench
+  # Wine wants its prefix, kept in the build folder, as an absolute path.
+  build=$PWD/build/windows-bench
+  run() { cmake/wine-run.sh "$build" "$build/bin/$1.exe" "${@:2}"; }
+  trap 'cmake/wine-run.sh --stop "$build"' EXIT
+else
+  preset=bench
+  build=build/bench
+  # The bitmaps are 2 MB: with glibc's thresholds fixed, every process
+  # reuses the memory the last bitmap freed instead of mapping fresh pages
+  # in some processes and not in others.
+  export GLIBC_TUNABLES=glibc.malloc.mmap_threshold=67108864:glibc.malloc.trim_threshold=268435456
+  run() { "$build/bin/$1" "${@:2}"; }
+fi
 
-results=build/bench/results
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" >&2
+
+results=$build/results
 mkdir -p "$results"
+rm -f "$results"/*.tsv
 for program in gradient_bench map_bench; do
-  echo "bench: running $program ($repetitions repetitions of at least ${min_time}s)" >&2
-  "build/bench/bin/$program" \
-    --benchmark_filter="$filter" \
-    --benchmark_repetitions="$repetitions" \
-    --benchmark_enable_random_interleaving=true \
-    --benchmark_min_time="$min_time" \
-    --benchmark_report_aggregates_only=true \
-    --benchmark_out="$results/$program.json" \
-    --benchmark_out_format=json >/dev/null
+  for p in $(seq 1 "$processes"); do
+    echo "bench: $program, process $p of $processes ($rounds rounds per ratio)" >&2
+    run "$program" --rounds="$rounds" --filter="$filter" | tr -d '\r' >"$results/$program.$p.tsv"
+  done
 done
 
-compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/bench/CMakeCache.txt)
+if [ "$windows" = 1 ]; then
+  machine="windows build (32-bit, mingw-w64 $(i686-w64-mingw32-g++-posix -dumpversion)) under $(wine --version 2>/dev/null || echo Wine)"
+else
+  compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
+  machine="native build, $("$compiler" --version | head -n 1), Release"
+fi
 {
   echo "Machine: $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
-       "$("$compiler" --version | head -n 1), Release build; median of $repetitions repetitions"
+       "load average $(cut -d' ' -f1-3 /proc/loadavg); $machine;" \
+       "median over $processes processes of $rounds paired rounds each"
   echo
-  python3 - "$results/gradient_bench.json" "$results/map_bench.json" <<'EOF'
-
-import json
+  python3 - "$windows" "$results"/*.tsv <<'EOF'
+import statistics
 import sys
 
-SCALE = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
-median = {}
-wall = {}
-for path in sys.argv[1:]:
+windows = sys.argv[1] == "1"
+pairs = {}    # name -> lists of per-process values
+order = []
+timings = {}
+torder = []
+for path in sys.argv[2:]:
     with open(path) as f:
-        data = json.load(f)
-    # Medians of the repetitions; a single repetition has no aggregates and
-    # stands for itself.
-    for b in data["benchmarks"]:
-        name = b["run_name"]
-        if b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median" or \
-                b.get("run_type") == "iteration" and name not in median:
-            median[name] = b["cpu_time"] * SCALE[b["time_unit"]]
-            wall[name] = b["real_time"] * SCALE[b["time_unit"]]
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if fields[0] == "pair":
+                name, ratio, num, den, target = fields[1], *map(float, fields[2:6])
+                if name not in pairs:
+                    pairs[name] = {"ratio": [], "num": [], "den": [], "target": target}
+                    order.append(name)
+                pairs[name]["ratio"].append(ratio)
+                pairs[name]["num"].append(num)
+                pairs[name]["den"].append(den)
+            elif fields[0] == "timing":
+                if fields[1] not in timings:
+                    timings[fields[1]] = []
+                    torder.append(fields[1])
+                timings[fields[1]].append(float(fields[2]))
 
-def t(name):
-    if name not in median:
-        raise SystemExit(f"bench: no result for {name} (filtered out?)")
-    return median[name]
+def ns(v):
+    return f"{v:.2f} ns" if v < 1e3 else f"{v / 1e3:,.1f} us" if v < 1e6 else f"{v / 1e6:,.2f} ms"
 
-def per_item(name, items):
-    return t(name) / items
+def verdict(value, target):
+    if not target:
+        return ""
+    if windows:
+        return f"(native target <= {target:g}; none here)"
+    return f"target <= {target:g}: " + ("met" if value <= target else "NOT met")
 
-BATCH = 4096
-rows = []
-def ratio(label, num, den, target=None):
-    r = num / den
-    verdict = ""
-    if target is not None:
-        verdict = f"target <= {target:g}: " + ("met" if r <= target else "NOT met")
-    rows.append((label, r, verdict))
+print("| ratio | median | spread | per item, each side | |")
+print("|---|---:|---:|---:|---|")
+for name in order:
+    p = pairs[name]
+    r = statistics.median(p["ratio"])
+    print(f"| {name} | {r:.2f} | {min(p['ratio']):.2f}-{max(p['ratio']):.2f} | "
+          f"{ns(statistics.median(p['num']))} / {ns(statistics.median(p['den']))} | "
+          f"{verdict(r, p['target'])} |")
 
-# Paths against their floors.
-ratio("Lookup, 4 keys sorted / input loop", t("Lookup/keys:4/sorted:1"), t("InputLoop"))
-ratio("Lookup, 499 keys sorted / input loop", t("Lookup/keys:499/sorted:1"), t("InputLoop"))
-for keys in (4, 499):
-    for s in (1, 0):
-        order = "sorted" if s else "unsorted"
-        bare = t(f"BareLookup/keys:{keys}/sorted:{s}")
-        ratio(f"ColorSample, {keys} keys {order} / bare lookup", t(f"ColorSample/keys:{keys}/sorted:{s}"), bare)
-        ratio(f"EvalColor, {keys} keys {order} / bare lookup", t(f"EvalColor/keys:{keys}/sorted:{s}"), bare,
-              2 if (keys, s) == (4, 1) else None)
-        ratio(f"EvalMono, {keys} keys {order} / bare lookup", t(f"EvalMono/keys:{keys}/sorted:{s}"), bare)
-        ratio(f"EvalNormalPerturb, {keys} keys {order} / 4 bare lookups",
-              t(f"EvalNormalPerturb/keys:{keys}/sorted:{s}"), 4 * bare)
-for size, keys in ((64, 4), (256, 4), (512, 4), (512, 499)):
-    floor = t(f"PlainFill/size:{size}/keys:{keys}") + t(f"ViewportLookups/size:{size}/keys:{keys}")
-    ratio(f"Viewport {size}, {keys} keys / (plain fill {size} + {size}x{size} bare lookups)",
-          t(f"Viewport/size:{size}/keys:{keys}"), floor, 3 if (size, keys) == (512, 4) else None)
+# Every configuration of the rendering lookup against the others: each is
+# read against its own paired floor, so the load of the moment cancels.
+lookups = [n for n in order if n.startswith("Lookup, ")]
+if lookups:
+    medians = {n: statistics.median(pairs[n]["ratio"]) for n in lookups}
+    slow = max(lookups, key=medians.get)
+    fast = min(lookups, key=medians.get)
+    spread = medians[slow] / medians[fast]
+    print()
+    print(f"Slowest lookup configuration / fastest, each over its InterpOnly: "
+          f"{spread:.2f} ({slow[8:-13]} over {fast[8:-13]}); {verdict(spread, 1.15)}")
 
-# Many keys against few.
-for s in (1, 0):
-    order = "sorted" if s else "unsorted"
-    ratio(f"Lookup, 499 / 4 keys, {order}", t(f"Lookup/keys:499/sorted:{s}"), t(f"Lookup/keys:4/sorted:{s}"))
-    ratio(f"LookupClamped, 499 / 4 keys, {order}", t(f"LookupClamped/keys:499/sorted:{s}"),
-          t(f"LookupClamped/keys:4/sorted:{s}"))
-    ratio(f"ColorSample, 499 / 4 keys, {order}", t(f"ColorSample/keys:499/sorted:{s}"),
-          t(f"ColorSample/keys:4/sorted:{s}"), 1.5)
-    ratio(f"EvalColor, 499 / 4 keys, {order}", t(f"EvalColor/keys:499/sorted:{s}"),
-          t(f"EvalColor/keys:4/sorted:{s}"))
-
-# The host's share of a colour sample, which no lookup can make smaller.
-bare = t("BareLookup/keys:4/sorted:1")
-ratio("ParamReads (six flag reads) / bare lookup, 4 keys", t("ParamReads"), bare)
-ratio("EvalColorEmpty (generator and sampler, no lookup) / bare lookup, 4 keys", t("EvalColorEmpty"), bare)
-ratio("HostCalls (the ten calls of a colour sample, answered at once) / bare lookup, 4 keys",
-      t("HostCalls"), bare)
-
-print("| ratio | value | |")
-print("|---|---:|---|")
-for label, r, verdict in rows:
-    print(f"| {label} | {r:.2f} | {verdict} |")
-print()
-print("| path | median per item |")
-print("|---|---:|")
-def show(label, ns):
-    print(f"| {label} | {ns:.1f} ns |" if ns < 1e3 else f"| {label} | {ns / 1e3:,.1f} us |")
-show("InputLoop, per position", per_item("InputLoop", BATCH))
-for keys in (2, 4, 32, 499):
-    for s in (1, 0):
-        order = "sorted" if s else "unsorted"
-        show(f"Lookup, {keys} keys {order}", per_item(f"Lookup/keys:{keys}/sorted:{s}", BATCH))
-        show(f"LookupClamped, {keys} keys {order}", per_item(f"LookupClamped/keys:{keys}/sorted:{s}", BATCH))
-for name in ("BareLookup", "ColorSample", "EvalColor", "EvalMono", "EvalNormalPerturb"):
-    for keys in (4, 499):
-        show(f"{name}, {keys} keys sorted", per_item(f"{name}/keys:{keys}/sorted:1", BATCH))
-show("ParamReads, per sample", per_item("ParamReads", BATCH))
-show("EvalColorEmpty, per sample", per_item("EvalColorEmpty", BATCH))
-show("HostCalls, per sample", per_item("HostCalls", BATCH))
-for size, keys in ((64, 4), (256, 4), (512, 4), (512, 499)):
-    for name in ("Viewport", "PlainFill", "ViewportLookups"):
-        show(f"{name} {size}x{size}, {keys} keys, whole bitmap", t(f"{name}/size:{size}/keys:{keys}"))
-for keys in (4, 499):
-    show(f"EditorRepaint, {keys} keys", t(f"EditorRepaint/keys:{keys}"))
-# Files are timed on the wall clock: the system's share is part of a save.
-for keys in (4, 499):
-    for name in ("GradientFileSave", "GradientFileLoad", "SceneSave", "SceneLoad"):
-        t(f"{name}/keys:{keys}")
-        show(f"{name}, {keys} keys (wall clock)", wall[f"{name}/keys:{keys}"])
+if torder:
+    print()
+    print("| timing | median per item | spread |")
+    print("|---|---:|---:|")
+    for name in torder:
+        v = timings[name]
+        print(f"| {name} | {ns(statistics.median(v))} | {ns(min(v))}-{ns(max(v))} |")
 EOF
 } | tee "$results/ratios.md"

@@ -20,7 +20,7 @@ fi
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev
   libcli11-dev libpng-dev libexpat1-dev
   binutils-mingw-w64-i686 zlib1g-dev
   g++-mingw-w64-i686 mingw-w64-i686-dev libz-mingw-w64-dev googletest

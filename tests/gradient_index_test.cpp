@@ -41,9 +41,10 @@ std::string ColourBits(const AColor& c)
 
 // Random tables of the kinds that matter: any count from 0 to 499; keys
 // sorted, in any order, nearly sorted or reversed; positions within the
-// editor's range, wider (so that the direct table does not cover them, or
-// only just does), anywhere in int32, or crowded onto a few values so that
-// keys coincide; channels in 0-255 or anywhere.
+// editor's range, wider (so that the records do not cover them, or only
+// just do), anywhere in int32, crowded onto a few values so that keys
+// coincide, or within a few hundred of either end of int32; channels in
+// 0-255, anywhere, at the ends of int32, or at the bound of the records.
 class TableMaker {
 public:
     explicit TableMaker(uint64_t seed) : rng(seed) {}
@@ -51,24 +52,27 @@ public:
     void Make(KeyTable& t)
     {
         t.count = Count();
-        const int kind = Pick(5);
+        const int kind = Pick(6);
         const int32_t width = kind == 0   ? 301
-                              : kind == 1 ? 505 + Pick(12) // around the direct table's span
+                              : kind == 1 ? 505 + Pick(12) // around the records' span
                               : kind == 2 ? 5000
                                           : 0;
         const int32_t crowd = 1 + Pick(4);
+        const bool top = Pick(2) == 0;
         for (int32_t k = 1; k <= t.count; ++k) {
             GradientKey& key = t.slots[k];
             if (kind == 3)
                 key.pos = static_cast<int32_t>(rng());
             else if (kind == 4)
                 key.pos = 100 + 50 * Pick(crowd);
+            else if (kind == 5) // an end of int32 and the few hundred beside it
+                key.pos = top ? INT32_MAX - Pick(400) : INT32_MIN + Pick(400);
             else
                 key.pos = Pick(width) - (Pick(3) == 0 ? width / 4 : 0);
-            const bool wide = Pick(8) == 0;
-            key.r = Channel(wide);
-            key.g = Channel(wide);
-            key.b = Channel(wide);
+            const int channels = Pick(8);
+            key.r = Channel(channels);
+            key.g = Channel(channels);
+            key.b = Channel(channels);
         }
         GradientKey* first = t.slots + 1;
         GradientKey* end = t.slots + 1 + t.count;
@@ -124,8 +128,54 @@ public:
         }
     }
 
+    // count positions drawn at random over the table's scaled range and a
+    // little beyond (some of them then just beside a key's own position).
+    std::vector<double> RandomRun(const KeyTable& t, int count)
+    {
+        const auto [lo, hi] = Range(t);
+        std::uniform_real_distribution<double> spread(lo, hi);
+        std::vector<double> run;
+        for (int i = 0; i < count; ++i)
+            run.push_back(Pick(4) == 0 ? Position(t) : spread(rng));
+        return run;
+    }
+
+    // count positions of a viewport row from a random start in the table's
+    // range: a 32-bit float stepped by a 512th of the range, each sum
+    // rounded to a float as the viewport accumulates u.
+    std::vector<double> ScanlineRun(const KeyTable& t, int count)
+    {
+        const auto [lo, hi] = Range(t);
+        float u = static_cast<float>(std::uniform_real_distribution<double>(lo, hi)(rng));
+        const float step = static_cast<float>((hi - lo) / 512.0);
+        std::vector<double> run;
+        for (int i = 0; i < count; ++i) {
+            run.push_back(static_cast<double>(u));
+            u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
+        }
+        return run;
+    }
+
 private:
     int32_t Pick(int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint64_t>(n)); }
+
+    // The scaled positions of the lowest and highest keys, widened by a
+    // tenth of the distance between them and at least two positions.
+    std::pair<double, double> Range(const KeyTable& t)
+    {
+        if (t.count <= 0)
+            return {-0.1, 1.1};
+        int32_t lo = t.slots[1].pos;
+        int32_t hi = lo;
+        for (int32_t k = 2; k <= t.count; ++k) {
+            lo = std::min(lo, t.slots[k].pos);
+            hi = std::max(hi, t.slots[k].pos);
+        }
+        const double a = reference::ScaledPos(GradientKey{lo, 0, 0, 0});
+        const double b = reference::ScaledPos(GradientKey{hi, 0, 0, 0});
+        const double margin = std::max((b - a) / 10.0, 2.0 * GRADIENT_POS_SCALE);
+        return {a - margin, b + margin};
+    }
 
     int32_t Count()
     {
@@ -141,63 +191,126 @@ private:
         }
     }
 
-    int32_t Channel(bool wide)
+    // Mostly 0-255; now and then anything, an end of int32, one side or the
+    // other of 2^23, beyond which a table has no records, or up to 2^26.
+    int32_t Channel(int kind)
     {
-        return wide ? static_cast<int32_t>(rng()) : Pick(256);
+        switch (kind) {
+        case 0:
+            return static_cast<int32_t>(rng());
+        case 1: {
+            const int32_t ends[] = {INT32_MIN, INT32_MAX, INT32_MIN + 1, INT32_MAX - 1};
+            return ends[Pick(4)];
+        }
+        case 2: {
+            const int32_t bound[] = {1 << 23, (1 << 23) + 1, -(1 << 23), -(1 << 23) - 1};
+            return bound[Pick(4)];
+        }
+        case 3: // within 2^26: whole numbers beyond 2^24 are not all floats
+            return Pick(1 << 27) - (1 << 26);
+        default:
+            return Pick(256);
+        }
     }
 
     std::mt19937_64 rng;
 };
 
-// 100,000 tables with 2 positions each: 200,000 comparisons of each lookup.
+// 100,000 tables, each with positions in the three orders the benchmarks
+// use: 2 chosen ones (keys' own positions, specials, any bits), 4 random
+// ones over its range and 8 of a viewport row: 1,400,000 comparisons of
+// each lookup (the scaled one with a factor from a list, the mono one, the
+// viewport's row lookup over the table's 14 positions at once, and 13).
 TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
 {
     TableMaker maker(0x5EED0001u);
     auto t = std::make_unique<KeyTable>();
+    // Intensities for the scaled lookup, the odd ones included.
+    const float factors[] = {1.0f, 0.5f, 2.5f, 0.3f, -1.0f, 0.0f, 1e30f, 1e-40f,
+                             std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()};
     int compared = 0;
     for (int table = 0; table < 100000; ++table) {
         std::memset(t.get(), 0x6B, sizeof *t); // left-over bytes everywhere
         maker.Make(*t);
         ASSERT_TRUE(t->IndexCurrent()) << KeysText(*t);
-        for (int p = 0; p < 2; ++p) {
-            const double d = maker.Position(*t);
+        std::vector<double> positions = {maker.Position(*t), maker.Position(*t)};
+        for (const std::vector<double>& run : {maker.RandomRun(*t, 4), maker.ScanlineRun(*t, 8)})
+            positions.insert(positions.end(), run.begin(), run.end());
+        for (const double d : positions) {
             const AColor plain = GradientLookup(*t, d);
             const AColor clamped = GradientLookupClamped(*t, d);
             ASSERT_EQ(ColourBits(plain), ColourBits(reference::Lookup(*t, d, false)))
                 << "d=" << d << " " << KeysText(*t);
             ASSERT_EQ(ColourBits(clamped), ColourBits(reference::Lookup(*t, d, true)))
                 << "d=" << d << " " << KeysText(*t);
+            const float factor = factors[compared % (sizeof factors / sizeof factors[0])];
+            ASSERT_EQ(ColourBits(GradientLookupScaled(*t, d, factor)),
+                      ColourBits(reference::Scaled(reference::Lookup(*t, d, false), factor, t->count)))
+                << "d=" << d << " factor " << factor << " " << KeysText(*t);
+            ASSERT_EQ(sombril_test::Bits(GradientLookupMono(*t, d)),
+                      sombril_test::Bits(reference::Mono(reference::Lookup(*t, d, false), t->count)))
+                << "d=" << d << " " << KeysText(*t);
             ++compared;
         }
+        // The viewport's row lookup over all of them at once, and over all
+        // but the first (an odd count: the last alone).
+        for (std::size_t first : {0, 1}) {
+            const int n = static_cast<int>(positions.size() - first);
+            std::vector<AColor> row(positions.size());
+            GradientLookupClampedRow(*t, positions.data() + first, n, row.data());
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(ColourBits(row[i]),
+                          ColourBits(reference::Lookup(*t, positions[first + i], true)))
+                    << "row d=" << positions[first + i] << " " << KeysText(*t);
+        }
     }
-    EXPECT_EQ(compared, 200000);
+    EXPECT_EQ(compared, 1400000);
 }
 
-// Every whole position and the doubles right beside each key's scaled
-// position, on tables built to sit at the edges of the direct table: the
-// running maximum rising by one less than its span, by exactly the span,
-// and tables whose first key is the highest.
-TEST(KeyIndex, DirectTableAndHalvingAgreeAtTheirEdges)
+// Every whole position near the keys and the doubles right beside each
+// key's scaled position, on tables built to sit at the edges of the
+// records: the running maximum rising by one less than their span, by
+// exactly the span, tables whose first key is the highest, tables at the
+// ends of int32, and channels on either side of the records' bound.
+TEST(KeyIndex, RecordsAndHalvingAgreeAtTheirEdges)
 {
     struct Case {
         const char* name;
         std::vector<GradientKey> keys;
     };
-    const int32_t top = INDEX_SPAN - 1;
+    const int32_t top = INDEX_SPAN - 2;
+    const int32_t bound = 1 << 23;
     const std::vector<Case> cases = {
-        {"rise one short of the span", {{0, 0, 0, 0}, {top / 2, 90, 10, 200}, {top, 255, 255, 0}}},
-        {"rise of the whole span", {{0, 0, 0, 0}, {top / 2, 90, 10, 200}, {top + 1, 255, 255, 0}}},
+        {"rise one short of the span", {{0, 0, 0, 0}, {top / 2, 90, 10, 200}, {top - 1, 255, 255, 0}}},
+        {"rise of the whole span", {{0, 0, 0, 0}, {top / 2, 90, 10, 200}, {top, 255, 255, 0}}},
+        {"rise one beyond the span", {{0, 0, 0, 0}, {top / 2, 90, 10, 200}, {top + 1, 255, 255, 0}}},
         {"negative and far", {{-70000, 5, 6, 7}, {-3, 200, 0, 9}, {-2, 0, 0, 0}, {90000, 1, 2, 3}}},
         {"first key highest", {{300, 9, 9, 9}, {0, 0, 0, 0}, {150, 200, 0, 0}, {300, 1, 1, 1}}},
+        {"last key lowest", {{100, 9, 9, 9}, {300, 0, 0, 0}, {150, 200, 0, 0}, {20, 1, 1, 1}}},
         {"all at one position", {{120, 1, 2, 3}, {120, 4, 5, 6}, {120, 7, 8, 9}}},
         {"int32 extremes", {{INT32_MIN, 0, 0, 0}, {0, 100, 100, 100}, {INT32_MAX, 255, 0, 255}}},
+        {"at the top of int32",
+         {{INT32_MAX - 300, 0, 0, 0}, {INT32_MAX - 1, 40, 50, 60}, {INT32_MAX, 255, 0, 255}}},
+        {"at the bottom of int32",
+         {{INT32_MIN, 7, 8, 9}, {INT32_MIN + 1, 0, 255, 0}, {INT32_MIN + 300, 255, 0, 255}}},
+        {"int32 extreme channels",
+         {{0, INT32_MIN, INT32_MAX, 0}, {150, INT32_MAX, INT32_MIN, INT32_MAX}, {300, 0, 0, INT32_MIN}}},
+        {"channels at the records' bound",
+         {{0, -bound, bound, 0}, {150, bound, -bound, bound}, {300, 0, 0, -bound}}},
+        {"channels just beyond the records' bound",
+         {{0, -bound, bound + 1, 0}, {150, bound, -bound, bound}, {300, 0, 0, -bound - 1}}},
     };
     for (const Case& c : cases) {
         KeyTable t{};
         for (const GradientKey& k : c.keys)
             t.slots[++t.count] = k;
         t.KeysChanged();
+        int64_t lo = INT32_MAX;
+        int64_t hi = INT32_MIN;
         for (int32_t k = 1; k <= t.count; ++k) {
+            lo = std::min<int64_t>(lo, t.slots[k].pos);
+            hi = std::max<int64_t>(hi, t.slots[k].pos);
             double d = reference::ScaledPos(t.slots[k]);
             for (int s = 0; s < 3; ++s)
                 d = std::nextafter(d, -Inf);
@@ -206,9 +319,15 @@ TEST(KeyIndex, DirectTableAndHalvingAgreeAtTheirEdges)
                 d = std::nextafter(d, Inf);
             }
         }
-        for (int32_t q = -2; q <= INDEX_SPAN + 2; ++q) {
-            const double d = reference::ScaledPos(GradientKey{q, 0, 0, 0});
+        // Whole positions (their scaled positions and the midpoints between
+        // them) over the keys' range, or near each end of a wide one.
+        for (int64_t q = lo - 2; q <= hi + 2; ++q) {
+            if (q > lo + INDEX_SPAN && q < hi - INDEX_SPAN)
+                q = hi - INDEX_SPAN;
+            const double d = static_cast<double>(q) * static_cast<double>(GRADIENT_POS_SCALE);
+            const double half = d + 0.5 * static_cast<double>(GRADIENT_POS_SCALE);
             ASSERT_TRUE(reference::MatchesReference(t, d)) << c.name << " q=" << q;
+            ASSERT_TRUE(reference::MatchesReference(t, half)) << c.name << " q=" << q << ".5";
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "support/function_flags.h"
 #include "texmap/position.h"
+#include "texmap/shapes.h"
 
 namespace {
 
@@ -98,6 +99,46 @@ TEST(TexmapPosition, EachFunctionAndTheirOrder)
     for (const auto& r : rows) {
         EXPECT_EQ(D17(GradientPosition(FlagsOf(r.functions, r.on), r.u, r.v, r.particle)), r.d)
             << r.why << ": functions " << r.functions << " at (" << r.u << ", " << r.v << ")";
+    }
+}
+
+// InputsOf names every coordinate the position reads, for each of the 64
+// sets of flags: what it calls u only does not change with v, v only not
+// with u, and a set with both does change with each somewhere.
+TEST(TexmapPosition, InputsOfNamesTheCoordinatesThePositionReads)
+{
+    const float values[] = {0.0f, 0.1f, 0.3f, 0.5f, 0.75f, 0.9f, 1.0f, -0.25f, 1.5f};
+    for (int functions = 0; functions < 64; ++functions) {
+        const GradientFlags flags = FlagsOf(functions);
+        bool changesWithU = false;
+        bool changesWithV = false;
+        for (const float a : values)
+            for (const float b : values) {
+                const std::string at = D17(GradientPosition(flags, a, b, nullptr));
+                changesWithU = changesWithU || at != D17(GradientPosition(flags, b, b, nullptr));
+                changesWithV = changesWithV || at != D17(GradientPosition(flags, a, a, nullptr));
+            }
+        const PositionInputs expected = changesWithU && changesWithV ? PositionInputs::U_AND_V
+                                        : changesWithV              ? PositionInputs::V_ONLY
+                                                                    : PositionInputs::U_ONLY;
+        EXPECT_EQ(static_cast<int>(InputsOf(flags)), static_cast<int>(expected))
+            << "functions " << functions;
+    }
+}
+
+// Without a particle the shape of the last function on gives the position
+// itself, bit for bit, for each of the 64 sets of flags: what the map's
+// samples and the viewport's rows compute.
+TEST(TexmapPosition, TheShapeOfTheFlagsGivesThePosition)
+{
+    const float values[] = {0.0f, 0.1f, 0.3f, 0.5f, 0.75f, 0.9f, 1.0f, -0.25f, 1.5f};
+    for (int functions = 0; functions < 64; ++functions) {
+        const GradientFlags flags = FlagsOf(functions);
+        const PositionShape shape = ShapeOf(flags);
+        for (const float u : values)
+            for (const float v : values)
+                EXPECT_EQ(D17(ShapePosition(shape, u, v)), D17(GradientPosition(flags, u, v, nullptr)))
+                    << "functions " << functions << " at (" << u << ", " << v << ")";
     }
 }
 

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "host/undo.h"
+#include "sim/graph/refs.h"
+#include "sim/graph/undo.h"
 #include "sim/shading/shadecontext.h"
 #include "sim/shading/uvgen.h"
 #include "support/function_flags.h"
@@ -31,6 +34,17 @@ KeyTable ReadoutTable()
     t.slots[2] = GradientKey{600, 1 << 30, 0, 0};
     t.KeysChanged();
     return t;
+}
+
+// The six flags of a set of functions written to a block, one value each.
+void SetFlagsOf(IParamBlock* pb, int f)
+{
+    pb->SetValue(PB_RADIAL, 0, (f & RADIAL) ? 1 : 0);
+    pb->SetValue(PB_DIAGONAL, 0, (f & DIAGONAL) ? 1 : 0);
+    pb->SetValue(PB_CUBIC, 0, (f & CUBIC) ? 1 : 0);
+    pb->SetValue(PB_HORIZONTAL, 0, (f & HORIZONTAL) ? 1 : 0);
+    pb->SetValue(PB_VERTICAL, 0, (f & VERTICAL) ? 1 : 0);
+    pb->SetValue(PB_ENCASE, 0, (f & ENCASE) ? 1 : 0);
 }
 
 class TexmapShading : public sombril_test::PluginTest {
@@ -124,6 +138,61 @@ TEST_F(TexmapShading, FlagsAreReadFromTheBlockNotTheCaches)
     ASSERT_EQ(map->horizontal, 1);
     ASSERT_EQ(map->vertical, 0);
     EXPECT_EQ(Text(Colour(0.3f, 0.9f)), Text(GradientLookup(ReadoutTable(), 0.8999999761581421)));
+}
+
+// The map holds the flags it read until its block tells it of a change: a
+// flag changed between two samples, in any of the ways a block changes
+// (a value set, an undo or a cancelled hold restoring one, a new block in
+// the reference), shows at the very next sample, for every function
+// changed into every other.
+TEST_F(TexmapShading, AFlagChangedBetweenTwoSamplesShowsAtTheNext)
+{
+    const int functions[] = {0, RADIAL, DIAGONAL, CUBIC, HORIZONTAL, VERTICAL, ENCASE};
+    auto flagsOf = [](int f) {
+        return GradientFlags{(f & RADIAL) ? 1 : 0,     (f & DIAGONAL) ? 1 : 0,
+                             (f & CUBIC) ? 1 : 0,      (f & HORIZONTAL) ? 1 : 0,
+                             (f & VERTICAL) ? 1 : 0,   (f & ENCASE) ? 1 : 0};
+    };
+    const struct {
+        const char* how;
+        void (*change)(GradientTexmap* map, int to);
+    } ways[] = {
+        {"set", [](GradientTexmap* m, int to) { SetFlagsOf(m->pblock, to); }},
+        {"undone", [](GradientTexmap* m, int to) {
+             // to, then another set held as a step; its undo leaves to.
+             SetFlagsOf(m->pblock, to);
+             theHold.Begin();
+             SetFlagsOf(m->pblock, to == 0 ? VERTICAL : 0);
+             theHold.Accept("Parameter Change");
+             ASSERT_TRUE(sim::Undo());
+         }},
+        {"cancelled", [](GradientTexmap* m, int to) {
+             SetFlagsOf(m->pblock, to);
+             theHold.Begin();
+             SetFlagsOf(m->pblock, to == 0 ? VERTICAL : 0);
+             theHold.Cancel();
+         }},
+        {"a new block", [](GradientTexmap* m, int to) {
+             sim::RemapDirImpl remap;
+             auto* copy = static_cast<IParamBlock*>(m->pblock->Clone(remap));
+             SetFlagsOf(copy, to);
+             m->ReplaceReference(REF_PBLOCK, copy);
+         }},
+    };
+    const KeyTable readout = ReadoutTable();
+    for (const auto& way : ways)
+        for (int from : functions)
+            for (int to : functions) {
+                SetFunctions(from);
+                UseReadout();
+                const double before = GradientPosition(flagsOf(from), 0.3f, 0.9f, nullptr);
+                ASSERT_EQ(Text(Colour(0.3f, 0.9f)), Text(GradientLookup(readout, before)));
+                way.change(map.get(), to);
+                const double after = GradientPosition(flagsOf(to), 0.3f, 0.9f, nullptr);
+                EXPECT_EQ(Text(Colour(0.3f, 0.9f)), Text(GradientLookup(readout, after)))
+                    << way.how << ": functions " << from << " to " << to;
+            }
+    sim::ClearUndo();
 }
 
 TEST_F(TexmapShading, ColourSamplesAreScaledByTheCachedIntensity)

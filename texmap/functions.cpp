@@ -1,6 +1,7 @@
 // The map's gradient position from its flags and the particle being shaded,
 // and the colours it gives for rendering and for the viewport.
 #include "texmap/position.h"
+#include "texmap/shapes.h"
 #include "texmap/wiremap.h"
 
 namespace {
@@ -17,10 +18,11 @@ Object* ParticleSystemOf(ShadeContext* sc)
 
 } // namespace
 
-double GradientTexmap::GradientPositionAt(float u, float v, ShadeContext* sc)
+const GradientFlags& GradientTexmap::ReadFlags()
 {
-    // The flags are read at every call, not taken from Update's caches;
-    // without a parameter block none is on, and the position is u.
+    if (flagsRead)
+        return flagCache;
+    // Without a parameter block none is on, and the position is u.
     GradientFlags flags = {0, 0, 0, 0, 0, 0};
     if (pblock) {
         Interval scratch = FOREVER;
@@ -31,10 +33,20 @@ double GradientTexmap::GradientPositionAt(float u, float v, ShadeContext* sc)
         pblock->GetValue(PB_VERTICAL, 0, flags.vertical, scratch);
         pblock->GetValue(PB_ENCASE, 0, flags.encase, scratch);
     }
+    flagCache = flags;
+    shapeCache = ShapeOf(flags);
+    flagsRead = true;
+    return flagCache;
+}
+
+double GradientTexmap::GradientPositionAt(float u, float v, ShadeContext* sc)
+{
+    // The flags as the block holds them now, not Update's copies.
+    const GradientFlags& flags = ReadFlags();
 
     Object* const particles = ParticleSystemOf(sc);
     if (!particles)
-        return GradientPosition(flags, u, v, nullptr);
+        return ShapePosition(shapeCache, u, v);
     // The particle is asked only what the flags use, at the context's time
     // for the particle in mtlNum: age and life, then size.
     ParticleValues particle = {0, 0, 0.0f};
@@ -49,14 +61,9 @@ double GradientTexmap::GradientPositionAt(float u, float v, ShadeContext* sc)
     return GradientPosition(flags, u, v, &particle);
 }
 
-AColor GradientTexmap::ColorAt(float u, float v, ShadeContext& sc)
-{
-    return GradientLookup(keys, GradientPositionAt(u, v, &sc));
-}
-
-AColor GradientTexmap::ViewportColorAt(float u, float v)
+AColor GradientTexmap::ViewportColorAt(const GradientFlags& flags, float u, float v)
 {
     if (keys.count <= 0)
         return AColor(0.0f, 0.0f, 0.0f, 0.0f);
-    return GradientLookupClamped(keys, GradientPositionAt(u, v, nullptr));
+    return GradientLookupClamped(keys, GradientPosition(flags, u, v, nullptr));
 }

@@ -1,12 +1,20 @@
 #include "texmap/position.h"
 
-#include <cmath>
+#include "texmap/shapes.h"
 
 namespace {
 
 // Particle sizes are scaled by the single-precision 0.1 (0x3DCCCCCD,
 // 0.10000000149...), not by an exact tenth.
 constexpr float PARTICLE_SIZE_SCALE = 0x1.99999Ap-4f;
+
+// The positions of a row for one shape, which the loop inlines.
+template <typename Shape>
+void Row(Shape shape, const float* u, double dv, int n, double* out)
+{
+    for (int x = 0; x < n; ++x)
+        out[x] = shape(static_cast<double>(u[x]), dv);
+}
 
 } // namespace
 
@@ -21,12 +29,8 @@ double GradientPosition(const GradientFlags& flags, float u, float v,
         d = du;
     if (flags.vertical)
         d = dv;
-    if (flags.encase) {
-        // The angle around the centre, 0 towards increasing v; not
-        // normalised, so it reaches 0.25 * sqrt(2) * pi towards decreasing v.
-        const double theta = std::atan2(du - 0.5, dv - 0.5);
-        d = 0.25 * std::hypot(theta, theta);
-    }
+    if (flags.encase)
+        d = EncaseOf(du, dv);
     if (flags.cubic) {
         if (particle) {
             // Without an age or a life for the particle the position stays
@@ -34,20 +38,68 @@ double GradientPosition(const GradientFlags& flags, float u, float v,
             if (particle->age >= 0 && particle->life >= 0)
                 d = static_cast<double>(particle->age) / static_cast<double>(particle->life);
         } else {
-            d = du > dv ? du : dv;
+            d = CubicOf(du, dv);
         }
     }
     if (flags.radial) {
-        if (particle) {
+        if (particle)
             d = static_cast<double>(particle->size) * static_cast<double>(PARTICLE_SIZE_SCALE);
-        } else {
-            const double x = du - 0.5;
-            const double y = dv - 0.5;
-            const double r = 2.0 * std::sqrt(x * x + y * y);
-            d = r > 1.0 ? 1.0 : r;
-        }
+        else
+            d = RadialOf(du, dv);
     }
     if (flags.diagonal)
-        d = (du + dv) * 0.5;
+        d = DiagonalOf(du, dv);
     return d;
+}
+
+PositionShape ShapeOf(const GradientFlags& flags)
+{
+    if (flags.diagonal)
+        return PositionShape::DIAGONAL;
+    if (flags.radial)
+        return PositionShape::RADIAL;
+    if (flags.cubic)
+        return PositionShape::CUBIC;
+    if (flags.encase)
+        return PositionShape::ENCASE;
+    return flags.vertical ? PositionShape::V : PositionShape::U;
+}
+
+void GradientPositionRow(const GradientFlags& flags, const float* u, float v, int n, double* out)
+{
+    // One loop for the whole row, its shape inlined.
+    const double dv = static_cast<double>(v);
+    switch (ShapeOf(flags)) {
+    case PositionShape::DIAGONAL:
+        Row(DiagonalOf, u, dv, n, out);
+        break;
+    case PositionShape::RADIAL:
+        Row(RadialOf, u, dv, n, out);
+        break;
+    case PositionShape::CUBIC:
+        Row(CubicOf, u, dv, n, out);
+        break;
+    case PositionShape::ENCASE:
+        Row(EncaseOf, u, dv, n, out);
+        break;
+    case PositionShape::V:
+        Row([](double, double v) { return v; }, u, dv, n, out);
+        break;
+    case PositionShape::U:
+        Row([](double u, double) { return u; }, u, dv, n, out);
+        break;
+    }
+}
+
+PositionInputs InputsOf(const GradientFlags& flags)
+{
+    // Encase, cubic, radial and diagonal all read both coordinates.
+    switch (ShapeOf(flags)) {
+    case PositionShape::U:
+        return PositionInputs::U_ONLY;
+    case PositionShape::V:
+        return PositionInputs::V_ONLY;
+    default:
+        return PositionInputs::U_AND_V;
+    }
 }

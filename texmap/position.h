@@ -32,3 +32,18 @@ struct ParticleValues {
 // winning; with none on the position is u.
 double GradientPosition(const GradientFlags& flags, float u, float v,
                         const ParticleValues* particle);
+
+// The positions of n points (u[x], v) without a particle, a viewport row.
+void GradientPositionRow(const GradientFlags& flags, const float* u, float v, int n, double* out);
+
+// The shape of the position without a particle: every function that is on
+// sets it from (u, v) alone, so the last one on decides by itself (u with
+// none on). texmap/shapes.h computes it.
+enum class PositionShape { U, V, ENCASE, CUBIC, RADIAL, DIAGONAL };
+PositionShape ShapeOf(const GradientFlags& flags);
+
+// Which of u and v the position without a particle depends on, for a caller
+// that can then reuse positions (the viewport: one row for u alone, one
+// lookup per row for v alone).
+enum class PositionInputs { U_ONLY, V_ONLY, U_AND_V };
+PositionInputs InputsOf(const GradientFlags& flags);

@@ -2,30 +2,6 @@
 // back through the sampler.
 #include "texmap/wiremap.h"
 
-namespace {
-
-// The mono value is the mean of the clamped channels, taken with the
-// single-precision 1/3 (0x3EAAAAAB) in double precision.
-constexpr float MONO_SCALE = 0x1.555556p-2f;
-
-// Greater than 1 becomes 1; anything not at least 0 (NaN included) becomes 0.
-double ClampChannel(float c)
-{
-    if (c > 1.0f)
-        return 1.0;
-    if (!(c >= 0.0f))
-        return 0.0;
-    return static_cast<double>(c);
-}
-
-// Product of two floats, rounded once to a float.
-float Scaled(float c, float factor)
-{
-    return static_cast<float>(static_cast<double>(c) * static_cast<double>(factor));
-}
-
-} // namespace
-
 AColor GradientSampler::Sample(ShadeContext& sc, float u, float v)
 {
     return owner->SampleColor(sc, u, v);
@@ -55,11 +31,9 @@ AColor GradientTexmap::SampleColor(ShadeContext& sc, float u, float v)
     keys.greyDisplay = 0;
     if (keys.count <= 0)
         return AColor(0.0f, 0.0f, 0.0f, 0.0f);
-    const AColor col = ColorAt(u, v, sc);
     // The lookup's alpha is 1, so the alpha is the intensity; nothing is
-    // clamped.
-    const float i = intensity;
-    return AColor(Scaled(col.r, i), Scaled(col.g, i), Scaled(col.b, i), Scaled(col.a, i));
+    // clamped. Scaled within the lookup, the colour stays in registers.
+    return GradientLookupScaled(keys, GradientPositionAt(u, v, &sc), intensity);
 }
 
 float GradientTexmap::SampleMonoValue(ShadeContext& sc, float u, float v)
@@ -67,12 +41,9 @@ float GradientTexmap::SampleMonoValue(ShadeContext& sc, float u, float v)
     keys.greyDisplay = 1;
     if (keys.count <= 0)
         return 0.0f;
-    // Mono queries see the plain gradient: no intensity, no alpha.
-    const AColor col = ColorAt(u, v, sc);
-    const double r = ClampChannel(col.r);
-    const double g = ClampChannel(col.g);
-    const double b = ClampChannel(col.b);
-    return static_cast<float>(((b + g) + r) * static_cast<double>(MONO_SCALE));
+    // Mono queries see the plain gradient: no intensity, no alpha; the mean
+    // of the clamped channels is taken within the lookup.
+    return GradientLookupMono(keys, GradientPositionAt(u, v, &sc));
 }
 
 namespace {

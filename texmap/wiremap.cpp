@@ -12,7 +12,7 @@ GradientTexmap::GradientTexmap()
     : col1(), col2(), intensity(0.0f), radial(0), diagonal(0), cubic(0), horizontal(0),
       vertical(0), encase(0), resetFlag(0), uvGen(nullptr), pblock(nullptr),
       subTex{nullptr, nullptr}, texHandle(nullptr), ivalid(NEVER), sampler(this),
-      paramDlg(nullptr), keys{}
+      paramDlg(nullptr), keys{}, flagCache{}, shapeCache(PositionShape::U), flagsRead(false)
 {
     Reset();
     // A new map is not one the user reset.
@@ -113,8 +113,10 @@ void GradientTexmap::SetReference(int i, RefTargetHandle rtarg)
             uvGen = static_cast<UVGen*>(rtarg);
         break;
     case REF_PBLOCK:
-        if (!rtarg || OfKind(rtarg, PARAMETER_BLOCK_CLASS_ID))
+        if (!rtarg || OfKind(rtarg, PARAMETER_BLOCK_CLASS_ID)) {
             pblock = static_cast<IParamBlock*>(rtarg);
+            flagsRead = false;
+        }
         break;
     case REF_SUBTEX:
         if (!rtarg || OfKind(rtarg, TEXMAP_CLASS_ID))
@@ -130,6 +132,8 @@ void GradientTexmap::SetReference(int i, RefTargetHandle rtarg)
 RefResult GradientTexmap::NotifyRefChanged(Interval /*changeInt*/, RefTargetHandle hTarget,
                                            PartID& partID, RefMessage message)
 {
+    if (hTarget == pblock)
+        flagsRead = false;
     switch (message) {
     case REFMSG_CHANGE:
         ivalid.SetEmpty();

@@ -16,6 +16,7 @@
 #include "host/paramblock.h"
 #include "host/references.h"
 #include "host/shading.h"
+#include "texmap/position.h"
 
 class GradientTexmap;
 class GradientPage;
@@ -89,6 +90,13 @@ public:
     GradientSampler sampler;
     GradientPage* paramDlg; // the Setup dialog editing this map, not owned
     KeyTable keys;
+    // The six flags as last read from pblock, held while flagsRead: a sample
+    // needs them at once, and every change of the block (a value, an undo,
+    // a controller) reaches the map as a message from it, which drops them,
+    // as does a new block.
+    GradientFlags flagCache;
+    PositionShape shapeCache; // ShapeOf(flagCache)
+    bool flagsRead;
 
     // Built fully reset, with resetFlag 0.
     GradientTexmap();
@@ -200,12 +208,14 @@ private:
             pblock->SetValue(param, t, static_cast<int>(on));
     }
 
+    // The six flags as the parameter block holds them at time 0 (flagCache,
+    // read again when it was dropped).
+    const GradientFlags& ReadFlags();
     // The gradient position of (u, v) for the flags in the parameter block
-    // (texmap/position.h); sc is null for the viewport, where the particle
-    // functions never apply.
+    // (texmap/position.h), with the particle being shaded in sc, if any.
     double GradientPositionAt(float u, float v, ShadeContext* sc);
-    AColor ColorAt(float u, float v, ShadeContext& sc);
-    AColor ViewportColorAt(float u, float v);
+    // The viewport's colour at (u, v) for flags read by the caller.
+    AColor ViewportColorAt(const GradientFlags& flags, float u, float v);
 
     // What the sampler answers; each records the kind of sample in
     // keys.greyDisplay.

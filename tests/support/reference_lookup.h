@@ -74,6 +74,29 @@ inline AColor Lookup(const KeyTable& keys, double d, bool clamp)
     return c;
 }
 
+// A sample's colour: each channel times factor in double, rounded once to
+// a float; an empty table's (0, 0, 0, 0) stays as it is.
+inline AColor Scaled(const AColor& c, float factor, int32_t count)
+{
+    if (count <= 0)
+        return c;
+    auto times = [factor](float x) {
+        return static_cast<float>(static_cast<double>(x) * static_cast<double>(factor));
+    };
+    return AColor(times(c.r), times(c.g), times(c.b), times(c.a));
+}
+
+// A mono sample: the mean of the channels, each limited to 0-1, with the
+// 32-bit 1/3, in double; an empty table gives 0.
+inline float Mono(const AColor& c, int32_t count)
+{
+    if (count <= 0)
+        return 0.0f;
+    auto limited = [](float x) { return x > 1.0f ? 1.0 : !(x >= 0.0f) ? 0.0 : static_cast<double>(x); };
+    return static_cast<float>(((limited(c.b) + limited(c.g)) + limited(c.r)) *
+                              static_cast<double>(0x1.555556p-2f));
+}
+
 // All four channels bit for bit.
 inline bool SameBits(const AColor& a, const AColor& b)
 {

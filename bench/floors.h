@@ -1,0 +1,31 @@
+#pragma once
+// Floors that no change to the plug-in can move: code of the benchmarks'
+// own, compiled apart so that every use is a call.
+#include <cstdint>
+
+#include "host/color.h"
+
+namespace sombril_bench {
+
+// One segment of a gradient as any lookup must have it once it has found
+// it: where it starts, its 32-bit slopes and the colour it starts from.
+struct Segment {
+    double start;
+    float slope[3];
+    int32_t from[3];
+};
+
+// The segment from (0, 0, 0, 200) to (95, 180, 0, 210), the first of the
+// default gradient.
+const Segment& DefaultSegment();
+
+// The interpolation arithmetic alone: the three channels at d on the
+// segment, truncated toward zero and scaled by 1/255, returned as a colour.
+// No search, no clamping, no saturation.
+AColor InterpOnly(const Segment& s, double d);
+
+// A call that returns a colour made from d at once: what returning a
+// colour from a function costs on this build.
+AColor OpaqueColour(double d);
+
+} // namespace sombril_bench
