@@ -22,7 +22,6 @@
 #include "sim/undo.h"
 #include "sim/win32/probe.h"
 #include "sim/win32/script.h"
-#include "ui/modal.h"
 
 namespace sombril {
 
@@ -56,36 +55,24 @@ std::string ReadEvents(const std::string& path, std::string& name)
 // "events.txt:3" while an event plays, for what the message boxes say.
 std::string theWhere;
 
-// Message boxes are acknowledged with OK at once, as a person who reads
-// them does; what they said goes to standard error, so a refused gradient
-// file is seen and not mistaken for nothing happening.
-int WINAPI AcknowledgeMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT)
+// Message boxes are closed at once with their default button (OK for the
+// plug-in's), as a person who reads them does; what they said goes to
+// standard error, so a refused gradient file is seen and not mistaken for
+// nothing happening.
+void TellMessageBox(const script::MessageBoxShown& box)
 {
     std::fprintf(stderr, "sombril: %s: message box \"%s\": %s\n", theWhere.c_str(),
-                 caption ? caption : "Error", text ? text : "");
-    return IDOK;
+                 box.caption.c_str(), box.text.c_str());
 }
 
-// Points the library's message boxes at AcknowledgeMessageBox while the
-// editor is open; popup menus and file dialogs stay with the stand-in's
-// script.
-class MessageBoxAnswerer {
+// Reads the library's message boxes with TellMessageBox while the editor is
+// open; popup menus and file dialogs stay with the script.
+class MessageBoxReader {
 public:
-    explicit MessageBoxAnswerer(sim::PluginLibrary& library)
-        : table(reinterpret_cast<ModalCalls*>(GetProcAddress(library.Instance(), "theModalCalls")))
-    {
-        if (!table)
-            throw WorkFailed("the plug-in has no table of modal calls (theModalCalls)");
-        saved = table->messageBox;
-        table->messageBox = &AcknowledgeMessageBox;
-    }
-    ~MessageBoxAnswerer() { table->messageBox = saved; }
-    MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
-    MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
-
-private:
-    ModalCalls* table;
-    int(WINAPI* saved)(HWND, LPCSTR, LPCSTR, UINT);
+    MessageBoxReader() { script::ReadMessageBoxes(&TellMessageBox); }
+    ~MessageBoxReader() { script::ReadMessageBoxes(nullptr); }
+    MessageBoxReader(const MessageBoxReader&) = delete;
+    MessageBoxReader& operator=(const MessageBoxReader&) = delete;
 };
 
 // The gradient editor: the page's child dialog (the page's controls are
@@ -345,8 +332,8 @@ int RunEditor(const EditorArgs& a, const char* argv0)
         snapshot = std::make_unique<OutputFile>(a.snapshot);
 
     // Gone before the map and the library: the editor closes the map's
-    // dialog first, then the message boxes go back to the library's own.
-    MessageBoxAnswerer boxes(session.Library());
+    // dialog first, then the message boxes go back to the script.
+    MessageBoxReader boxes;
     sim::MaterialEditor editor;
     editor.SetTime(session.Time());
     editor.SetChannel(a.channel == "bump" ? sim::MaterialEditor::BUMP

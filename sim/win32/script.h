@@ -138,10 +138,18 @@ HOSTAPI FileDialogEnd AnswerFileDialog(LPOPENFILENAMEA ofn, bool save, const cha
 
 // The part of MessageBoxA that both builds share, for an owner the caller
 // has already checked: records the box and answers the scripted button,
-// which must be one of the box's buttons; 0 when there is none.
+// which must be one of the box's buttons; 0 when there is none. While a
+// reader is set (ReadMessageBoxes), the box takes no answer from the queue.
 HOSTAPI int AnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
-// Forgets every answer, record and failure.
+// While `reader` is set, each message box is closed with its default
+// button, as a person who reads it and presses Enter closes it, and is
+// given to `reader` as recorded (with that result); the script's answers
+// are left for the other calls. Null gives the boxes back to the script.
+// The tool, whose scripts cannot know when a box comes, reads them so.
+HOSTAPI void ReadMessageBoxes(void (*reader)(const MessageBoxShown& shown));
+
+// Forgets every answer, record and failure, and the message box reader.
 HOSTAPI void Reset();
 
 } // namespace sombril::win32script
