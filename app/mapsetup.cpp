@@ -3,7 +3,7 @@
 #include "app/errors.h"
 #include "gradient/gradientfile.h"
 #include "host/classdesc.h"
-#include "sim/scene.h"
+#include "sim/scene/scene.h"
 
 namespace sombril {
 

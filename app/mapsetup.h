@@ -9,8 +9,8 @@
 
 #include "app/options.h"
 #include "host/shading.h"
-#include "sim/plugin_loader.h"
-#include "sim/shadecontext.h"
+#include "sim/scene/plugin_loader.h"
+#include "sim/shading/shadecontext.h"
 #include "texmap/wiremap.h"
 
 namespace sombril {

@@ -9,7 +9,7 @@
 #include "app/outfile.h"
 #include "app/pngfile.h"
 #include "app/sphere.h"
-#include "sim/bitmaps.h"
+#include "sim/shading/bitmaps.h"
 
 namespace sombril {
 

@@ -33,7 +33,7 @@
 #include "host/win32.h"
 #include "res/resource.h"
 #include "sim/host.h"
-#include "sim/mtleditor.h"
+#include "sim/ui/mtleditor.h"
 #include "sim/win32/probe.h"
 #include "sim/win32/script.h"
 #include "ui/gradientdlg.h"

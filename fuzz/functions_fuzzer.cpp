@@ -19,7 +19,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
-#include "sim/shadecontext.h"
+#include "sim/shading/shadecontext.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "sim/bitmaps.h"
-#include "sim/shadecontext.h"
+#include "sim/shading/bitmaps.h"
+#include "sim/shading/shadecontext.h"
 
 namespace fuzz {
 

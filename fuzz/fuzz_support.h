@@ -6,7 +6,7 @@
 
 #include "gradient/keytable.h"
 #include "host/references.h"
-#include "sim/plugin_loader.h"
+#include "sim/scene/plugin_loader.h"
 #include "texmap/wiremap.h"
 
 namespace fuzz {

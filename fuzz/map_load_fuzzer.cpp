@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "sim/refs.h"
-#include "sim/streams.h"
+#include "sim/graph/refs.h"
+#include "sim/scene/streams.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "sim/refs.h"
-#include "sim/scene.h"
-#include "sim/shadecontext.h"
+#include "sim/graph/refs.h"
+#include "sim/scene/scene.h"
+#include "sim/shading/shadecontext.h"
 
 namespace {
 

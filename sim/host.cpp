@@ -1,9 +1,9 @@
 #include "sim/host.h"
 
-#include "sim/bitmaps.h"
-#include "sim/hsvdlg.h"
+#include "sim/shading/bitmaps.h"
+#include "sim/ui/hsvdlg.h"
 #include "sim/internal.h"
-#include "sim/uvgendlg.h"
+#include "sim/ui/uvgendlg.h"
 
 namespace sim {
 

@@ -1,11 +1,11 @@
 #pragma once
 // The stand-in host's API for tests and the tool, in one include.
-#include "sim/classdir.h"
-#include "sim/paramblocks.h"
-#include "sim/records.h"
-#include "sim/refs.h"
-#include "sim/undo.h"
-#include "sim/uvgen.h"
+#include "sim/scene/classdir.h"
+#include "sim/graph/paramblocks.h"
+#include "sim/graph/records.h"
+#include "sim/graph/refs.h"
+#include "sim/graph/undo.h"
+#include "sim/shading/uvgen.h"
 
 namespace sim {
 

@@ -13,10 +13,10 @@
 #include <system_error>
 #include <vector>
 
-#include "sim/refs.h"
-#include "sim/scene.h"
-#include "sim/shadecontext.h"
-#include "sim/streams.h"
+#include "sim/graph/refs.h"
+#include "sim/scene/scene.h"
+#include "sim/shading/shadecontext.h"
+#include "sim/scene/streams.h"
 #include "support/plugin_fixture.h"
 
 namespace {
@@ -40,7 +40,7 @@ Bytes U32(uint32_t v)
             static_cast<uint8_t>(v >> 24)};
 }
 
-// A chunk as sim/streams.h frames it: id, length of the whole chunk (bit 31
+// A chunk as sim/scene/streams.h frames it: id, length of the whole chunk (bit 31
 // for sub-chunks), then the contents.
 Bytes Chunk(uint16_t id, const Bytes& contents, bool container = false)
 {
@@ -64,7 +64,7 @@ Bytes Key(int32_t pos, int32_t r, int32_t g, int32_t b)
     return out;
 }
 
-// A scene file as sim/scene.h lays it out, for editing its records.
+// A scene file as sim/scene/scene.h lays it out, for editing its records.
 struct SceneRecord {
     uint32_t sclass = 0, classA = 0, classB = 0;
     std::vector<int32_t> refs;

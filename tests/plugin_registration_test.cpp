@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/classdesc.h"
-#include "sim/classdir.h"
-#include "sim/records.h"
+#include "sim/scene/classdir.h"
+#include "sim/graph/records.h"
 #include "sim/win32/probe.h"
 #include "support/plugin_fixture.h"
 #ifdef _WIN32

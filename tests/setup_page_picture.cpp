@@ -11,8 +11,8 @@
 #include "app/outfile.h"
 #include "app/pngfile.h"
 #include "host/mtlbase.h"
-#include "sim/mtleditor.h"
-#include "sim/plugin_loader.h"
+#include "sim/ui/mtleditor.h"
+#include "sim/scene/plugin_loader.h"
 
 int main(int argc, char** argv)
 {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/bitmaps.h"
+#include "sim/shading/bitmaps.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "sim/host.h"
-#include "sim/plugin_loader.h"
+#include "sim/scene/plugin_loader.h"
 
 namespace {
 

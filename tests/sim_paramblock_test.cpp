@@ -8,7 +8,7 @@
 #include "host/paramblock.h"
 #include "host/undo.h"
 #include "sim/host.h"
-#include "sim/streams.h"
+#include "sim/scene/streams.h"
 #include "sim_testnode.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // targets, dependents, notification and copying.
 #include <gtest/gtest.h>
 
-#include "sim/refs.h"
+#include "sim/graph/refs.h"
 #include "sim_testnode.h"
 
 namespace {

@@ -13,11 +13,11 @@
 
 #include "host/classdesc.h"
 #include "host/paramblock.h"
-#include "sim/classdir.h"
-#include "sim/paramblocks.h"
-#include "sim/scene.h"
-#include "sim/streams.h"
-#include "sim/uvgen.h"
+#include "sim/scene/classdir.h"
+#include "sim/graph/paramblocks.h"
+#include "sim/scene/scene.h"
+#include "sim/scene/streams.h"
+#include "sim/shading/uvgen.h"
 
 namespace fs = std::filesystem;
 

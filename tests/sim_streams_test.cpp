@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/streams.h"
+#include "sim/scene/streams.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "host/customcontrols.h"
 #include "host/utilities.h"
-#include "sim/controls.h"
+#include "sim/ui/controls.h"
 #include "sim/host.h"
 #include "sim/win32/probe.h"
 

@@ -8,7 +8,7 @@
 
 #include "host/hsvdlg.h"
 #include "sim/host.h"
-#include "sim/hsvdlg.h"
+#include "sim/ui/hsvdlg.h"
 #include "sim/win32/script.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "host/customcontrols.h"
 #include "host/shading.h"
-#include "sim/controls.h"
+#include "sim/ui/controls.h"
 #include "sim/host.h"
-#include "sim/mtleditor.h"
-#include "sim/uvgendlg.h"
+#include "sim/ui/mtleditor.h"
+#include "sim/ui/uvgendlg.h"
 
 namespace {
 

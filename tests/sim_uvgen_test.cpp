@@ -9,8 +9,8 @@
 
 #include "host/mtlbase.h"
 #include "sim/host.h"
-#include "sim/shadecontext.h"
-#include "sim/streams.h"
+#include "sim/shading/shadecontext.h"
+#include "sim/scene/streams.h"
 
 namespace {
 

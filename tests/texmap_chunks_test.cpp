@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/streams.h"
+#include "sim/scene/streams.h"
 #include "support/plugin_fixture.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <system_error>
 #include <vector>
 
-#include "sim/refs.h"
-#include "sim/scene.h"
-#include "sim/shadecontext.h"
-#include "sim/streams.h"
+#include "sim/graph/refs.h"
+#include "sim/scene/scene.h"
+#include "sim/shading/shadecontext.h"
+#include "sim/scene/streams.h"
 #include "support/plugin_fixture.h"
 #include "support/reference_lookup.h"
 

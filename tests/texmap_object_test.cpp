@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "host/paramblock.h"
-#include "sim/bitmaps.h"
-#include "sim/mtleditor.h"
-#include "sim/paramblocks.h"
-#include "sim/refs.h"
-#include "sim/uvgen.h"
+#include "sim/shading/bitmaps.h"
+#include "sim/ui/mtleditor.h"
+#include "sim/graph/paramblocks.h"
+#include "sim/graph/refs.h"
+#include "sim/shading/uvgen.h"
 #include "support/plugin_fixture.h"
 #include "ui/gradientdlg.h"
 

@@ -11,11 +11,11 @@
 #include <system_error>
 #include <vector>
 
-#include "sim/bitmaps.h"
-#include "sim/paramblocks.h"
-#include "sim/scene.h"
-#include "sim/shadecontext.h"
-#include "sim/uvgen.h"
+#include "sim/shading/bitmaps.h"
+#include "sim/graph/paramblocks.h"
+#include "sim/scene/scene.h"
+#include "sim/shading/shadecontext.h"
+#include "sim/shading/uvgen.h"
 #include "support/plugin_fixture.h"
 
 namespace {

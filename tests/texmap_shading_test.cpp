@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/shadecontext.h"
-#include "sim/uvgen.h"
+#include "sim/shading/shadecontext.h"
+#include "sim/shading/uvgen.h"
 #include "support/plugin_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/bitmaps.h"
-#include "sim/paramblocks.h"
+#include "sim/shading/bitmaps.h"
+#include "sim/graph/paramblocks.h"
 #include "support/plugin_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/win32.h"
-#include "sim/mtleditor.h"
+#include "sim/ui/mtleditor.h"
 #include "sim/win32/probe.h"
 #include "sim/win32/script.h"
 #include "support/plugin_fixture.h"

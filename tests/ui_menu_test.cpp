@@ -9,7 +9,7 @@
 
 #include "host/win32.h"
 #include "res/resource.h"
-#include "sim/hsvdlg.h"
+#include "sim/ui/hsvdlg.h"
 #include "texmap/wiremap.h"
 #include "ui_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "sim/bitmaps.h"
+#include "sim/shading/bitmaps.h"
 #include "sim/host.h"
 
 namespace sombril_test {

@@ -13,7 +13,7 @@
 
 #include "host/classdesc.h"
 #include "host/color.h"
-#include "sim/plugin_loader.h"
+#include "sim/scene/plugin_loader.h"
 #include "texmap/wiremap.h"
 
 namespace sombril_test {

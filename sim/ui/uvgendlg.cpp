@@ -1,8 +1,8 @@
-#include "sim/uvgendlg.h"
+#include "sim/ui/uvgendlg.h"
 
 #include "host/customcontrols.h"
 #include "host/undo.h"
-#include "sim/mtleditor.h"
+#include "sim/ui/mtleditor.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The custom controls' window procedures and shared helpers, internal to the
-// host library (tests and the tool use sim/controls.h).
+// host library (tests and the tool use sim/ui/controls.h).
 #include "host/win32.h"
 
 namespace sim {

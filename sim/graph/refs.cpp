@@ -1,4 +1,4 @@
-#include "sim/refs.h"
+#include "sim/graph/refs.h"
 
 #include <vector>
 

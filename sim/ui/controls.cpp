@@ -1,5 +1,5 @@
 #include "host/customcontrols.h"
-#include "sim/controls_impl.h"
+#include "sim/ui/controls_impl.h"
 
 namespace sim {
 namespace detail {

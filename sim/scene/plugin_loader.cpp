@@ -1,4 +1,4 @@
-#include "sim/plugin_loader.h"
+#include "sim/scene/plugin_loader.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "sim/classdir.h"
+#include "sim/scene/classdir.h"
 #ifdef _WIN32
 #include "sim/windows/windows_host.h"
 #endif

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "sim/controls.h"
-#include "sim/controls_impl.h"
+#include "sim/ui/controls.h"
+#include "sim/ui/controls_impl.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sim/paramblocks.h"
+#include "sim/graph/paramblocks.h"
 
 #include <cstring>
 #include <memory>

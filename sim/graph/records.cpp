@@ -1,7 +1,7 @@
-#include "sim/records.h"
+#include "sim/graph/records.h"
 
 #include "host/utilities.h"
-#include "sim/controls_impl.h"
+#include "sim/ui/controls_impl.h"
 #include "sim/internal.h"
 
 namespace {
@@ -24,7 +24,7 @@ Records& State()
 void assert1(int line, const char* file) { State().asserts.push_back({line, file ? file : ""}); }
 
 // Counted, and the custom control window classes ("SpinnerControl",
-// "CustEdit", "ColorSwatch") registered for hInst (sim/controls.h).
+// "CustEdit", "ColorSwatch") registered for hInst (sim/ui/controls.h).
 void InitCustomControls(HINSTANCE hInst)
 {
     ++State().initCustomControlsCalls;

@@ -5,7 +5,7 @@
 // DLL_PROCESS_ATTACH), the five exports through GetProcAddress, the version
 // check against HOST_PLUGIN_VERSION, then LibNumberClasses and LibClassDesc
 // for each index; every descriptor is registered in the class directory
-// (sim/classdir.h), so that scene files can create the library's classes. A
+// (sim/scene/classdir.h), so that scene files can create the library's classes. A
 // failure at any step undoes the steps before it (FreeLibrary included) and
 // the error text names the file and the problem.
 //

@@ -1,4 +1,4 @@
-#include "sim/scene.h"
+#include "sim/scene/scene.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,8 +12,8 @@
 #include <unordered_map>
 
 #include "host/classdesc.h"
-#include "sim/classdir.h"
-#include "sim/streams.h"
+#include "sim/scene/classdir.h"
+#include "sim/scene/streams.h"
 
 namespace sim {
 
@@ -90,7 +90,7 @@ int FindLoop(const std::vector<Record>& recs)
 }
 
 // Whether an object's data is a chunk stream framed throughout as
-// sim/streams.h describes. A walk that builds nothing and keeps the open
+// sim/scene/streams.h describes. A walk that builds nothing and keeps the open
 // chunks on the heap: a hostile file may nest chunks as deep as its length
 // allows.
 bool WellFramed(const std::vector<uint8_t>& data)

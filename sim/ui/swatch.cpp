@@ -2,8 +2,8 @@
 #include <map>
 #include <set>
 
-#include "sim/controls.h"
-#include "sim/controls_impl.h"
+#include "sim/ui/controls.h"
+#include "sim/ui/controls_impl.h"
 
 namespace {
 

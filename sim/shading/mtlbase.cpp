@@ -2,7 +2,7 @@
 
 #include "host/mtlbase.h"
 #include "host/shading.h"
-#include "sim/uvgen.h"
+#include "sim/shading/uvgen.h"
 
 // ---------------------------------------------------------------- MapSampler
 

@@ -1,7 +1,7 @@
-#include "sim/classdir.h"
+#include "sim/scene/classdir.h"
 
-#include "sim/paramblocks.h"
-#include "sim/uvgen.h"
+#include "sim/graph/paramblocks.h"
+#include "sim/shading/uvgen.h"
 
 ClassDesc::~ClassDesc() {}
 const char* ClassDesc::InternalName() { return ClassName(); }

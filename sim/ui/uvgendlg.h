@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "host/mtledit.h"
-#include "sim/uvgen.h"
+#include "sim/shading/uvgen.h"
 
 namespace sim {
 

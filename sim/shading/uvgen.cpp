@@ -1,11 +1,11 @@
-#include "sim/uvgen.h"
+#include "sim/shading/uvgen.h"
 
 #include <cmath>
 
 #include "host/classdesc.h"
 #include "host/shading.h"
 #include "sim/internal.h"
-#include "sim/uvgendlg.h"
+#include "sim/ui/uvgendlg.h"
 
 SClass_ID UVGen::SuperClassID() { return UVGEN_CLASS_ID; }
 

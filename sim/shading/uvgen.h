@@ -85,7 +85,7 @@ public:
     // Back to the default settings, in a new block (animation is dropped).
     void Reset() override;
     Interval Validity(TimeValue t) override;
-    // The "Coordinates" rollup page and its dialog (sim/uvgendlg.h).
+    // The "Coordinates" rollup page and its dialog (sim/ui/uvgendlg.h).
     ParamDlg* CreateParamDlg(HWND hwMtlEdit, IMtlParams* imp) override;
 
     AColor EvalUVMap(ShadeContext& sc, MapSampler* samp, BOOL filter = TRUE) override;

@@ -1,4 +1,4 @@
-#include "sim/bitmaps.h"
+#include "sim/shading/bitmaps.h"
 
 #include <cstring>
 #include <map>

@@ -1,9 +1,9 @@
-#include "sim/mtleditor.h"
+#include "sim/ui/mtleditor.h"
 
 #include <algorithm>
 
-#include "sim/controls_impl.h"
-#include "sim/shadecontext.h"
+#include "sim/ui/controls_impl.h"
+#include "sim/shading/shadecontext.h"
 
 // ---------------------------------------------------------------- host side
 

@@ -1,4 +1,4 @@
-#include "sim/streams.h"
+#include "sim/scene/streams.h"
 
 #include <cstring>
 #include <utility>

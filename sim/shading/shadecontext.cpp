@@ -1,4 +1,4 @@
-#include "sim/shadecontext.h"
+#include "sim/shading/shadecontext.h"
 
 // ---------------------------------------------------------------- host side
 

@@ -1,4 +1,4 @@
-#include "sim/undo.h"
+#include "sim/graph/undo.h"
 
 #include <memory>
 #include <utility>

@@ -17,7 +17,7 @@
 //     K x int32 object index of each reference, -1 for a null reference
 //     uint32    length L of the object's data
 //     L bytes   what the object's Save wrote, a chunk stream framed as
-//               sim/streams.h describes
+//               sim/scene/streams.h describes
 //
 // Objects are numbered breadth-first: the roots in their order, then the
 // targets of object 0's references in reference order, then those of

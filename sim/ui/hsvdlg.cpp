@@ -1,4 +1,4 @@
-#include "sim/hsvdlg.h"
+#include "sim/ui/hsvdlg.h"
 
 #include "sim/win32/script.h"
 
