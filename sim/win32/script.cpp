@@ -135,11 +135,12 @@ Answer Answer::Button(int id)
     return a;
 }
 
-Answer Answer::ColourChanges(std::vector<DWORD> words)
+Answer Answer::ColourChanges(std::vector<DWORD> words, bool cancel)
 {
     Answer a;
     a.kind = Kind::Colours;
     a.colours = std::move(words);
+    a.dismiss = cancel;
     return a;
 }
 

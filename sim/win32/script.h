@@ -34,7 +34,7 @@ HOSTAPI const char* KindName(Kind kind);
 
 struct HOSTAPI Answer {
     Kind kind = Kind::Menu;
-    bool dismiss = false;       // Menu: no command chosen; File: cancelled
+    bool dismiss = false;       // Menu: no command chosen; File, Colours: cancelled
     UINT command = 0;           // Menu
     std::string path;           // File: the name as typed
     int button = 0;             // MessageBox: IDOK, IDCANCEL, ...
@@ -45,7 +45,8 @@ struct HOSTAPI Answer {
     static Answer FileName(std::string path);
     static Answer Cancel();
     static Answer Button(int id);
-    static Answer ColourChanges(std::vector<DWORD> words);
+    // `cancel`: the person cancels the dialog after the changes.
+    static Answer ColourChanges(std::vector<DWORD> words, bool cancel = false);
 };
 
 HOSTAPI void Give(const Answer& answer);
