@@ -4,8 +4,6 @@
 
 #include "texmap/wiremap.h"
 
-const Class_ID GRADIENT_CLASS_ID(0x2623211c, 0x7f9a026b);
-
 GradientClassDesc theGradientClassDesc;
 
 GradientClassDesc::~GradientClassDesc() {}

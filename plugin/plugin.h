@@ -1,20 +1,15 @@
 #pragma once
-// The library's module-wide values and its one class descriptor.
+// The library's one class descriptor and DllMain's state. The module-wide
+// values the map and its page share (class id, instance handle, the current
+// page's map and material editor) are in texmap/module.h.
 #include <cstdint>
 
 #include "host/classdesc.h"
 #include "host/maxtypes.h"
-
-// The library's own instance handle, stored by DllMain; dialogs, menus and
-// windows are loaded and created with it.
-extern HINSTANCE hInstance;
+#include "texmap/module.h"
 
 // 1 once DllMain has initialised the host's and the common controls.
 extern int32_t controlsInitialised;
-
-// The class identifier of the map, answered by the descriptor, the map and
-// its Setup dialog.
-extern const Class_ID GRADIENT_CLASS_ID;
 
 // Describes the "Sombril" map class to the host and creates its maps.
 class GradientClassDesc : public ClassDesc {

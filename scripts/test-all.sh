@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine and passes every test suite: the native build, then
+# Sets up a fresh machine and passes every test suite: the include check
+# (scripts/check-includes.sh), the native build, then
 # the same suites under AddressSanitizer and UndefinedBehaviorSanitizer, then
 # the fuzz smoke run (every fuzz target 30 seconds, scripts/fuzz-smoke.sh),
 # then the windows build's suites under Wine, then the cross-check of the two
@@ -9,6 +10,7 @@ cd "$(dirname "$0")/.."
 # The windows suites start Wine's server and an X server; both end with us.
 trap 'cmake/wine-run.sh --stop build/windows' EXIT
 bash scripts/setup.sh
+bash scripts/check-includes.sh
 cmake --workflow --preset default
 cmake --workflow --preset asan
 bash scripts/fuzz-smoke.sh

@@ -311,7 +311,7 @@ TEST_F(TexmapObject, ChangeMessagesEmptyTheCachesAndMarkTheDialogStale)
     m->SetSubTexmap(0, sub);
     sim::MaterialEditor editor;
     ASSERT_TRUE(editor.Open(m.get()));
-    GradientDlg* dlg = m->paramDlg;
+    GradientDlg* dlg = static_cast<GradientDlg*>(editor.Dialog());
     ASSERT_NE(dlg, nullptr);
 
     enum Sender { GENERATOR, BLOCK, SUBMAP };
@@ -354,7 +354,7 @@ TEST_F(TexmapObject, UpdateRepaintsAnOpenEditor)
     ASSERT_NE(m, nullptr);
     sim::MaterialEditor editor;
     ASSERT_TRUE(editor.Open(m.get()));
-    GradientDlg* dlg = m->paramDlg;
+    GradientDlg* dlg = static_cast<GradientDlg*>(editor.Dialog());
     ASSERT_NE(dlg, nullptr);
     for (int round = 0; round < 2; ++round) {
         editor.Pump();

@@ -12,6 +12,7 @@
 #include "sim/shading/shadecontext.h"
 #include "sim/shading/uvgen.h"
 #include "support/plugin_fixture.h"
+#include "texmap/position.h"
 
 namespace {
 
@@ -90,53 +91,28 @@ protected:
     sim::SimShadeContext sc;
 };
 
-// The position each function gives, read through the readout table.
-TEST_F(TexmapShading, EachFunctionGivesItsPosition)
+// The map hands its six flags, as the parameter block holds them, and the
+// generator's (u, v) to the gradient position (whose own cases are in
+// texmap_position_test.cpp): every set of flags at points where the
+// functions differ, read through the readout table.
+TEST_F(TexmapShading, EverySetOfFlagsGivesItsPosition)
 {
     const struct {
-        int functions;
         float u, v;
-        double d;
-    } rows[] = {
-        {HORIZONTAL, 0.3f, 0.9f, 0.30000001192092896},
-        {VERTICAL, 0.3f, 0.9f, 0.8999999761581421},
-        {CUBIC, 0.3f, 0.9f, 0.8999999761581421},
-        {CUBIC, 0.9f, 0.3f, 0.8999999761581421},
-        {DIAGONAL, 0.3f, 0.9f, 0.5999999940395355},
-        {0, 0.3f, 0.9f, 0.30000001192092896},
-        // The centre.
-        {RADIAL, 0.5f, 0.5f, 0.0},
-        {ENCASE, 0.5f, 0.5f, 0.0},
-        {CUBIC, 0.5f, 0.5f, 0.5},
-        {DIAGONAL, 0.5f, 0.5f, 0.5},
-        // Radial: twice the distance from the centre, at most 1.
-        {RADIAL, 1.0f, 0.5f, 1.0},
-        {RADIAL, 1.0f, 1.0f, 1.0},
-        {RADIAL, 0.0f, 0.0f, 1.0},
-        {RADIAL, 0.75f, 0.75f, 0.7071067811865476},
-        {RADIAL, 0.6f, 0.5f, 0.20000004768371582},
-        // Encase: the angle from the increasing-v direction, times sqrt(2)/4.
-        {ENCASE, 0.5f, 1.0f, 0.0},
-        {ENCASE, 1.0f, 0.5f, 0.5553603672697958},
-        {ENCASE, 0.0f, 0.5f, 0.5553603672697958},
-        {ENCASE, 0.75f, 0.75f, 0.2776801836348979},
-        {ENCASE, 0.25f, 0.75f, 0.2776801836348979},
-        {ENCASE, 0.5f, 0.0f, 1.1107207345395915},
-        // Several flags: the later in the fixed order wins.
-        {HORIZONTAL | DIAGONAL, 0.3f, 0.9f, 0.5999999940395355},
-        {ENCASE | VERTICAL, 1.0f, 0.5f, 0.5553603672697958},
-        {VERTICAL | CUBIC, 0.9f, 0.3f, 0.8999999761581421},
-        {CUBIC | RADIAL, 0.3f, 0.9f, 0.8944271376879008},
-        {RADIAL | DIAGONAL, 0.3f, 0.9f, 0.5999999940395355},
-        {RADIAL | DIAGONAL | CUBIC | HORIZONTAL | VERTICAL | ENCASE, 0.3f, 0.9f,
-         0.5999999940395355},
-    };
+    } points[] = {{0.3f, 0.9f}, {0.9f, 0.3f}, {0.75f, 0.6f}, {1.0f, 0.5f}, {0.5f, 0.0f}};
     const KeyTable readout = ReadoutTable();
-    for (const auto& r : rows) {
-        SetFunctions(r.functions);
+    for (int functions = 0; functions < 64; ++functions) {
+        SetFunctions(functions);
         UseReadout();
-        EXPECT_EQ(Text(Colour(r.u, r.v)), Text(GradientLookup(readout, r.d)))
-            << "functions " << r.functions << " at (" << r.u << ", " << r.v << ")";
+        const GradientFlags flags = {
+            (functions & RADIAL) ? 1 : 0,     (functions & DIAGONAL) ? 1 : 0,
+            (functions & CUBIC) ? 1 : 0,      (functions & HORIZONTAL) ? 1 : 0,
+            (functions & VERTICAL) ? 1 : 0,   (functions & ENCASE) ? 1 : 0};
+        for (const auto& p : points) {
+            const double d = GradientPosition(flags, p.u, p.v, nullptr);
+            EXPECT_EQ(Text(Colour(p.u, p.v)), Text(GradientLookup(readout, d)))
+                << "functions " << functions << " at (" << p.u << ", " << p.v << ")";
+        }
     }
 }
 

@@ -4,9 +4,9 @@
 
 #include <new>
 
-#include "plugin/plugin.h"
+#include "texmap/module.h"
+#include "texmap/page.h"
 #include "texmap/paramdesc.h"
-#include "ui/gradientdlg.h"
 
 GradientTexmap::GradientTexmap()
     : col1(), col2(), intensity(0.0f), radial(0), diagonal(0), cubic(0), horizontal(0),
@@ -136,7 +136,7 @@ RefResult GradientTexmap::NotifyRefChanged(Interval /*changeInt*/, RefTargetHand
         // The coordinate generator has its own rollup; a change from
         // anything else makes the Setup page reload its controls, unless the
         // page itself is making the change.
-        if (hTarget != uvGen && paramDlg && !paramDlg->isActive)
+        if (hTarget != uvGen && paramDlg && !paramDlg->IsHandlingMessage())
             paramDlg->Invalidate();
         break;
     case REFMSG_GET_PARAM_NAME: {
@@ -245,7 +245,7 @@ void GradientTexmap::Update(TimeValue t, Interval& valid)
     }
     // An open gradient editor follows every update.
     if (paramDlg)
-        InvalidateRect(paramDlg->hEditor, nullptr, FALSE);
+        paramDlg->RepaintEditor();
     valid &= ivalid;
 }
 
@@ -281,14 +281,4 @@ Interval GradientTexmap::Validity(TimeValue t)
     Interval scratch;
     Update(t, scratch);
     return ivalid;
-}
-
-ParamDlg* GradientTexmap::CreateParamDlg(HWND hwMtlEdit, IMtlParams* imp)
-{
-    GradientDlg* const dlg = new (std::nothrow) GradientDlg(hwMtlEdit, imp, this);
-    if (!dlg)
-        return nullptr;
-    paramDlg = dlg;
-    dlg->LoadControls();
-    return dlg;
 }

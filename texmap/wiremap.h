@@ -18,7 +18,7 @@
 #include "host/shading.h"
 
 class GradientTexmap;
-class GradientDlg;
+class GradientPage;
 
 // The class name the user sees.
 const char* const GRADIENT_CLASS_NAME = "Sombril";
@@ -87,7 +87,7 @@ public:
     TexHandle* texHandle; // the viewport texture, owned; null when none
     Interval ivalid;   // where the caches hold
     GradientSampler sampler;
-    GradientDlg* paramDlg; // the Setup dialog editing this map, not owned
+    GradientPage* paramDlg; // the Setup dialog editing this map, not owned
     KeyTable keys;
 
     // Built fully reset, with resetFlag 0.
@@ -120,6 +120,7 @@ public:
     void Update(TimeValue t, Interval& valid) override;
     void Reset() override;
     Interval Validity(TimeValue t) override;
+    // Defined with the Setup dialog it makes (ui/).
     ParamDlg* CreateParamDlg(HWND hwMtlEdit, IMtlParams* imp) override;
 
     AColor EvalColor(ShadeContext& sc) override;
@@ -193,9 +194,10 @@ private:
         pblock->SetValue(param, t, static_cast<int>(on));
     }
 
-    // The gradient position of (u, v) for the flags in the parameter block;
-    // sc is null for the viewport, where the particle functions never apply.
-    double GradientPosition(float u, float v, ShadeContext* sc);
+    // The gradient position of (u, v) for the flags in the parameter block
+    // (texmap/position.h); sc is null for the viewport, where the particle
+    // functions never apply.
+    double GradientPositionAt(float u, float v, ShadeContext* sc);
     AColor ColorAt(float u, float v, ShadeContext& sc);
     AColor ViewportColorAt(float u, float v);
 

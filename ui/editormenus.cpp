@@ -4,8 +4,8 @@
 
 #include "gradient/keytable.h"
 #include "host/win32.h"
-#include "plugin/plugin.h"
 #include "res/resource.h"
+#include "texmap/module.h"
 #include "texmap/wiremap.h"
 #include "ui/editor.h"
 #include "ui/gradientdlg.h"

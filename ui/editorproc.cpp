@@ -5,6 +5,7 @@
 #include "gradient/keytable.h"
 #include "host/mtledit.h"
 #include "host/win32.h"
+#include "texmap/module.h"
 #include "texmap/wiremap.h"
 #include "ui/editor.h"
 #include "ui/gradientdlg.h"

@@ -2,17 +2,26 @@
 // operations, and loading the controls from the map.
 #include "ui/gradientdlg.h"
 
+#include <new>
+
 #include "host/customcontrols.h"
 #include "host/utilities.h"
 #include "host/win32.h"
-#include "plugin/plugin.h"
 #include "res/resource.h"
+#include "texmap/module.h"
 #include "texmap/wiremap.h"
 #include "ui/editor.h"
-#include "ui/setuppage.h"
+#include "ui/pagecontrols.h"
 
-IMtlParams* theMtlParams = nullptr;
-GradientTexmap* theGradientMap = nullptr;
+ParamDlg* GradientTexmap::CreateParamDlg(HWND hwMtlEdit, IMtlParams* imp)
+{
+    GradientDlg* const dlg = new (std::nothrow) GradientDlg(hwMtlEdit, imp, this);
+    if (!dlg)
+        return nullptr;
+    paramDlg = dlg;
+    dlg->LoadControls();
+    return dlg;
+}
 
 GradientDlg::GradientDlg(HWND mtlEdit, IMtlParams* imp, GradientTexmap* map)
     : hwMtlEdit(mtlEdit), ip(imp), theTex(map), hPanel(nullptr), hEditor(nullptr),
@@ -158,4 +167,14 @@ void GradientDlg::Invalidate()
 {
     valid = 0;
     InvalidateRect(hPanel, nullptr, FALSE);
+}
+
+void GradientDlg::RepaintEditor()
+{
+    InvalidateRect(hEditor, nullptr, FALSE);
+}
+
+bool GradientDlg::IsHandlingMessage()
+{
+    return isActive != 0;
 }

@@ -5,12 +5,13 @@
 
 #include "host/maxtypes.h"
 #include "host/mtledit.h"
+#include "texmap/page.h"
 
 class GradientTexmap;
 class ISpinnerControl;
 class IColorSwatch;
 
-class GradientDlg : public ParamDlg {
+class GradientDlg : public ParamDlg, public GradientPage {
 public:
     HWND hwMtlEdit;           // the material editor's window
     IMtlParams* ip;           // the material editor
@@ -46,13 +47,17 @@ public:
     // The controls from the map, brought up to date at curTime.
     void LoadControls();
     // The captions of the two sub-map buttons.
-    void ShowSubMapNames();
+    void ShowSubMapNames() override;
     // The viewport texture dropped, the material editor's sample re-rendered
     // and the editor repainted.
     void UpdateDisplay();
     // Marks the controls stale and has the page repainted (without erasing),
     // which reloads them.
-    void Invalidate();
+    void Invalidate() override;
+    // The editor window invalidated without erasing.
+    void RepaintEditor() override;
+    // isActive, as the map asks it.
+    bool IsHandlingMessage() override;
 
 private:
     ~GradientDlg() override;
@@ -65,8 +70,3 @@ private:
 // The page's dialog procedure, handed to AddRollupPage.
 INT_PTR CALLBACK SetupDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// The material editor and the map of the most recently initialised page; the
-// editor and the key-colour callback notify through them. A map that is
-// destroyed while it is named here clears theGradientMap.
-extern IMtlParams* theMtlParams;
-extern GradientTexmap* theGradientMap;

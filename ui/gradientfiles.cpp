@@ -5,7 +5,7 @@
 #include "gradient/gradientfile.h"
 #include "gradient/keytable.h"
 #include "host/win32.h"
-#include "plugin/plugin.h"
+#include "texmap/module.h"
 #include "texmap/wiremap.h"
 #include "ui/editor.h"
 

@@ -5,6 +5,7 @@
 #include "gradient/keytable.h"
 #include "host/hsvdlg.h"
 #include "host/win32.h"
+#include "texmap/module.h"
 #include "texmap/wiremap.h"
 #include "ui/editor.h"
 #include "ui/gradientdlg.h"

@@ -1,23 +1,16 @@
 // The "Sombril Setup" page: its dialog procedure and its messages.
-#include "ui/setuppage.h"
-
 #include "gradient/keytable.h"
-#include "gradient/truncate.h"
 #include "host/customcontrols.h"
 #include "host/mtledit.h"
 #include "host/undo.h"
 #include "host/win32.h"
 #include "res/resource.h"
+#include "texmap/module.h"
 #include "texmap/wiremap.h"
 #include "ui/gradientdlg.h"
+#include "ui/pagecontrols.h"
 
 namespace {
-
-COLORREF Channel(float v, int shift)
-{
-    const int32_t c = TruncateToInt32(static_cast<double>(v) * 255.0 + 0.5);
-    return (static_cast<COLORREF>(c) & 0xFFu) << shift;
-}
 
 // A swatch's Windows colour as a map colour, each channel divided by 255.
 Color MapColour(COLORREF c)
@@ -34,21 +27,6 @@ void NotifyAndUpdate(GradientDlg& dlg)
 }
 
 }  // namespace
-
-COLORREF WindowsColour(const Color& c)
-{
-    return Channel(c.r, 0) | Channel(c.g, 8) | Channel(c.b, 16);
-}
-
-void SetFunctionButtons(HWND hwnd, const GradientTexmap& map)
-{
-    SetCheckBox(hwnd, IDC_RADIAL, map.radial);
-    SetCheckBox(hwnd, IDC_DIAGONAL, map.diagonal);
-    SetCheckBox(hwnd, IDC_CUBIC, map.cubic);
-    SetCheckBox(hwnd, IDC_HORIZONTAL, map.horizontal);
-    SetCheckBox(hwnd, IDC_VERTICAL, map.vertical);
-    SetCheckBox(hwnd, IDC_ENCASE, map.encase);
-}
 
 INT_PTR CALLBACK SetupDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers shared by the Setup page's message handling and the dialog's
-// control loading.
+// The Setup page's controls as the map's values: shared by the page's
+// message handling and the dialog's control loading.
 #include "host/color.h"
 #include "host/win32.h"
 

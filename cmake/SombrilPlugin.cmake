@@ -1,0 +1,13 @@
+# sombril_plugin_objects(TARGET): an object library of the plug-in's code,
+# linked into tov_sombril, which links what the objects need. The objects
+# take only the include root from here: linked to the host's targets they
+# would also take the sources those hand to every module (the windows
+# build's rename), a second time. In the native build only the entry points
+# marked PLUGIN_EXPORT are seen from outside the library, so the objects are
+# compiled with hidden symbols; the windows build exports what the .def lists.
+function(sombril_plugin_objects target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(NOT WIN32)
+    target_compile_options(${target} PRIVATE -fvisibility=hidden)
+  endif()
+endfunction()

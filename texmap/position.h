@@ -1,0 +1,34 @@
+#pragma once
+// The gradient position: where on the key table a point of the map falls,
+// from the six gradient-function flags, the point's (u, v) and, on a particle
+// system, the particle being shaded. A pure function: no host call, no map.
+#include <cstdint>
+
+#include "host/maxtypes.h"
+
+// The six flags as the parameter block holds them; any non-zero value is on.
+struct GradientFlags {
+    int32_t radial;
+    int32_t diagonal;
+    int32_t cubic;
+    int32_t horizontal;
+    int32_t vertical;
+    int32_t encase;
+};
+
+// What the particle system answers for the particle being shaded. Only the
+// values of flags that are on are read: age and life for cubic, size for
+// radial.
+struct ParticleValues {
+    TimeValue age;  // negative: the host has none
+    TimeValue life; // negative: the host has none
+    float size;
+};
+
+// The position of (u, v) for `flags`. `particle` is null except when a
+// particle system is being shaded, where cubic becomes age / life and radial
+// becomes size * 0.1f. Every flag that is on applies, in the order
+// horizontal, vertical, encase, cubic, radial, diagonal, the last one
+// winning; with none on the position is u.
+double GradientPosition(const GradientFlags& flags, float u, float v,
+                        const ParticleValues* particle);
