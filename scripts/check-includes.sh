@@ -18,11 +18,6 @@ declare -A allowed=(
   [sim]="sim host"
 )
 
-# Includes that another change removes; each is taken as allowed until then.
-pending=(
-  "sim/windows/modal.cpp:ui/modal.h"
-)
-
 bad=0
 for folder in host gradient texmap ui plugin res sim; do
   while IFS=: read -r file line text; do
@@ -31,7 +26,6 @@ for folder in host gradient texmap ui plugin res sim; do
     [[ $target == */* ]] || continue
     top=${target%%/*}
     [[ " ${allowed[$folder]} " == *" $top "* ]] && continue
-    [[ " ${pending[*]} " == *" $file:$target "* ]] && continue
     echo "$file:$line: $folder/ may not include $target" >&2
     bad=1
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$folder" || true)
