@@ -170,6 +170,11 @@ bool KeyTable::DeleteKey(int32_t n)
 {
     if (count < 3)
         return false;
+    // A key menu left open over a table that has shrunk since (reset,
+    // loaded or edited from elsewhere) names no key: removing it would drop
+    // the last key instead, or write below slot 0.
+    if (n < 1 || n > count)
+        return false;
     for (int32_t j = n; j < count; ++j)
         slots[j] = slots[j + 1];
     --count;

@@ -105,7 +105,7 @@ struct KeyTable {
     int32_t InsertKey(int32_t x);
 
     // Removes key n and clears the selection; refuses (false, nothing
-    // changed) while fewer than 3 keys exist.
+    // changed) while fewer than 3 keys exist or when n names no key.
     bool DeleteKey(int32_t n);
 
     // Moves the selected key to x (at most 300), swapping it past at most one

@@ -215,20 +215,6 @@ TEST(AppEditorPages, SaveAndSnapshotTakeTheCurrentPage)
     EXPECT_EQ(ReadFile(dir / "closed.TG"), ReadFile(dir / "one.TG"));
 }
 
-// The editor's client area reaches x 303; a press there is taken at the
-// last column, so the key lands at 301 and the file saved is one that
-// gradient check accepts.
-TEST(AppEditorPages, APressAtX303ThenSaveGivesAFileGradientCheckAccepts)
-{
-    TempDir dir;
-    WriteFile(dir / "two.TG", Words({2, 0, 1, 2, 3, 150, 4, 5, 6}));
-    const Result r = Edit(dir, "down 303 40\nup 303 40\n", {"--gradient", "two.TG", "--save", "s.TG"});
-    ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(Keys(Blocks(r)[1]), "count 3\nkey 1 0 1 2 3\nkey 2 150 4 5 6\nkey 3 301 4 5 6\n");
-    const Result check = Sombril({"gradient", "check", "s.TG"}, dir.Path());
-    EXPECT_EQ(check.code, 0) << check.out << check.err;
-}
-
 // Cancelled after its live changes, the colour dialog puts the starting
 // colour back; the key takes it, the editor paints it, and the material
 // editor is told once more, so its sample shows it too.

@@ -109,6 +109,20 @@ TEST(AppEditor, PrintShowsTheOpenedMapInItsFixedOrder)
     EXPECT_EQ(Keys(edited), Sombril({"gradient", "show", "g.TG"}, dir.Path()).out);
 }
 
+// A press in the editor's last two columns puts the key at 301, so the
+// saved file is one that gradient check accepts.
+TEST(AppEditor, APressAt303SavesAFileThatTheCheckAccepts)
+{
+    TempDir dir;
+    WriteFile(dir / "two.TG", Words({2, 0, 1, 2, 3, 250, 4, 5, 6}));
+    const Result r = Edit(dir, "down 303 40\nup 303 40\n",
+                          {"--gradient", "two.TG", "--save", "saved.TG"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Keys(r), "count 3\nkey 1 0 1 2 3\nkey 2 250 4 5 6\nkey 3 301 4 5 6\n");
+    const Result check = Sombril({"gradient", "check", "saved.TG"}, dir.Path());
+    EXPECT_EQ(check.code, 0) << check.out << check.err;
+}
+
 TEST(AppEditor, SnapshotIsTheEditorAsPaintedInColourAndInGrey)
 {
     TempDir dir;
@@ -201,22 +215,23 @@ TEST(AppEditor, TheKeyMenuCopiesPastesDeletesAndRecolours)
         const char* clipboard;
         const char* notified;
     } cases[] = {
-        // A paste reaches the host only with the next notification.
+        // A paste is told to the host at once.
         {"copy key 1 onto key 4", "rclick 1 40 choose 40009\nrclick 299 45 choose 40010\n",
          "count 4\nkey 1 0 0 0 200\nkey 2 95 180 0 210\nkey 3 200 230 0 0\nkey 4 300 0 0 200\n",
-         "4", "0", "0 0 0 200", "0"},
+         "4", "0", "0 0 0 200", "1"},
         {"delete key 2", "rclick 95 40 choose 40002\n",
          "count 3\nkey 1 0 0 0 200\nkey 2 200 230 0 0\nkey 3 300 255 255 0\n", "2", "0",
          "empty", "1"},
         {"the menu dismissed", "rclick 95 40 choose none\n", DEFAULT_KEYS, "2", "0", "empty",
          "0"},
         // Each change in the colour dialog is written and told at once; the
-        // last is what the dialog leaves.
+        // last is what the dialog leaves, written and told once more when
+        // it closes.
         {"edit a key's colour live", "rclick 95 40 choose 40005 colours 0x0000FF80 16744448\n",
          "count 4\nkey 1 0 0 0 200\nkey 2 95 0 128 255\nkey 3 200 230 0 0\nkey 4 300 255 255 0\n",
-         "2", "2", "empty", "2"},
+         "2", "2", "empty", "3"},
         {"the colour dialog closed without a change", "rclick 200 40 choose 40005 colours\n",
-         DEFAULT_KEYS, "3", "3", "empty", "0"},
+         DEFAULT_KEYS, "3", "3", "empty", "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,7 +375,7 @@ TEST(AppEditor, ScriptsComeFromAFileWithCommentsAndCrLfLines)
     const Result r = Sombril({"editor", "--events", "edit.events", "--print"}, dir.Path());
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Printed(r, "key 3"), "150 0 255 0");
-    EXPECT_EQ(Printed(r, "notified"), "3");
+    EXPECT_EQ(Printed(r, "notified"), "4");
 
     WriteFile(dir / "edit.events", "down 150 40\n\nup 150\n");
     const Result wrong = Sombril({"editor", "--events", "edit.events"}, dir.Path());

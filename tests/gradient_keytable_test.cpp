@@ -182,6 +182,19 @@ TEST(KeyTable, DeleteRefusedBelowThreeKeys)
     EXPECT_TRUE(SameBytes(t, before));
 }
 
+// A key menu opened over a larger table names a key that is gone: nothing
+// changes, the last key stays, and nothing is written below slot 0.
+TEST(KeyTable, DeleteOfNoKeyIsRefused)
+{
+    KeyTable t = Default();
+    t.selected = 3;
+    const KeyTable before = t;
+    for (int32_t n : {5, 6, 499, 500, 0, -1, INT32_MIN}) {
+        EXPECT_FALSE(t.DeleteKey(n)) << n;
+        EXPECT_TRUE(SameBytes(t, before)) << n;
+    }
+}
+
 TEST(KeyTable, DeleteShiftsKeysDownAndClearsSelection)
 {
     struct Case {

@@ -8,6 +8,7 @@
 
 #include "host/paramblock.h"
 #include "sim/shading/bitmaps.h"
+#include "sim/shading/shadecontext.h"
 #include "sim/ui/mtleditor.h"
 #include "sim/graph/paramblocks.h"
 #include "sim/graph/refs.h"
@@ -718,6 +719,58 @@ TEST_F(TexmapObject, SwapTradesColoursSubMapsAndControllersAndTwiceRestoresThem)
     EXPECT_EQ(b->NumDependents(), 1);
     EXPECT_EQ(b->GetDependent(0), &holdB);
     EXPECT_EQ(m->GetSubTexmap(1), a);
+}
+
+// The host deletes the coordinate generator or the parameter block while
+// the map lives: the reference is cleared, and every use of it copes, from
+// the renderer's and the viewport's calls to the Setup page.
+TEST_F(TexmapObject, AGeneratorOrBlockTheHostDeletesIsClearedAndTheMapGoesOn)
+{
+    const struct {
+        int ref;
+        const char* colour; // EvalColor at u = 0.5
+        const char* mono;
+    } rows[] = {
+        // No generator: no point on the map.
+        {REF_UVGEN, "(0, 0, 0, 0)", "0"},
+        // No block: no flag on, the position is u; the caches stay.
+        {REF_PBLOCK, "(0.807843208, 0, 0.392156899, 1)", "0.400000036"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.ref);
+        MapPtr m = NewMap();
+        ASSERT_NE(m, nullptr);
+        m->GetReference(r.ref)->DeleteThis();
+        EXPECT_EQ(m->GetReference(r.ref), nullptr);
+        EXPECT_EQ(r.ref == REF_UVGEN ? static_cast<void*>(m->uvGen) : static_cast<void*>(m->pblock),
+                  nullptr);
+
+        Interval iv = FOREVER;
+        m->Update(0, iv);
+        sim::SimShadeContext sc;
+        sc.u = 0.5f;
+        EXPECT_EQ(Text(m->EvalColor(sc)), r.colour);
+        EXPECT_EQ(sombril_test::F9(m->EvalMono(sc)), r.mono);
+        m->EvalNormalPerturb(sc);
+        m->LocalRequirements(0);
+        Matrix3 uv;
+        m->GetUVTransform(uv);
+        m->GetTextureTiling();
+        sim::TexHandleMakerImpl maker(4);
+        EXPECT_NE(m->GetActiveTexHandle(0, maker), 0u);
+        m->SetIntensity(2.0f, 0);
+        EXPECT_EQ(sombril_test::F9(m->intensity), "2");
+        m->Swap();
+
+        // The Setup page opens, edits and closes.
+        sim::MaterialEditor editor;
+        ASSERT_TRUE(editor.Open(m.get()));
+        GradientDlg* const dlg = static_cast<GradientDlg*>(editor.Dialog());
+        SendMessageA(dlg->hEditor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 40));
+        EXPECT_EQ(m->keys.count, 5);
+        editor.Pump();
+        editor.Close();
+    }
 }
 
 } // namespace

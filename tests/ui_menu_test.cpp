@@ -114,7 +114,7 @@ TEST_F(EditorMenuTest, NoMenuAwayFromTheMarkersInTheBandNorOnTheFrame)
     EXPECT_EQ(Table().menuKey, 0);
 }
 
-TEST_F(EditorMenuTest, CopyThenPasteGivesTheColourWithoutNotifying)
+TEST_F(EditorMenuTest, CopyThenPasteGivesTheColourAndTellsTheMaterialEditor)
 {
     RightClickChoose(0, 40, ID_KEY_COPY);
     EXPECT_EQ(Table().clipboard.pos, 0);
@@ -125,7 +125,8 @@ TEST_F(EditorMenuTest, CopyThenPasteGivesTheColourWithoutNotifying)
     EXPECT_EQ(script::Menus()[1].items[3].flags & MF_GRAYED, 0u);
     EXPECT_EQ(Keys(Table()), "(0 0 0 200) (95 180 0 210) (200 0 0 200) (300 255 255 0)");
     EXPECT_TRUE(WholeEditorInvalid());
-    EXPECT_EQ(Notified(), 0);
+    // Told at once: the sample shows the pasted colour without a further edit.
+    EXPECT_EQ(Notified(), 1);
 }
 
 TEST_F(EditorMenuTest, DeleteRemovesTheKeyUnderTheMenuAndNotifies)
@@ -144,6 +145,20 @@ TEST_F(EditorMenuTest, DeleteIsRefusedAtTwoKeysWithoutRepaintOrNotification)
     // The greyed item sent all the same.
     SendMessageA(Editor(), WM_COMMAND, ID_KEY_DELETE, 0);
     EXPECT_EQ(Keys(Table()), "(0 0 0 0) (300 9 9 9)");
+    EXPECT_TRUE(EditorUpdate().Empty());
+    EXPECT_EQ(Notified(), 0);
+}
+
+// The key menu opened over key 4; before its command arrives the table
+// shrinks to three keys (another page on the same map deleted one): the
+// delete names no key and changes nothing.
+TEST_F(EditorMenuTest, ADeleteOfAKeyGoneSinceTheMenuOpenedChangesNothing)
+{
+    RightClick(300, 40, script::Answer::Choose(ID_KEY_DELETE));
+    ASSERT_EQ(Table().menuKey, 4);
+    SetKeys(map.get(), {{0, 0, 0, 0}, {150, 5, 5, 5}, {300, 9, 9, 9}});
+    Commands();
+    EXPECT_EQ(Keys(Table()), "(0 0 0 0) (150 5 5 5) (300 9 9 9)");
     EXPECT_TRUE(EditorUpdate().Empty());
     EXPECT_EQ(Notified(), 0);
 }
@@ -192,21 +207,23 @@ TEST_F(EditorMenuTest, EditSettingsFollowsTheColourDialogLiveAndKeepsItsLastWord
     EXPECT_EQ(call.title, "Choose Key Color");
 
     // Each change reached the key and invalidated the editor before the host
-    // was told.
+    // was told; the close writes the dialog's word once more and tells it
+    // too.
     EXPECT_EQ(dependents.seen, (std::vector<std::string>{"(128, 255, 0) selected 2 invalid",
+                                                         "(51, 34, 17) selected 2 invalid",
                                                          "(51, 34, 17) selected 2 invalid"}));
-    // The close writes the dialog's word once more, without telling the host.
-    EXPECT_EQ(Notified(), 2);
-    EXPECT_EQ(dependents.changes, 2);
+    EXPECT_EQ(Notified(), 3);
+    EXPECT_EQ(dependents.changes, 3);
     EXPECT_EQ(Keys(Table()), "(0 0 0 200) (95 51 34 17) (200 230 0 0) (300 255 255 0)");
-    EXPECT_TRUE(WholeEditorInvalid());
 
-    Pump();
+    // The recorder marked the editor painted at the last change; painted
+    // now, it shows the key's final colour.
+    Repaint();
     EXPECT_EQ(Rgb(Pixels().At(95, 40)), "(51, 34, 17)");
     EXPECT_EQ(Rgb(Pixels().At(92, 40)), "(255, 255, 255)"); // selected
 }
 
-TEST_F(EditorMenuTest, AColourDialogClosedAtOnceStillRepaints)
+TEST_F(EditorMenuTest, AColourDialogClosedAtOnceStillRepaintsAndTells)
 {
     script::Give(script::Answer::Choose(ID_KEY_EDIT));
     script::Give(script::Answer::ColourChanges({}));
@@ -215,7 +232,7 @@ TEST_F(EditorMenuTest, AColourDialogClosedAtOnceStillRepaints)
     EXPECT_EQ(Keys(Table()), DEFAULT_TABLE);
     EXPECT_EQ(Table().selected, 3);
     EXPECT_TRUE(WholeEditorInvalid());
-    EXPECT_EQ(Notified(), 0);
+    EXPECT_EQ(Notified(), 1);
 }
 
 } // namespace

@@ -60,6 +60,15 @@ TEST_F(EditorMouseTest, ALeftPressSelectsTheMarkerUnderItOrInsertsAKeyAndAlwaysN
          "(0 0 0 200) (95 180 0 210) (99 181 0 202) (200 230 0 0) (300 255 255 0)", "all"},
         {"at 301, not clamped", {{0, 0, 0, 0}, {250, 9, 9, 9}}, 301, 40, 3,
          "(0 0 0 0) (250 9 9 9) (301 9 9 9)", "all"},
+        // The client area is 304 wide: its last two columns, and any x past
+        // them, are taken as column 301.
+        {"at 302, taken as 301", {{0, 0, 0, 0}, {250, 9, 9, 9}}, 302, 40, 3,
+         "(0 0 0 0) (250 9 9 9) (301 9 9 9)", "all"},
+        {"at 303, taken as 301", {{0, 0, 0, 0}, {250, 9, 9, 9}}, 303, 40, 3,
+         "(0 0 0 0) (250 9 9 9) (301 9 9 9)", "all"},
+        {"at 65535, taken as 301", {{0, 0, 0, 0}, {250, 9, 9, 9}}, 65535, 40, 3,
+         "(0 0 0 0) (250 9 9 9) (301 9 9 9)", "all"},
+        {"at 303 over a key at 300: selects it", defaults, 303, 40, 4, defaultTable, "band"},
         {"on the strip: nothing", defaults, 99, 29, 0, defaultTable, "none"},
     };
     for (const PressCase& c : cases) {

@@ -356,34 +356,30 @@ TEST_F(SetupPageTest, ClosingLetsGoOfTheMapAndTheControls)
     EXPECT_EQ(sim::LiveSwatchInterfaces(), 0);
 }
 
-TEST_F(SetupPageTest, TheEditorNotifiesTheLatestPageMapAndNothingOnceThatMapIsGone)
+// With one page open, the map and material editor the editor tells are the
+// page's own, which are also the latest page's; a second page opened in
+// another material editor takes nothing of the first page's edits (those
+// cases are in ui_pages_test.cpp), and once that map is gone the first page
+// keeps telling its own.
+TEST_F(SetupPageTest, TheEditorTellsItsOwnPageAfterALaterPageAndItsMapAreGone)
 {
-    // A second material editor shows another map: it is now the current one.
     other = NewMap();
     auto second = std::make_unique<sim::MaterialEditor>();
     ASSERT_TRUE(second->Open(other.get()));
-    second->Pump();
-    second->ClearRecords();
-
-    Down(50, 40); // inserts into this editor's map
-    EXPECT_EQ(map->keys.count, 5);
-    EXPECT_EQ(Notified(), 0);
-    EXPECT_EQ(second->MtlChangedCalls(), 1);
-
     second.reset();
     other.reset();
+    Settle();
     Down(150, 40);
-    EXPECT_EQ(map->keys.count, 6);
-    EXPECT_EQ(Notified(), 0);
+    EXPECT_EQ(map->keys.count, 5);
+    EXPECT_EQ(Notified(), 1);
 
-    // Reset acts on the current map only: there is none.
     Settle();
     script::Give(script::Answer::Choose(ID_GRADIENT_RESET));
     SendMessageA(Editor(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(150, 12));
     Commands();
-    EXPECT_EQ(map->keys.count, 6);
-    EXPECT_TRUE(EditorUpdate().Empty());
-    EXPECT_EQ(Notified(), 0);
+    EXPECT_EQ(map->keys.count, 4);
+    EXPECT_FALSE(EditorUpdate().Empty());
+    EXPECT_EQ(Notified(), 1);
 }
 
 } // namespace

@@ -19,15 +19,18 @@ Object* ParticleSystemOf(ShadeContext* sc)
 
 double GradientTexmap::GradientPositionAt(float u, float v, ShadeContext* sc)
 {
-    // The flags are read at every call, not taken from Update's caches.
+    // The flags are read at every call, not taken from Update's caches;
+    // without a parameter block none is on, and the position is u.
     GradientFlags flags = {0, 0, 0, 0, 0, 0};
-    Interval scratch = FOREVER;
-    pblock->GetValue(PB_RADIAL, 0, flags.radial, scratch);
-    pblock->GetValue(PB_DIAGONAL, 0, flags.diagonal, scratch);
-    pblock->GetValue(PB_CUBIC, 0, flags.cubic, scratch);
-    pblock->GetValue(PB_HORIZONTAL, 0, flags.horizontal, scratch);
-    pblock->GetValue(PB_VERTICAL, 0, flags.vertical, scratch);
-    pblock->GetValue(PB_ENCASE, 0, flags.encase, scratch);
+    if (pblock) {
+        Interval scratch = FOREVER;
+        pblock->GetValue(PB_RADIAL, 0, flags.radial, scratch);
+        pblock->GetValue(PB_DIAGONAL, 0, flags.diagonal, scratch);
+        pblock->GetValue(PB_CUBIC, 0, flags.cubic, scratch);
+        pblock->GetValue(PB_HORIZONTAL, 0, flags.horizontal, scratch);
+        pblock->GetValue(PB_VERTICAL, 0, flags.vertical, scratch);
+        pblock->GetValue(PB_ENCASE, 0, flags.encase, scratch);
+    }
 
     Object* const particles = ParticleSystemOf(sc);
     if (!particles)

@@ -88,18 +88,26 @@ void StoreGBufferID(ULONG gbufID, ShadeContext& sc)
 AColor GradientTexmap::EvalColor(ShadeContext& sc)
 {
     StoreGBufferID(gbufID, sc);
+    // Without a coordinate generator (the host dropped it) there is no
+    // point on the map: transparent black, as for an empty table.
+    if (!uvGen)
+        return AColor(0.0f, 0.0f, 0.0f, 0.0f);
     return uvGen->EvalUVMap(sc, &sampler, TRUE);
 }
 
 float GradientTexmap::EvalMono(ShadeContext& sc)
 {
     StoreGBufferID(gbufID, sc);
+    if (!uvGen)
+        return 0.0f;
     return uvGen->EvalUVMapMono(sc, &sampler, TRUE);
 }
 
 Point3 GradientTexmap::EvalNormalPerturb(ShadeContext& sc)
 {
     StoreGBufferID(gbufID, sc);
+    if (!uvGen)
+        return Point3(0.0f, 0.0f, 0.0f);
     Point3 dPdu, dPdv;
     uvGen->GetBumpDP(sc, dPdu, dPdv);
     const Point2 dM = uvGen->EvalDeriv(sc, &sampler, TRUE);
@@ -110,21 +118,25 @@ Point3 GradientTexmap::EvalNormalPerturb(ShadeContext& sc)
     return Point3(x0 + x1, y0 + y1, z0 + z1);
 }
 
-// Requests that the coordinate generator answers for the map.
+// Requests that the coordinate generator answers for the map; without one
+// the map asks for nothing, keeps the identity transform and tiles nowhere.
 
 ULONG GradientTexmap::LocalRequirements(int subMtlNum)
 {
-    return uvGen->Requirements(subMtlNum);
+    return uvGen ? uvGen->Requirements(subMtlNum) : 0;
 }
 
 void GradientTexmap::GetUVTransform(Matrix3& uvtrans)
 {
-    uvGen->GetUVTransform(uvtrans);
+    if (uvGen)
+        uvGen->GetUVTransform(uvtrans);
+    else
+        uvtrans = Matrix3();
 }
 
 int GradientTexmap::GetTextureTiling()
 {
-    return uvGen->GetTextureTiling();
+    return uvGen ? uvGen->GetTextureTiling() : 0;
 }
 
 void GradientTexmap::InitSlotType(int sType)

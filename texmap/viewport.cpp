@@ -40,7 +40,7 @@ DWORD GradientTexmap::GetActiveTexHandle(TimeValue t, TexHandleMaker& thmaker)
     // No bitmap, no handle: nothing is kept, so the next call tries again.
     if (!bm)
         return 0;
-    texHandle = thmaker.CreateHandle(bm, uvGen->SymFlags(), 0);
+    texHandle = thmaker.CreateHandle(bm, uvGen ? uvGen->SymFlags() : 0, 0);
     // The handle holds its own copy of the pixels.
     bm->DeleteThis();
     return texHandle->GetHandle();

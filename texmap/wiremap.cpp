@@ -102,18 +102,18 @@ bool OfKind(RefTargetHandle rtarg, SClass_ID kind)
 } // namespace
 
 // A scene may name any object as any reference. A target of another kind is
-// turned down, and so is none for the coordinate generator and the parameter
-// block, which the map cannot work without: the reference keeps its target,
-// and the host sees that it was not taken.
+// turned down: the reference keeps its target, and the host sees that it
+// was not taken. None clears the reference, as the host does when it
+// deletes the target: a pointer kept then would name a deleted object.
 void GradientTexmap::SetReference(int i, RefTargetHandle rtarg)
 {
     switch (i) {
     case REF_UVGEN:
-        if (OfKind(rtarg, UVGEN_CLASS_ID))
+        if (!rtarg || OfKind(rtarg, UVGEN_CLASS_ID))
             uvGen = static_cast<UVGen*>(rtarg);
         break;
     case REF_PBLOCK:
-        if (OfKind(rtarg, PARAMETER_BLOCK_CLASS_ID))
+        if (!rtarg || OfKind(rtarg, PARAMETER_BLOCK_CLASS_ID))
             pblock = static_cast<IParamBlock*>(rtarg);
         break;
     case REF_SUBTEX:
@@ -225,20 +225,24 @@ CStr GradientTexmap::GetSubTexmapSlotName(int i)
 void GradientTexmap::Update(TimeValue t, Interval& valid)
 {
     if (!ivalid.InInterval(t)) {
-        // Every value read narrows ivalid to where it holds.
+        // Every value read narrows ivalid to where it holds; without a
+        // parameter block the caches keep what they hold.
         ivalid = FOREVER;
-        uvGen->Update(t, ivalid);
-        pblock->GetValue(PB_COL1, t, col1, ivalid);
-        col1.ClampMinMax();
-        pblock->GetValue(PB_COL2, t, col2, ivalid);
-        col2.ClampMinMax();
-        pblock->GetValue(PB_INTENSITY, t, intensity, ivalid);
-        pblock->GetValue(PB_HORIZONTAL, t, horizontal, ivalid);
-        pblock->GetValue(PB_VERTICAL, t, vertical, ivalid);
-        pblock->GetValue(PB_ENCASE, t, encase, ivalid);
-        pblock->GetValue(PB_RADIAL, t, radial, ivalid);
-        pblock->GetValue(PB_DIAGONAL, t, diagonal, ivalid);
-        pblock->GetValue(PB_CUBIC, t, cubic, ivalid);
+        if (uvGen)
+            uvGen->Update(t, ivalid);
+        if (pblock) {
+            pblock->GetValue(PB_COL1, t, col1, ivalid);
+            col1.ClampMinMax();
+            pblock->GetValue(PB_COL2, t, col2, ivalid);
+            col2.ClampMinMax();
+            pblock->GetValue(PB_INTENSITY, t, intensity, ivalid);
+            pblock->GetValue(PB_HORIZONTAL, t, horizontal, ivalid);
+            pblock->GetValue(PB_VERTICAL, t, vertical, ivalid);
+            pblock->GetValue(PB_ENCASE, t, encase, ivalid);
+            pblock->GetValue(PB_RADIAL, t, radial, ivalid);
+            pblock->GetValue(PB_DIAGONAL, t, diagonal, ivalid);
+            pblock->GetValue(PB_CUBIC, t, cubic, ivalid);
+        }
         for (int slot = 0; slot < GRADIENT_NUM_SUBTEX; ++slot)
             if (subTex[slot])
                 subTex[slot]->Update(t, ivalid);

@@ -81,8 +81,8 @@ public:
     int32_t vertical;
     int32_t encase;
     int32_t resetFlag; // 1 after an explicit Reset, 0 after construction
-    UVGen* uvGen;      // reference 0
-    IParamBlock* pblock; // reference 1
+    UVGen* uvGen;      // reference 0; null once the host drops it
+    IParamBlock* pblock; // reference 1; null once the host drops it
     Texmap* subTex[GRADIENT_NUM_SUBTEX]; // references 2 and 3
     TexHandle* texHandle; // the viewport texture, owned; null when none
     Interval ivalid;   // where the caches hold
@@ -135,6 +135,8 @@ public:
 
     // The map's own operations for its user interface. None of them clears
     // ivalid or notifies; the caller follows a change with NotifyChanged.
+    // Without a parameter block (the host dropped it) only the caches
+    // change.
 
     // Colour 1 (which 0) or colour 2 (any other which) at time t.
     void SetColor(int which, const Color& c, TimeValue t)
@@ -143,12 +145,14 @@ public:
             col1 = c;
         else
             col2 = c;
-        pblock->SetValue(which == 0 ? PB_COL1 : PB_COL2, t, c);
+        if (pblock)
+            pblock->SetValue(which == 0 ? PB_COL1 : PB_COL2, t, c);
     }
     void SetIntensity(float f, TimeValue t)
     {
         intensity = f;
-        pblock->SetValue(PB_INTENSITY, t, f);
+        if (pblock)
+            pblock->SetValue(PB_INTENSITY, t, f);
     }
     void SetRadial(int32_t on, TimeValue t) { SetFlag(radial, PB_RADIAL, on, t); }
     void SetDiagonal(int32_t on, TimeValue t) { SetFlag(diagonal, PB_DIAGONAL, on, t); }
@@ -167,7 +171,8 @@ public:
         Texmap* const m = subTex[0];
         subTex[0] = subTex[1];
         subTex[1] = m;
-        pblock->SwapControllers(PB_COL1, PB_COL2);
+        if (pblock)
+            pblock->SwapControllers(PB_COL1, PB_COL2);
     }
 
     // Every dependent learns that the whole map changed for all time.
@@ -191,7 +196,8 @@ private:
     void SetFlag(int32_t& field, int param, int32_t on, TimeValue t)
     {
         field = on;
-        pblock->SetValue(param, t, static_cast<int>(on));
+        if (pblock)
+            pblock->SetValue(param, t, static_cast<int>(on));
     }
 
     // The gradient position of (u, v) for the flags in the parameter block

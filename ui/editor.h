@@ -7,6 +7,7 @@
 #include "host/win32.h"
 
 struct KeyTable;
+class GradientDlg;
 class GradientTexmap;
 
 // The dialog procedure of the editor window (dialog resource 101). The
@@ -18,10 +19,11 @@ INT_PTR CALLBACK GradientEditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
 // pos + 3) covers x, or 0 for none.
 int32_t KeyAt(const KeyTable& keys, int32_t x);
 
-// Tells the host that the current map (theGradientMap) changed: its
-// dependents, its viewport texture and the material editor's sample. Does
-// nothing while there is no current map.
-void NotifyKeyChange();
+// Tells the host that the map of the editor's page changed: its dependents,
+// its viewport texture and the sample of the page's material editor. With
+// several pages open each editor tells its own; with one page open, as in
+// the host, that is theGradientMap and theMtlParams.
+void NotifyKeyChange(const GradientDlg& page);
 
 // WM_PAINT: the strip, its ends, the frame, the markers and their bars.
 void PaintEditor(HWND hwnd, const KeyTable& keys);
@@ -30,13 +32,13 @@ void PaintEditor(HWND hwnd, const KeyTable& keys);
 // menu over a marker.
 void ShowEditorMenu(HWND hwnd, KeyTable& keys, int32_t x, int32_t y);
 
-// WM_COMMAND: the menu commands, acting on the editor's map.
-void EditorCommand(HWND hwnd, GradientTexmap* map, int command);
+// WM_COMMAND: the menu commands, acting on the map of the editor's page.
+void EditorCommand(HWND hwnd, const GradientDlg& page, int command);
 
 // Command 40005: the key under the menu in the host's colour dialog.
-void EditKeyColour(HWND hwnd, GradientTexmap* map);
+void EditKeyColour(HWND hwnd, const GradientDlg& page);
 
 // Commands 40006 and 40007: gradient files through the open and save
 // dialogs.
-void LoadGradientFile(HWND hwnd, GradientTexmap* map);
+void LoadGradientFile(HWND hwnd, const GradientDlg& page);
 void SaveGradientFile(HWND hwnd, GradientTexmap* map);

@@ -63,40 +63,41 @@ void ShowEditorMenu(HWND hwnd, KeyTable& keys, int32_t x, int32_t y)
     TrackAndDestroy(hwnd, menu, screen);
 }
 
-void EditorCommand(HWND hwnd, GradientTexmap* map, int command)
+void EditorCommand(HWND hwnd, const GradientDlg& page, int command)
 {
-    KeyTable& keys = map->keys;
+    KeyTable& keys = page.theTex->keys;
     switch (command) {
     case ID_KEY_EDIT:
-        EditKeyColour(hwnd, map);
+        EditKeyColour(hwnd, page);
         break;
     case ID_KEY_COPY:
         keys.CopyKey(keys.menuKey);
         break;
     case ID_KEY_PASTE:
-        // The host sees the pasted colour with the next notification.
+        // Told at once, so that the sample and the viewport show the pasted
+        // colour without waiting for the next edit.
         keys.PasteKeyColour(keys.menuKey);
         InvalidateRect(hwnd, nullptr, FALSE);
+        NotifyKeyChange(page);
         break;
     case ID_KEY_DELETE:
         if (keys.DeleteKey(keys.menuKey)) {
             InvalidateRect(hwnd, nullptr, FALSE);
-            NotifyKeyChange();
+            NotifyKeyChange(page);
         }
         break;
     case ID_GRADIENT_LOAD:
-        LoadGradientFile(hwnd, map);
+        LoadGradientFile(hwnd, page);
         break;
     case ID_GRADIENT_SAVE:
-        SaveGradientFile(hwnd, map);
+        SaveGradientFile(hwnd, page.theTex);
         break;
     case ID_GRADIENT_RESET:
-        // Reset acts on the current map, and on nothing once that is gone.
-        if (theGradientMap) {
-            theGradientMap->keys.ResetKeys();
-            InvalidateRect(hwnd, nullptr, FALSE);
-            NotifyKeyChange();
-        }
+        // The map of this editor's page, which with one page open is
+        // theGradientMap.
+        keys.ResetKeys();
+        InvalidateRect(hwnd, nullptr, FALSE);
+        NotifyKeyChange(page);
         break;
     default:
         break;

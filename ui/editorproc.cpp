@@ -5,7 +5,6 @@
 #include "gradient/keytable.h"
 #include "host/mtledit.h"
 #include "host/win32.h"
-#include "texmap/module.h"
 #include "texmap/wiremap.h"
 #include "ui/editor.h"
 #include "ui/gradientdlg.h"
@@ -25,10 +24,18 @@ void SetArrowCursor()
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
 }
 
+// The last column a key may stand on. The client area is 304 pixels wide
+// (the dialog manager strips the template's border), so a press can come
+// from columns 302 and 303 too; a key there is one that no gradient file may
+// hold.
+const int32_t LAST_KEY_COLUMN = 301;
+
 // A press in the marker band selects the marker under it, or inserts a key
 // there and selects that, so that the same press goes on to drag it.
-void LeftButtonDown(HWND hwnd, KeyTable& keys, int32_t x, int32_t y)
+void LeftButtonDown(const GradientDlg& page, HWND hwnd, KeyTable& keys, int32_t x, int32_t y)
 {
+    if (x > LAST_KEY_COLUMN)
+        x = LAST_KEY_COLUMN;
     if (InMarkerBand(y)) {
         keys.selected = KeyAt(keys, x);
         InvalidateRect(hwnd, &MARKER_BAND, FALSE);
@@ -37,14 +44,14 @@ void LeftButtonDown(HWND hwnd, KeyTable& keys, int32_t x, int32_t y)
             InvalidateRect(hwnd, nullptr, FALSE);
         }
     }
-    NotifyKeyChange();
+    NotifyKeyChange(page);
 }
 
-void LeftButtonUp(HWND hwnd, KeyTable& keys)
+void LeftButtonUp(const GradientDlg& page, HWND hwnd, KeyTable& keys)
 {
     keys.selected = 0;
     InvalidateRect(hwnd, &MARKER_BAND, FALSE);
-    NotifyKeyChange();
+    NotifyKeyChange(page);
 }
 
 // Only the left button, without Shift or Ctrl, drags; a drag step is shown
@@ -75,16 +82,16 @@ INT_PTR HandleMessage(GradientDlg* dlg, HWND hwnd, UINT msg, WPARAM wParam, LPAR
         MouseMove(hwnd, keys, wParam, x);
         return FALSE;
     case WM_LBUTTONDOWN:
-        LeftButtonDown(hwnd, keys, x, y);
+        LeftButtonDown(*dlg, hwnd, keys, x, y);
         return FALSE;
     case WM_LBUTTONUP:
-        LeftButtonUp(hwnd, keys);
+        LeftButtonUp(*dlg, hwnd, keys);
         return FALSE;
     case WM_RBUTTONDOWN:
         ShowEditorMenu(hwnd, keys, x, y);
         return FALSE;
     case WM_COMMAND:
-        EditorCommand(hwnd, dlg->theTex, LOWORD(wParam));
+        EditorCommand(hwnd, *dlg, LOWORD(wParam));
         return TRUE;
     default:
         return FALSE;
@@ -120,11 +127,9 @@ int32_t KeyAt(const KeyTable& keys, int32_t x)
     return hit;
 }
 
-void NotifyKeyChange()
+void NotifyKeyChange(const GradientDlg& page)
 {
-    if (!theGradientMap)
-        return;
-    theGradientMap->NotifyChanged();
-    theGradientMap->DiscardTexHandle();
-    theMtlParams->MtlChanged();
+    page.theTex->NotifyChanged();
+    page.theTex->DiscardTexHandle();
+    page.ip->MtlChanged();
 }

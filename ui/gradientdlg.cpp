@@ -28,8 +28,10 @@ GradientDlg::GradientDlg(HWND mtlEdit, IMtlParams* imp, GradientTexmap* map)
       iIntensity(nullptr), cs{nullptr, nullptr}, curTime(imp->GetTime()), uvGenDlg(nullptr),
       isActive(0), valid(0)
 {
-    // The coordinate generator's rollup comes before the page.
-    uvGenDlg = theTex->uvGen->CreateParamDlg(mtlEdit, imp);
+    // The coordinate generator's rollup comes before the page; a map whose
+    // generator the host dropped has none.
+    if (theTex->uvGen)
+        uvGenDlg = theTex->uvGen->CreateParamDlg(mtlEdit, imp);
     AddPage();
 }
 
@@ -66,7 +68,7 @@ void GradientDlg::SetThing(ReferenceTarget* m)
     GradientTexmap* const map = static_cast<GradientTexmap*>(m);
     theTex->paramDlg = nullptr;
     theTex = map;
-    if (uvGenDlg)
+    if (uvGenDlg && map->uvGen)
         uvGenDlg->SetThing(map->uvGen);
     map->paramDlg = this;
 
@@ -105,6 +107,10 @@ void GradientDlg::DeleteThis()
 {
     if (theTex)
         theTex->paramDlg = nullptr;
+    // The material editor removes its pages when it is reset or goes; once
+    // the page it was named for is gone, theMtlParams names nothing.
+    if (theMtlParams == ip)
+        theMtlParams = nullptr;
     ReleaseControls();
     // Page messages from now on find no dialog.
     if (hPanel)

@@ -8,6 +8,7 @@
 #include "texmap/module.h"
 #include "texmap/wiremap.h"
 #include "ui/editor.h"
+#include "ui/gradientdlg.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void Tell(HWND hwnd, const char* message, const char* caption)
 
 }  // namespace
 
-void LoadGradientFile(HWND hwnd, GradientTexmap* map)
+void LoadGradientFile(HWND hwnd, const GradientDlg& page)
 {
     char file[FILE_NAME_SIZE];
     OPENFILENAMEA ofn;
@@ -60,12 +61,12 @@ void LoadGradientFile(HWND hwnd, GradientTexmap* map)
 
     // A file the reader refuses leaves the table as it was.
     char message[MESSAGE_SIZE];
-    if (!ReadGradientFile(file, map->keys, message, sizeof message)) {
+    if (!ReadGradientFile(file, page.theTex->keys, message, sizeof message)) {
         Tell(hwnd, message, "Load Gradient");
         return;
     }
     InvalidateRect(hwnd, nullptr, FALSE);
-    NotifyKeyChange();
+    NotifyKeyChange(page);
 }
 
 void SaveGradientFile(HWND hwnd, GradientTexmap* map)

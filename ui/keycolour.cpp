@@ -5,29 +5,29 @@
 #include "gradient/keytable.h"
 #include "host/hsvdlg.h"
 #include "host/win32.h"
-#include "texmap/module.h"
 #include "texmap/wiremap.h"
 #include "ui/editor.h"
 #include "ui/gradientdlg.h"
 
 void KeyColorCallback::ColorChanged(DWORD colour, BOOL)
 {
-    if (theGradientMap) {
-        KeyTable& keys = theGradientMap->keys;
-        keys.SetKeyColour(keys.menuKey, colour);
-    }
-    InvalidateRect(hwnd, nullptr, FALSE);
-    NotifyKeyChange();
-}
-
-void EditKeyColour(HWND hwnd, GradientTexmap* map)
-{
-    KeyTable& keys = map->keys;
-    KeyColorCallback callback(hwnd);
-    DWORD colour = keys.KeyColour(keys.menuKey);
-    HSVDlg_Do(hwnd, &colour, nullptr, &callback, "Choose Key Color");
-    // Whatever the dialog left in the word, cancelled or not; the host saw
-    // every change already and is not told of this last write.
+    KeyTable& keys = page.theTex->keys;
     keys.SetKeyColour(keys.menuKey, colour);
     InvalidateRect(hwnd, nullptr, FALSE);
+    NotifyKeyChange(page);
+}
+
+void EditKeyColour(HWND hwnd, const GradientDlg& page)
+{
+    KeyTable& keys = page.theTex->keys;
+    KeyColorCallback callback(hwnd, page);
+    DWORD colour = keys.KeyColour(keys.menuKey);
+    HSVDlg_Do(hwnd, &colour, nullptr, &callback, "Choose Key Color");
+    // Whatever the dialog left in the word, cancelled or not. A cancelled
+    // dialog puts back the start colour after the live changes were told, so
+    // the host is told of this last write too: the sample and the viewport
+    // then show the key's final colour.
+    keys.SetKeyColour(keys.menuKey, colour);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    NotifyKeyChange(page);
 }

@@ -4,19 +4,22 @@
 #include "host/hsvdlg.h"
 #include "host/win32.h"
 
+class GradientDlg;
+
 class KeyColorCallback : public HSVCallback {
 public:
-    explicit KeyColorCallback(HWND editor) : hwnd(editor) {}
+    KeyColorCallback(HWND editor, const GradientDlg& dlg) : hwnd(editor), page(dlg) {}
     ~KeyColorCallback() override {}
     KeyColorCallback(const KeyColorCallback&) = delete;
     KeyColorCallback& operator=(const KeyColorCallback&) = delete;
 
     void ButtonDown() override {}
     void ButtonUp(BOOL) override {}
-    // The key under the menu of the current map takes the colour, the
-    // editor repaints and the host is told.
+    // The key under the menu of the page's map takes the colour, the editor
+    // repaints and the page's material editor is told.
     void ColorChanged(DWORD colour, BOOL) override;
     void BeingDestroyed(IPoint2) override {}
 
     HWND hwnd;  // the editor that opened the dialog
+    const GradientDlg& page; // the page of that editor, whose map is edited
 };
