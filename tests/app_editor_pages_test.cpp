@@ -150,7 +150,7 @@ TEST(AppEditorPages, EachPagesEditsStayWithItsMap)
          {{1, "count 4\nkey 1 0 0 0 200\nkey 2 95 128 255 0\nkey 3 200 230 0 0\n"
               "key 4 300 255 255 0\n"},
           {2, DEFAULT_KEYS}},
-         {{1, "1"}, {2, "0"}}},
+         {{1, "2"}, {2, "0"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
