@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/function_flags.h"
 #include "texmap/position.h"
 
 namespace {
@@ -24,21 +25,7 @@ std::string D17(double d)
     return text;
 }
 
-enum Function {
-    RADIAL = 1 << 0,
-    DIAGONAL = 1 << 1,
-    CUBIC = 1 << 2,
-    HORIZONTAL = 1 << 3,
-    VERTICAL = 1 << 4,
-    ENCASE = 1 << 5,
-};
-
-// The flags of a set of functions, each on as `on`.
-GradientFlags Flags(int functions, int32_t on = 1)
-{
-    auto f = [&](int bit) { return (functions & bit) ? on : 0; };
-    return GradientFlags{f(RADIAL), f(DIAGONAL), f(CUBIC), f(HORIZONTAL), f(VERTICAL), f(ENCASE)};
-}
+using namespace sombril_test;
 
 TEST(TexmapPosition, EachFunctionAndTheirOrder)
 {
@@ -109,7 +96,7 @@ TEST(TexmapPosition, EachFunctionAndTheirOrder)
          "the other functions ignore the particle"},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(D17(GradientPosition(Flags(r.functions, r.on), r.u, r.v, r.particle)), r.d)
+        EXPECT_EQ(D17(GradientPosition(FlagsOf(r.functions, r.on), r.u, r.v, r.particle)), r.d)
             << r.why << ": functions " << r.functions << " at (" << r.u << ", " << r.v << ")";
     }
 }

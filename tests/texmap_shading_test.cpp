@@ -11,25 +11,15 @@
 
 #include "sim/shading/shadecontext.h"
 #include "sim/shading/uvgen.h"
+#include "support/function_flags.h"
 #include "support/plugin_fixture.h"
 #include "texmap/position.h"
 
 namespace {
 
-using sombril_test::F9;
-using sombril_test::MapPtr;
-using sombril_test::SetKeys;
-using sombril_test::Text;
-
-// The gradient functions by flag.
-enum Function {
-    RADIAL = 1 << 0,
-    DIAGONAL = 1 << 1,
-    CUBIC = 1 << 2,
-    HORIZONTAL = 1 << 3,
-    VERTICAL = 1 << 4,
-    ENCASE = 1 << 5,
-};
+// The fixture's helpers (F9, MapPtr, SetKeys, Text) and the functions by
+// flag.
+using namespace sombril_test;
 
 // A table whose red channel reads a gradient position between -2 and 2 to
 // about seven digits: two keys far apart with channels of +-2^30.
@@ -104,10 +94,7 @@ TEST_F(TexmapShading, EverySetOfFlagsGivesItsPosition)
     for (int functions = 0; functions < 64; ++functions) {
         SetFunctions(functions);
         UseReadout();
-        const GradientFlags flags = {
-            (functions & RADIAL) ? 1 : 0,     (functions & DIAGONAL) ? 1 : 0,
-            (functions & CUBIC) ? 1 : 0,      (functions & HORIZONTAL) ? 1 : 0,
-            (functions & VERTICAL) ? 1 : 0,   (functions & ENCASE) ? 1 : 0};
+        const GradientFlags flags = FlagsOf(functions);
         for (const auto& p : points) {
             const double d = GradientPosition(flags, p.u, p.v, nullptr);
             EXPECT_EQ(Text(Colour(p.u, p.v)), Text(GradientLookup(readout, d)))
