@@ -24,9 +24,6 @@
 //   material editor of the page it was made on (an undo excepted, which
 //   the host's material editor follows by itself);
 // - no pen, brush, device context or menu is left.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -168,24 +165,10 @@ const size_t MOST_PLAYED = 64;
 namespace probe = sombril::win32probe;
 namespace script = sombril::win32script;
 
-// The one file that every file answer names, in a folder of this process
-// removed at exit.
-struct TempFolder {
-    TempFolder()
-    {
-        char name[] = "/tmp/sombril-fuzz-events-XXXXXX";
-        const char* made = mkdtemp(name);
-        CHECK(made != nullptr);
-        path = made;
-    }
-    ~TempFolder() { rmdir(path.c_str()); }
-    std::string path;
-};
-
+// The one file that every file answer names; each input removes it.
 const std::string& GradientFile()
 {
-    static const TempFolder folder;
-    static const std::string file = folder.path + "/g.TG";
+    static const std::string file = fuzz::ScratchFolder("events") + "/g.TG";
     return file;
 }
 
