@@ -132,6 +132,11 @@ int main(int argc, char** argv)
                 "written); 2 bad usage or bad input (an unknown option, a number that does "
                 "not parse, a gradient file or scene that is refused).");
     tool.require_subcommand(1);
+    // Options start with "-" alone: a word that starts with "/" is a path on
+    // every system ("/tmp/g.TG" under Wine, the root of the drive on
+    // Windows), not a Windows-style option. Set before the commands are
+    // added, which take it over.
+    tool.allow_windows_style_options(false);
 
     sombril::EvalArgs evalArgs;
     CLI::App* eval = sombril::AddEvalCommand(tool, evalArgs);

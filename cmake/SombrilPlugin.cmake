@@ -7,6 +7,7 @@
 # compiled with hidden symbols; the windows build exports what the .def lists.
 function(sombril_plugin_objects target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE sombril_warnings)
   if(NOT WIN32)
     target_compile_options(${target} PRIVATE -fvisibility=hidden)
   endif()

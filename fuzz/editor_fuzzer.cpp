@@ -140,13 +140,7 @@ private:
         // Mostly a few keys: a table of hundreds in disorder repaints tens of
         // thousands of strip columns, each with a pen of its own.
         keys.count = in.ConsumeIntegralInRange<int32_t>(0, in.ConsumeBool() ? 12 : GRADIENT_MAX_KEYS);
-        for (int32_t k = 1; k <= keys.count; ++k) {
-            GradientKey& key = keys.slots[k];
-            key.pos = tame ? in.ConsumeIntegralInRange<int32_t>(0, 301) : in.ConsumeIntegral<int32_t>();
-            key.r = tame ? in.ConsumeIntegralInRange<int32_t>(0, 255) : in.ConsumeIntegral<int32_t>();
-            key.g = tame ? in.ConsumeIntegralInRange<int32_t>(0, 255) : in.ConsumeIntegral<int32_t>();
-            key.b = tame ? in.ConsumeIntegralInRange<int32_t>(0, 255) : in.ConsumeIntegral<int32_t>();
-        }
+        fuzz::ConsumeKeys(in, keys, tame);
         keys.selected = in.ConsumeIntegralInRange<int32_t>(0, GRADIENT_MAX_KEYS);
         keys.menuKey = in.ConsumeIntegralInRange<int32_t>(0, GRADIENT_MAX_KEYS);
         keys.clipboard = in.ConsumeBool()

@@ -42,13 +42,6 @@ GradientTexmap* TheMap()
     return holder.map;
 }
 
-uint32_t Bits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
 float AnyFloat(FuzzedDataProvider& in, float lo, float hi)
 {
     if (in.ConsumeBool())
@@ -62,12 +55,6 @@ float AnyFloat(FuzzedDataProvider& in, float lo, float hi)
 float Scaled(float c, float factor)
 {
     return static_cast<float>(static_cast<double>(c) * static_cast<double>(factor));
-}
-
-bool SameColour(const AColor& a, const AColor& b)
-{
-    return Bits(a.r) == Bits(b.r) && Bits(a.g) == Bits(b.g) && Bits(a.b) == Bits(b.b) &&
-           Bits(a.a) == Bits(b.a);
 }
 
 } // namespace
@@ -86,13 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KeyTable& keys = map->keys;
     const bool tame = in.ConsumeBool();
     keys.count = in.ConsumeIntegralInRange<int32_t>(-1, GRADIENT_MAX_KEYS);
-    for (int32_t k = 1; k <= keys.count; ++k) {
-        GradientKey& key = keys.slots[k];
-        key.pos = tame ? in.ConsumeIntegralInRange<int32_t>(0, 301) : in.ConsumeIntegral<int32_t>();
-        key.r = tame ? in.ConsumeIntegralInRange<int32_t>(0, 255) : in.ConsumeIntegral<int32_t>();
-        key.g = tame ? in.ConsumeIntegralInRange<int32_t>(0, 255) : in.ConsumeIntegral<int32_t>();
-        key.b = tame ? in.ConsumeIntegralInRange<int32_t>(0, 255) : in.ConsumeIntegral<int32_t>();
-    }
+    fuzz::ConsumeKeys(in, keys, tame);
     keys.KeysChanged();
 
     const uint8_t flags = in.ConsumeIntegral<uint8_t>() & ((1u << NUM_FUNCTIONS) - 1);
@@ -135,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         map->EvalNormalPerturb(sc);
 
         if (keys.count <= 0) {
-            FUZZ_CHECK(SameColour(colour, AColor(0.0f, 0.0f, 0.0f, 0.0f)) && mono == 0.0f);
+            FUZZ_CHECK(fuzz::SameColour(colour, AColor(0.0f, 0.0f, 0.0f, 0.0f)) && mono == 0.0f);
             continue;
         }
 
@@ -174,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const AColor c = GradientLookup(keys, d);
             const AColor expected(Scaled(c.r, intensity), Scaled(c.g, intensity),
                                   Scaled(c.b, intensity), Scaled(c.a, intensity));
-            FUZZ_CHECK(SameColour(colour, expected));
+            FUZZ_CHECK(fuzz::SameColour(colour, expected));
         }
     }
 

@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_support.h"
 
+#include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -122,6 +123,17 @@ void SampleMap(GradientTexmap* map)
     FUZZ_CHECK(tex->deleted && sim::LiveTexHandles() == liveHandles);
     FUZZ_CHECK(sim::BitmapsCreated() == sim::BitmapsDeleted());
     sim::ResetBitmapState();
+}
+
+void ConsumeKeys(FuzzedDataProvider& in, KeyTable& keys, bool tame)
+{
+    for (int32_t k = 1; k <= keys.count; ++k) {
+        GradientKey& key = keys.slots[k];
+        key.pos = tame ? in.ConsumeIntegralInRange<int32_t>(0, 301) : in.ConsumeIntegral<int32_t>();
+        key.r = tame ? in.ConsumeIntegralInRange<int32_t>(0, 255) : in.ConsumeIntegral<int32_t>();
+        key.g = tame ? in.ConsumeIntegralInRange<int32_t>(0, 255) : in.ConsumeIntegral<int32_t>();
+        key.b = tame ? in.ConsumeIntegralInRange<int32_t>(0, 255) : in.ConsumeIntegral<int32_t>();
+    }
 }
 
 KeyTable PatternTable(uint32_t seed)

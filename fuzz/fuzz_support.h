@@ -10,6 +10,8 @@
 #include "sim/scene/plugin_loader.h"
 #include "texmap/wiremap.h"
 
+class FuzzedDataProvider;
+
 namespace fuzz {
 
 // Reports a broken invariant and aborts, so libFuzzer keeps the input.
@@ -38,6 +40,25 @@ inline bool SameTable(const KeyTable& a, const KeyTable& b)
 {
     return std::memcmp(&a, &b, sizeof(KeyTable)) == 0;
 }
+
+inline uint32_t Bits(float f)
+{
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// All four channels bit for bit.
+inline bool SameColour(const AColor& a, const AColor& b)
+{
+    return Bits(a.r) == Bits(b.r) && Bits(a.g) == Bits(b.g) && Bits(a.b) == Bits(b.b) &&
+           Bits(a.a) == Bits(b.a);
+}
+
+// Keys 1..keys.count from the input, each its position, red, green and blue:
+// tame, positions in 0-301 and channels in 0-255 as the editor makes them;
+// otherwise any words.
+void ConsumeKeys(FuzzedDataProvider& in, KeyTable& keys, bool tame);
 
 // Asks a map everything the renderer and the viewport ask (Update, colour,
 // mono and bump samples at points inside and outside the unit square, the

@@ -37,19 +37,6 @@ float ScaledChannel(int32_t c)
     return static_cast<float>(static_cast<double>(c) * static_cast<double>(GRADIENT_CHANNEL_SCALE));
 }
 
-uint32_t Bits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
-bool Same(const AColor& a, const AColor& b)
-{
-    return Bits(a.r) == Bits(b.r) && Bits(a.g) == Bits(b.g) && Bits(a.b) == Bits(b.b) &&
-           Bits(a.a) == Bits(b.a);
-}
-
 AColor KeyColour(const GradientKey& k)
 {
     return AColor(ScaledChannel(k.r), ScaledChannel(k.g), ScaledChannel(k.b), 1.0f);
@@ -159,30 +146,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const double d = Position(in, keys);
         const AColor plain = GradientLookup(keys, d);
         const AColor clamped = GradientLookupClamped(keys, d);
-        FUZZ_CHECK(Same(plain, ScanLookup(keys, d, false)));
-        FUZZ_CHECK(Same(clamped, ScanLookup(keys, d, true)));
+        FUZZ_CHECK(fuzz::SameColour(plain, ScanLookup(keys, d, false)));
+        FUZZ_CHECK(fuzz::SameColour(clamped, ScanLookup(keys, d, true)));
 
         if (keys.count <= 0) {
             const AColor none(0.0f, 0.0f, 0.0f, 0.0f);
-            FUZZ_CHECK(Same(plain, none) && Same(clamped, none));
+            FUZZ_CHECK(fuzz::SameColour(plain, none) && fuzz::SameColour(clamped, none));
             continue;
         }
         FUZZ_CHECK(plain.a == 1.0f && clamped.a == 1.0f);
 
         const GradientKey& last = keys.slots[keys.count];
         if (d > ScaledPos(last.pos)) {
-            FUZZ_CHECK(Same(plain, KeyColour(last)) && Same(clamped, KeyColour(last)));
+            FUZZ_CHECK(fuzz::SameColour(plain, KeyColour(last)) &&
+                       fuzz::SameColour(clamped, KeyColour(last)));
             continue;
         }
         FUZZ_CHECK(Within01(clamped.r) && Within01(clamped.g) && Within01(clamped.b));
 
         const GradientKey& first = keys.slots[1];
         if (std::isnan(d) || d <= ScaledPos(first.pos))
-            FUZZ_CHECK(Same(plain, KeyColour(first)));
+            FUZZ_CHECK(fuzz::SameColour(plain, KeyColour(first)));
 
         if (!inRange)
             continue;
-        FUZZ_CHECK(Same(plain, clamped));
+        FUZZ_CHECK(fuzz::SameColour(plain, clamped));
         // The upper key: the first in table order at or above d.
         int32_t t = 1;
         while (t <= keys.count && !(d <= ScaledPos(keys.slots[t].pos)))

@@ -34,16 +34,26 @@ failed=0
 
 # Runs one command line in both builds, each in its own folder holding the
 # same inputs; compares standard output and the files named after "--".
+# An argument "@/FILE" is FILE of the build's own folder by its absolute
+# path as a Unix user writes it (Wine takes it so too), "@\FILE" the same
+# in the drive form of Windows (Wine's Z: is the Unix root).
 #   check NAME ARGS... [-- OUTPUT...]
 check() {
   local name=$1
   shift
-  local args=() outputs=()
-  while (($#)) && [[ $1 != -- ]]; do args+=("$1"); shift; done
-  (($#)) && shift && outputs=("$@")
   local n="$work/native" w="$work/windows" same=1 why=""
-  (cd "$n" && "$nexe" "${args[@]}" >stdout 2>stderr; echo $? >code)
-  (cd "$w" && wine_run "${args[@]}" >stdout 2>stderr; echo $? >code)
+  local nargs=() wargs=() outputs=()
+  while (($#)) && [[ $1 != -- ]]; do
+    case $1 in
+      @/*) nargs+=("$n/${1#@/}") wargs+=("$w/${1#@/}") ;;
+      @\\*) nargs+=("$n/${1#@\\}") wargs+=("Z:${w//\//\\}\\${1#@\\}") ;;
+      *) nargs+=("$1") wargs+=("$1") ;;
+    esac
+    shift
+  done
+  (($#)) && shift && outputs=("$@")
+  (cd "$n" && "$nexe" "${nargs[@]}" >stdout 2>stderr; echo $? >code)
+  (cd "$w" && wine_run "${wargs[@]}" >stdout 2>stderr; echo $? >code)
   for f in code stdout "${outputs[@]}"; do
     if [[ ! -f $n/$f || ! -f $w/$f ]]; then
       same=0 why+=" $f missing"
@@ -120,6 +130,16 @@ printf 'down 95 40\n' >"$work/native/select.events"
 cp "$work/native/select.events" "$work/windows/select.events"
 check "editor selected key" editor --events select.events --snapshot editor.png -- editor.png
 check "editor 499 keys" editor --gradient many.TG --snapshot editor.png -- editor.png
+
+# Inputs and outputs named by absolute paths, in both forms.
+check "gradient show, absolute path" gradient show @/many.TG
+check "gradient check, drive path" gradient check @\\many.TG
+check "eval, absolute paths" eval --gradient @/beyond.TG --function radial \
+  --save-scene @\\abs.scene "${points[@]}"
+check "eval --scene, absolute path" eval --scene @/abs.scene "${points[@]}"
+check "render, absolute paths" render --size 64 --gradient @\\many.TG -o @/abs.png -- abs.png
+check "editor, absolute paths" editor --gradient @/ends.TG --events @\\select.events \
+  --snapshot @/editor.png -- editor.png
 
 echo "cross-check: $passed passed, $failed failed"
 ((failed == 0))

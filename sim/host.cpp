@@ -1,22 +1,36 @@
 #include "sim/host.h"
 
-#include "sim/shading/bitmaps.h"
-#include "sim/ui/hsvdlg.h"
+#include <vector>
+
 #include "sim/internal.h"
-#include "sim/ui/uvgendlg.h"
 
 namespace sim {
 
+namespace {
+
+// In the order the pieces registered, as the library's objects were
+// initialised.
+std::vector<void (*)()>& Resets()
+{
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+
+} // namespace
+
+namespace detail {
+
+HostStateReset::HostStateReset(void (*reset)())
+{
+    Resets().push_back(reset);
+}
+
+} // namespace detail
+
 void ResetHostState()
 {
-    detail::ResetUndo();
-    detail::ResetRecords();
-    SetAnimateMode(false);
-    StdUVGen::updateCalls = 0;
-    StdUVGen::resetCalls = 0;
-    hsvscript::Clear();
-    ClearUVGenDlgCalls();
-    ResetBitmapState();
+    for (void (*reset)() : Resets())
+        reset();
 }
 
 } // namespace sim

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app/run.h"
+#include "app/unprivileged.h"
 
 namespace sombril_test {
 namespace {
@@ -21,14 +22,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // Why files cannot be made unreadable or folders unwritable here, or null:
-// root reads and writes whatever the permission bits say, and Windows has
-// no bits that chmod could take away (it sets only the read-only flag).
+// Windows has no bits that chmod could take away (it sets only the
+// read-only flag); root reads and writes whatever the bits say, so as root
+// these runs need the unprivileged account.
 const char* NoPermissionBits()
 {
 #ifdef _WIN32
     return "Windows has no permission bits that chmod could take away";
 #else
-    return geteuid() == 0 ? "running as root, whom permission bits do not stop" : nullptr;
+    return geteuid() == 0 && !UnprivilegedRun()
+               ? "running as root, with no unprivileged account 'nobody' to run the tool as"
+               : nullptr;
 #endif
 }
 
@@ -57,7 +61,8 @@ void ExpectFailure(const Result& r, int code, const std::string& file,
     EXPECT_EQ(r.out, "") << label;
     EXPECT_EQ(r.err.rfind("sombril: ", 0), 0u) << label << "\n" << r.err;
     EXPECT_EQ(Lines(r.err).size(), 1u) << label << "\n" << r.err;
-    EXPECT_EQ(r.err.back(), '\n') << label;
+    // A run that printed nothing must fail the case, not crash the suite.
+    EXPECT_TRUE(!r.err.empty() && r.err.back() == '\n') << label;
     EXPECT_NE(r.err.find(file + ":"), std::string::npos) << label << "\n" << r.err;
     EXPECT_NE(r.err.find(problem), std::string::npos) << label << "\n" << r.err;
 }
@@ -108,7 +113,8 @@ std::string GoodScene()
 
 const size_t MB = 1024 * 1024;
 
-enum class Kind { WHOLE, MISSING, EMPTY, TRUNCATED, OVERSIZED, BINARY, FOLDER, UNREADABLE };
+// GARBLED: words no reader takes, whatever the file's length.
+enum class Kind { WHOLE, MISSING, EMPTY, TRUNCATED, OVERSIZED, BINARY, GARBLED, FOLDER, UNREADABLE };
 
 // One input file in one state, and the commands that read it ("IN" stands
 // for its name). Refused, each command must exit 2 naming the file and the
@@ -140,7 +146,7 @@ void Prepare(const TempDir& dir, const std::string& file, Kind kind, const std::
     }
 }
 
-void RunInputCase(const InputCase& c)
+void RunInputCase(const InputCase& c, const RunOptions& run = RunOptions())
 {
     for (std::vector<std::string> args : c.commands) {
         for (std::string& a : args)
@@ -150,7 +156,7 @@ void RunInputCase(const InputCase& c)
         TempDir dir;
         Prepare(dir, c.file, c.kind, c.bytes);
         const auto before = Contents(dir);
-        const Result r = Sombril(args, dir.Path());
+        const Result r = Sombril(args, dir.Path(), run);
         if (!c.problem.empty()) {
             ExpectFailure(r, 2, c.file, c.problem, label);
             EXPECT_EQ(Contents(dir), before) << label;
@@ -158,7 +164,7 @@ void RunInputCase(const InputCase& c)
         }
         TempDir goodDir;
         Prepare(goodDir, c.file, Kind::WHOLE, c.like);
-        const Result good = Sombril(args, goodDir.Path());
+        const Result good = Sombril(args, goodDir.Path(), run);
         ASSERT_EQ(good.code, 0) << label << "\n" << good.err;
         EXPECT_EQ(r.code, 0) << label << "\n" << r.err;
         EXPECT_EQ(r.out, good.out) << label;
@@ -191,6 +197,7 @@ const std::vector<std::vector<std::string>> PLUGIN_READERS = {
 TEST(AppBadInput, GradientFiles)
 {
     const std::string good = Words(Keys499());
+    const std::string oneKey = Words({1, 10, 20, 30, 40});
     const InputCase cases[] = {
         {"keys.TG", Kind::MISSING, good, "", GRADIENT_READERS,
          "keys.TG: cannot open: No such file or directory"},
@@ -198,12 +205,19 @@ TEST(AppBadInput, GradientFiles)
          "keys.TG: file is empty; it has no key count"},
         {"keys.TG", Kind::TRUNCATED, good, good.substr(0, good.size() - 1), GRADIENT_READERS,
          "keys.TG: file ends after 7987 bytes but its key count 499 needs 7988"},
+        {"keys.TG", Kind::TRUNCATED, good, Words({2, 0, 1, 2, 3}) + "\x01\x02", GRADIENT_READERS,
+         "keys.TG: file ends after 22 bytes but its key count 2 needs 36"},
+        {"keys.TG", Kind::GARBLED, good, Words({500, 0, 1, 2, 3}), GRADIENT_READERS,
+         "keys.TG: key count 500 is outside 0-499"},
+        {"keys.TG", Kind::GARBLED, good, Words({-1}), GRADIENT_READERS,
+         "keys.TG: key count -1 is outside 0-499"},
         {"keys.TG", Kind::FOLDER, good, "", GRADIENT_READERS,
          OnPlatform("keys.TG: cannot read: Is a directory",
                     "keys.TG: cannot open: Permission denied")},
         // Bytes after the last key are ignored, however many there are.
         {"keys.TG", Kind::OVERSIZED, good, good + std::string(4 * MB, '\x7f'), GRADIENT_READERS,
          ""},
+        {"keys.TG", Kind::OVERSIZED, oneKey, oneKey + "junk", GRADIENT_READERS, ""},
     };
     for (const InputCase& c : cases)
         RunInputCase(c);
@@ -293,8 +307,10 @@ TEST(AppBadInput, UnreadableFiles)
         {"ev.txt", Kind::UNREADABLE, EVENTS, EVENTS, EVENTS_READERS,
          "--events: cannot read ev.txt: Permission denied"},
     };
+    RunOptions asUser;
+    asUser.unprivileged = true;
     for (const InputCase& c : cases)
-        RunInputCase(c);
+        RunInputCase(c, asUser);
 }
 
 // eval's standard input: answered line by line, so the lines before a bad
@@ -412,6 +428,7 @@ void RunOutputCase(const Output& o, const OutputCase& c)
         fs::create_directory(dir / "locked");
         WriteFile(dir / "locked/inside", "kept");
         chmod((dir / "locked").c_str(), 0555);
+        run.unprivileged = true;
         break;
     case Target::FULL_DISK_OVER_A_FILE:
         WriteFile(dir / c.out, "the file before");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/paths.h"
 #include "app/run.h"
 
 namespace sombril_test {
@@ -141,6 +142,34 @@ TEST(AppCli, PluginNextToTheToolOrNamed)
     const Result beside = RunProgram(tool, {"eval", "0.5", "0.5"}, dir.Path(), "");
     EXPECT_EQ(beside.code, 0) << beside.err;
     EXPECT_EQ(beside.out, named.out);
+}
+
+// Every word that names a file, an option's value or an argument, takes a
+// path in each form the system takes, and reads or writes the file it
+// names: "/x" is a path, not an option, on Windows too.
+TEST(AppCli, PathsInEveryForm)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        {"gradient", "new", "-o", "@g.TG", "--key", "0", "10", "20", "30", "--key", "300", "200",
+         "100", "0"},
+        {"gradient", "show", "@g.TG"},
+        {"gradient", "check", "@g.TG"},
+        {"eval", "--plugin", "@lib.dlt", "--gradient", "@g.TG", "--function", "radial",
+         "--save-scene", "@s.scene", "0.25", "0.75"},
+        {"eval", "--scene", "@s.scene", "0.25", "0.75"},
+        {"render", "--size", "8", "--scene", "@s.scene", "-o", "@r.png"},
+    };
+    const std::string library =
+        (std::filesystem::path(SombrilPath()).parent_path() / "tov_sombril.dlt").string();
+    const std::vector<FormRun> runs =
+        RunInEveryPathForm(commands, [&library](const TempDir& dir, const PathOf&) {
+            std::filesystem::copy_file(library, dir / "lib.dlt");
+        });
+    ASSERT_EQ(runs[0].results.size(), commands.size());
+    EXPECT_EQ(runs[0].results[1].out, "count 2\nkey 1 0 10 20 30\nkey 2 300 200 100 0\n");
+    EXPECT_EQ(runs[0].results[3].out, runs[0].results[4].out);
+    EXPECT_EQ(runs[0].files.size(), 4u); // g.TG, lib.dlt, r.png, s.scene
+    ExpectEveryFormAsTheFirst(runs, commands);
 }
 
 } // namespace

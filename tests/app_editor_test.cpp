@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/paths.h"
 #include "app/run.h"
 
 namespace sombril_test {
@@ -485,6 +486,33 @@ TEST(AppEditor, OutputsThatCannotBeWrittenFailTheWork)
     EXPECT_EQ(snapshot.code, 1);
     EXPECT_EQ(snapshot.err, "sombril: cannot write none/e.png: No such file or directory\n");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"folder"});
+}
+
+// The editor's files, its options' and those a script answers the file
+// dialogs with, take a path in each form the system takes.
+TEST(AppEditor, PathsInEveryForm)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        {"editor", "--gradient", "@g.TG", "--events", "@ev.txt", "--print", "--save", "@e.TG",
+         "--snapshot", "@e.png", "--save-scene", "@s.scene"},
+    };
+    std::vector<FormRun> runs =
+        RunInEveryPathForm(commands, [](const TempDir& dir, const PathOf& path) {
+            WriteFile(dir / "g.TG", Words({2, 0, 1, 2, 3, 300, 4, 5, 6}));
+            WriteFile(dir / "loaded.TG", DEFAULT_FILE);
+            WriteFile(dir / "ev.txt", "rclick 150 10 choose 40007 file " + path("menu.TG") +
+                                          "\nrclick 150 10 choose 40006 file " +
+                                          path("loaded.TG") + "\n");
+        });
+    ASSERT_EQ(runs[0].results.size(), 1u);
+    EXPECT_EQ(Keys(runs[0].results[0]), DEFAULT_KEYS);
+    EXPECT_EQ(runs[0].files.at("menu.TG"), Words({2, 0, 1, 2, 3, 300, 4, 5, 6}));
+    EXPECT_EQ(runs[0].files.at("e.TG"), DEFAULT_FILE);
+    // ev.txt names the paths of its form; the rest is the same in all.
+    std::vector<FormRun> rest = runs;
+    for (FormRun& run : rest)
+        run.files.erase("ev.txt");
+    ExpectEveryFormAsTheFirst(rest, commands);
 }
 
 } // namespace

@@ -1,8 +1,6 @@
-// sombril gradient show|check|new, and gradient files refused wherever the
-// tool reads them.
+// sombril gradient show|check|new. Gradient files refused wherever the tool
+// reads them are in app_badinput_test.cpp.
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include "app/run.h"
 
@@ -68,60 +66,6 @@ TEST(AppGradient, CheckReportsEachProblemOnItsOwnLine)
     const Result empty = Sombril({"gradient", "check", "empty-table.TG"}, dir.Path());
     EXPECT_EQ(empty.code, 0);
     EXPECT_EQ(empty.out, "");
-}
-
-// Each bad file gives exit 2 and a message naming the file and the problem,
-// from every command that reads gradient files; nothing is written.
-TEST(AppGradient, BadFilesAreRefusedEverywhere)
-{
-    struct Bad {
-        const char* name;
-        std::string bytes; // written as a file unless the name is a folder or missing
-        const char* problem;
-    };
-    const std::string key = Words({0, 1, 2, 3});
-    const Bad cases[] = {
-        {"truncated.TG", Words({2}) + key + "\x01\x02", "ends after 22 bytes"},
-        {"count500.TG", Words({500}) + key, "key count 500 is outside 0-499"},
-        {"count-1.TG", Words({-1}), "key count -1 is outside 0-499"},
-        {"folder.TG", "", OnPlatform("Is a directory", "Permission denied")},
-        {"missing.TG", "", "No such file or directory"},
-        {"empty.TG", "", "empty"},
-    };
-    for (const Bad& b : cases) {
-        TempDir dir;
-        const std::string name = b.name;
-        if (name == "folder.TG")
-            std::filesystem::create_directory(dir / name);
-        else if (name != "missing.TG")
-            WriteFile(dir / name, b.bytes);
-        const std::vector<std::string> before = dir.Names();
-        const std::vector<std::vector<std::string>> commands = {
-            {"gradient", "show", name},
-            {"gradient", "check", name},
-            {"eval", "--gradient", name, "0.5", "0.5"},
-            {"render", "--gradient", name, "-o", "x.png"},
-            {"eval", "--gradient", name, "--save-scene", "s.scene", "0.5", "0.5"},
-        };
-        for (const auto& args : commands) {
-            const Result r = Sombril(args, dir.Path());
-            EXPECT_EQ(r.code, 2) << name << " " << args[0] << " " << args[1];
-            EXPECT_NE(r.err.find(name + ": "), std::string::npos) << r.err;
-            EXPECT_NE(r.err.find(b.problem), std::string::npos) << r.err;
-            EXPECT_EQ(r.out, "") << name << " " << args[0];
-            EXPECT_EQ(dir.Names(), before) << name << " " << args[0];
-        }
-    }
-}
-
-// Bytes after the last key are ignored, as the reader takes files.
-TEST(AppGradient, TrailingBytesAreIgnored)
-{
-    TempDir dir;
-    WriteFile(dir / "long.TG", Words({1, 10, 20, 30, 40}) + "junk");
-    const Result r = Sombril({"gradient", "show", "long.TG"}, dir.Path());
-    EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "count 1\nkey 1 10 20 30 40\n");
 }
 
 TEST(AppGradient, NewIntoAMissingFolderFailsAndLeavesNothing)

@@ -3,7 +3,6 @@
 // hold for it.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "sim/shading/shadecontext.h"
 #include "sim/scene/streams.h"
 #include "support/plugin_fixture.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -151,21 +151,6 @@ Bytes ReadFile(const fs::path& p)
 
 class FuzzRegressions : public sombril_test::PluginTest {
 protected:
-    void SetUp() override
-    {
-        PluginTest::SetUp();
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        folder = fs::temp_directory_path() / ("sombril-fuzzregress-" + std::to_string(stamp));
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-        PluginTest::TearDown();
-    }
-
     // The scene of a newly built map: object 0 the map (references: 1 its
     // coordinate generator, 2 its parameter block, no sub-maps), 3 the
     // generator's own parameter block.
@@ -182,7 +167,8 @@ protected:
         return s;
     }
 
-    fs::path folder;
+    const sombril_test::TempDir scratch;
+    const fs::path folder = scratch.Path();
 };
 
 // Found by the chunk-stream target: a stream the map refused (here for a

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "gradient/gradientfile.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 
@@ -63,20 +62,6 @@ Bytes Cat(std::initializer_list<Bytes> parts)
 // A fresh folder per test, removed afterwards.
 class GradientFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        dir = fs::temp_directory_path() /
-              ("sombril_" + std::string(info->name()) + "_" + std::to_string(stamp));
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     std::string Path(const std::string& name) const { return (dir / name).string(); }
 
     static void Put(const std::string& path, const Bytes& bytes)
@@ -91,16 +76,8 @@ protected:
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir;
+    const sombril_test::TempDir scratch;
+    const fs::path dir = scratch.Path();
     char err[512] = "";
 };
 
@@ -113,7 +90,7 @@ TEST_F(GradientFile, DefaultTableIsSixtyEightBytes)
     const std::string path = Path("default.TG");
     ASSERT_TRUE(WriteGradientFile(path.c_str(), Default(), err, sizeof err)) << err;
     EXPECT_EQ(Get(path), kDefaultFile);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"default.TG"});
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"default.TG"});
 }
 
 TEST_F(GradientFile, EncodeRefusesBadCountOrShortBuffer)
@@ -256,7 +233,7 @@ TEST_F(GradientFile, SaveReplacesAnExistingFile)
     Put(path, Bytes(500, 0xAB));
     ASSERT_TRUE(WriteGradientFile(path.c_str(), Default(), err, sizeof err)) << err;
     EXPECT_EQ(Get(path), kDefaultFile);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"g.TG"});
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"g.TG"});
 }
 
 TEST_F(GradientFile, FailedSavesLeaveNoTraces)
@@ -265,7 +242,7 @@ TEST_F(GradientFile, FailedSavesLeaveNoTraces)
     const std::string lost = Path("no such folder/g.TG");
     EXPECT_FALSE(WriteGradientFile(lost.c_str(), Default(), err, sizeof err));
     EXPECT_EQ(std::string(err).rfind(lost + ": cannot save: ", 0), 0u) << err;
-    EXPECT_TRUE(Entries().empty());
+    EXPECT_TRUE(scratch.Names().empty());
 
     // Over a folder: the temporary file is written, the rename fails, and
     // the temporary file goes again.
@@ -273,7 +250,7 @@ TEST_F(GradientFile, FailedSavesLeaveNoTraces)
     fs::create_directory(folder);
     EXPECT_FALSE(WriteGradientFile(folder.c_str(), Default(), err, sizeof err));
     EXPECT_EQ(std::string(err).rfind(folder + ": cannot save: ", 0), 0u) << err;
-    EXPECT_EQ(Entries(), std::vector<std::string>{"folder.TG"});
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"folder.TG"});
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
@@ -290,7 +267,7 @@ TEST_F(GradientFile, FailedSaveLeavesTheExistingFile)
     EXPECT_FALSE(WriteGradientFile(path.c_str(), other, err, sizeof err));
     EXPECT_EQ(std::string(err).rfind(path + ": cannot save: ", 0), 0u) << err;
     EXPECT_EQ(Get(path), kDefaultFile);
-    EXPECT_EQ(Entries(), std::vector<std::string>{name});
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{name});
 }
 
 TEST_F(GradientFile, SaveRefusesATableWithABadCount)
@@ -304,7 +281,7 @@ TEST_F(GradientFile, SaveRefusesATableWithABadCount)
         EXPECT_EQ(std::string(err), path + ": key count " + std::to_string(count) + " is outside 0-499");
     }
     EXPECT_EQ(Get(path), kDefaultFile);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"g.TG"});
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"g.TG"});
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ std::string KeysText(const KeyTable& t)
 std::string ColourBits(const AColor& c)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%08x %08x %08x %08x", reference::Bits(c.r),
-                  reference::Bits(c.g), reference::Bits(c.b), reference::Bits(c.a));
+    using sombril_test::Bits;
+    std::snprintf(buf, sizeof buf, "%08x %08x %08x %08x", Bits(c.r), Bits(c.g), Bits(c.b), Bits(c.a));
     return buf;
 }
 

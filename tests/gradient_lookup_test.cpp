@@ -2,29 +2,16 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 #include <string>
 
 #include "gradient/keytable.h"
+#include "support/floats.h"
 
 namespace {
 
-uint32_t Bits(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-// Exact decimal forms of the four 32-bit channels.
-std::string Str(const AColor& c)
-{
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%.9g %.9g %.9g %.9g", c.r, c.g, c.b, c.a);
-    return buf;
-}
+using sombril_test::Bits;
+using sombril_test::Str;
 
 KeyTable WithKeys(std::initializer_list<GradientKey> keys)
 {

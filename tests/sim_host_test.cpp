@@ -6,20 +6,21 @@
 #include <cstdio>
 #include <string>
 
+#include "host/bitmap.h"
+#include "host/hsvdlg.h"
 #include "host/mtlbase.h"
 #include "host/utilities.h"
 #include "sim/host.h"
 #include "sim/shading/shadecontext.h"
 #include "sim/scene/streams.h"
+#include "sim/shading/bitmaps.h"
+#include "sim/ui/hsvdlg.h"
+#include "sim/win32/script.h"
+#include "support/floats.h"
 
 namespace {
 
-std::string F9(float f)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
-    return buf;
-}
+using sombril_test::F9;
 
 TEST(CStrTest, CopiesAssignsAndCompares)
 {
@@ -250,16 +251,53 @@ TEST(HostRecords, AssertsAndControlInitialisationAreRecordedUntilReset)
     EXPECT_EQ(sim::InitCustomControlsCalls(), 2);
     EXPECT_EQ(sim::InitCustomControlsInstance(), h);
 
+}
+
+class SilentCallback : public HSVCallback {
+public:
+    ~SilentCallback() override {}
+    void ButtonDown() override {}
+    void ButtonUp(BOOL) override {}
+    void ColorChanged(DWORD, BOOL) override {}
+    void BeingDestroyed(IPoint2) override {}
+};
+
+// Each piece of the host's module state, changed, then put back by one call.
+TEST(HostRecords, ResetHostStatePutsBackEveryPieceOfModuleState)
+{
+    sim::ResetHostState();
     assert1(1, "x");
+    InitCustomControls(GetModuleHandleA(nullptr));
     sim::SetAnimateMode(true);
     sim::StdUVGen::updateCalls = 5;
+    sim::StdUVGen::resetCalls = 3;
     theHold.Begin();
+    SilentCallback cb;
+    DWORD colour = 0;
+    EXPECT_EQ(HSVDlg_Do(nullptr, &colour, nullptr, &cb, "unanswered"), 0);
+    sim::SetBitmapCreateFails(true);
+    BitmapInfo info;
+    EXPECT_EQ(TheManager->Create(&info), nullptr);
+    ASSERT_EQ(sim::BitmapRequests().size(), 1u);
+
     sim::ResetHostState();
     EXPECT_TRUE(sim::AssertRecords().empty());
     EXPECT_EQ(sim::InitCustomControlsCalls(), 0);
     EXPECT_FALSE(sim::AnimateMode());
     EXPECT_FALSE(theHold.Holding());
     EXPECT_EQ(sim::StdUVGen::updateCalls, 0);
+    EXPECT_EQ(sim::StdUVGen::resetCalls, 0);
+    EXPECT_TRUE(sim::hsvscript::Calls().empty());
+    EXPECT_TRUE(sim::hsvscript::Errors().empty());
+    EXPECT_TRUE(sim::BitmapRequests().empty());
+    info.SetWidth(1);
+    info.SetHeight(1);
+    Bitmap* made = TheManager->Create(&info); // no longer made to fail
+    EXPECT_NE(made, nullptr);
+    if (made)
+        made->DeleteThis();
+    sim::ResetHostState();
+    sombril::win32script::Reset(); // the unanswered showing's failure
 }
 
 } // namespace

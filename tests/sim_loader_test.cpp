@@ -8,6 +8,7 @@
 
 #include "sim/host.h"
 #include "sim/scene/plugin_loader.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -83,8 +84,8 @@ TEST(PluginLoader, RefusesAFaultyPluginNamingTheProblemAndLeavesNothing)
 TEST(PluginLoader, RefusesWhatIsNoLibrary)
 {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "sombril_sim_loader_test";
-    fs::create_directories(dir);
+    const sombril_test::TempDir scratch;
+    const fs::path dir = scratch.Path();
     fs::path text = dir / "notes.dlt";
     std::ofstream(text) << "not a library\n";
 
@@ -102,7 +103,6 @@ TEST(PluginLoader, RefusesWhatIsNoLibrary)
         EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.problem), std::string::npos) << error;
     }
-    fs::remove_all(dir);
 }
 
 TEST(PluginLoader, LooksNextToTheExecutable)

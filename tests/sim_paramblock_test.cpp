@@ -10,15 +10,11 @@
 #include "sim/host.h"
 #include "sim/scene/streams.h"
 #include "sim_testnode.h"
+#include "support/floats.h"
 
 namespace {
 
-uint32_t Bits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
+using sombril_test::Bits;
 
 enum { P_ANIM = 0, P_INT = 1, P_COLOR = 2, P_PLAIN = 3 };
 

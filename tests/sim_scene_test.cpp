@@ -3,7 +3,6 @@
 // damaged files and failed saves, which must leave nothing behind.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "sim/scene/scene.h"
 #include "sim/scene/streams.h"
 #include "sim/shading/uvgen.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 
@@ -262,17 +262,12 @@ protected:
 
     void SetUp() override
     {
-        dir = fs::temp_directory_path() /
-              ("sombril-scene-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         Node::saveAnswer = IO_OK;
         Node::loadAnswer = IO_OK;
         Node::saveLeavesChunkOpen = false;
     }
     void TearDown() override
     {
-        fs::remove_all(dir);
         EXPECT_EQ(Node::live, 0);
         EXPECT_EQ(Leaf::live, 0);
     }
@@ -332,16 +327,8 @@ protected:
         EXPECT_EQ(Leaf::live, leaves + 1) << label; // the sentinel
     }
 
-    std::vector<std::string> FolderEntries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir;
+    const sombril_test::TempDir scratch;
+    const fs::path dir = scratch.Path();
     Node* a = nullptr;
     Node* b = nullptr;
     std::vector<ReferenceTarget*> roots;
@@ -354,7 +341,7 @@ TEST_F(SimScene, FileLayoutIsAsDocumented)
     fs::path p = dir / "graph.scn";
     ASSERT_TRUE(sim::SaveScene(p.string(), roots, error)) << error;
     EXPECT_EQ(ReadFile(p), SceneBytes({0, 1, -1}, GraphRecords()));
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"graph.scn"});
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"graph.scn"});
     DeleteGraph();
 }
 
@@ -649,7 +636,7 @@ TEST_F(SimScene, FailedSavesLeaveTheOldFileAndNoTemporary)
     EXPECT_NE(error.find("left its chunks malformed"), std::string::npos) << error;
     EXPECT_EQ(ReadFile(p), old);
     Node::saveLeavesChunkOpen = false;
-    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"keep.scn"});
+    EXPECT_EQ(scratch.Names(), std::vector<std::string>{"keep.scn"});
 
     // The rename fails onto a folder that holds something: the folder stays
     // and the temporary file goes.
@@ -658,7 +645,7 @@ TEST_F(SimScene, FailedSavesLeaveTheOldFileAndNoTemporary)
     EXPECT_FALSE(sim::SaveScene(folder.string(), roots, error));
     EXPECT_EQ(error.rfind(folder.string() + ": ", 0), 0u) << error;
     EXPECT_TRUE(fs::is_directory(folder / "inside"));
-    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"folder.scn", "keep.scn"}));
+    EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"folder.scn", "keep.scn"}));
 
     fs::path nowhere = dir / "missing" / "x.scn";
     EXPECT_FALSE(sim::SaveScene(nowhere.string(), roots, error));
@@ -668,7 +655,7 @@ TEST_F(SimScene, FailedSavesLeaveTheOldFileAndNoTemporary)
     // A successful save replaces the old file.
     ASSERT_TRUE(sim::SaveScene(p.string(), roots, error)) << error;
     EXPECT_EQ(ReadFile(p), SceneBytes({0, 1, -1}, GraphRecords()));
-    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"folder.scn", "keep.scn"}));
+    EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"folder.scn", "keep.scn"}));
     DeleteGraph();
 }
 

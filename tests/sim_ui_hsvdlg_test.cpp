@@ -128,36 +128,42 @@ TEST_F(HsvDlgTest, ACancelAfterTheChangesPutsTheStartingColourBack)
     EXPECT_TRUE(sim::hsvscript::Calls()[1].cancelled);
 }
 
-TEST_F(HsvDlgTest, AShowingWithNoAnswerIsAnErrorThatChangesNothing)
+// A showing with no answer queued, or with an answer meant for another kind
+// of call next, is an error that changes nothing; the answer stays for the
+// call it was meant for.
+TEST_F(HsvDlgTest, AShowingWithoutAColourAnswerIsAnErrorThatChangesNothing)
 {
-    RecordingCallback cb;
-    DWORD colour = 0x00112233;
-    EXPECT_EQ(HSVDlg_Do(OWNER, &colour, nullptr, &cb, "Choose Key Color"), 0);
-    EXPECT_TRUE(cb.heard.empty());
-    EXPECT_EQ(colour, 0x00112233u);
-    ASSERT_EQ(sim::hsvscript::Errors().size(), 1u);
-    EXPECT_NE(sim::hsvscript::Errors()[0].find("\"Choose Key Color\""), std::string::npos);
-    EXPECT_EQ(script::Failures(), sim::hsvscript::Errors());
-    ASSERT_EQ(sim::hsvscript::Calls().size(), 1u);
-    EXPECT_FALSE(sim::hsvscript::Calls()[0].answered);
-    EXPECT_EQ(sim::hsvscript::Calls()[0].result, 0x00112233u);
+    const struct {
+        const char* name;
+        bool menuAnswer; // a popup menu's answer queued first
+        const char* error;
+    } cases[] = {
+        {"no answer", false, "\"Choose Key Color\""},
+        {"a menu's answer", true, "popup menu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.menuAnswer)
+            script::Give(script::Answer::Choose(40005));
+        RecordingCallback cb;
+        DWORD colour = 0x00112233;
+        EXPECT_EQ(HSVDlg_Do(OWNER, &colour, nullptr, &cb, "Choose Key Color"), 0);
+        EXPECT_TRUE(cb.heard.empty());
+        EXPECT_EQ(colour, 0x00112233u);
+        ASSERT_EQ(sim::hsvscript::Errors().size(), 1u);
+        EXPECT_NE(sim::hsvscript::Errors()[0].find(c.error), std::string::npos)
+            << sim::hsvscript::Errors()[0];
+        EXPECT_EQ(script::Failures(), sim::hsvscript::Errors());
+        ASSERT_EQ(sim::hsvscript::Calls().size(), 1u);
+        EXPECT_FALSE(sim::hsvscript::Calls()[0].answered);
+        EXPECT_EQ(sim::hsvscript::Calls()[0].result, 0x00112233u);
+        EXPECT_EQ(script::Unused(), c.menuAnswer ? 1u : 0u);
 
-    sim::ResetHostState(); // forgets the showings and errors
-    EXPECT_TRUE(sim::hsvscript::Calls().empty());
-    EXPECT_TRUE(sim::hsvscript::Errors().empty());
-}
-
-TEST_F(HsvDlgTest, AnAnswerForAnotherKindOfCallIsNotTaken)
-{
-    script::Give(script::Answer::Choose(40005));
-    RecordingCallback cb;
-    DWORD colour = 0x00112233;
-    EXPECT_EQ(HSVDlg_Do(OWNER, &colour, nullptr, &cb, "Choose Key Color"), 0);
-    EXPECT_TRUE(cb.heard.empty());
-    EXPECT_EQ(colour, 0x00112233u);
-    ASSERT_EQ(sim::hsvscript::Errors().size(), 1u);
-    EXPECT_NE(sim::hsvscript::Errors()[0].find("popup menu"), std::string::npos);
-    EXPECT_EQ(script::Unused(), 1u); // still there for the menu it was meant for
+        sim::ResetHostState(); // forgets the showings and errors
+        EXPECT_TRUE(sim::hsvscript::Calls().empty());
+        EXPECT_TRUE(sim::hsvscript::Errors().empty());
+        script::Reset();
+    }
 }
 
 } // namespace

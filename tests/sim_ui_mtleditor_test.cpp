@@ -13,22 +13,14 @@
 #include "sim/host.h"
 #include "sim/ui/mtleditor.h"
 #include "sim/ui/uvgendlg.h"
+#include "support/floats.h"
 
 namespace {
 
 std::vector<std::string> events;
 
-std::string F9(float f)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
-    return buf;
-}
-
-std::string Str(const AColor& c)
-{
-    return F9(c.r) + " " + F9(c.g) + " " + F9(c.b) + " " + F9(c.a);
-}
+using sombril_test::F9;
+using sombril_test::Str;
 
 // A page template with no controls, cx x cy dialog units in the system font.
 struct alignas(4) PageTemplate {
@@ -412,6 +404,8 @@ TEST_F(CoordinatesPageTest, SetTimeReloadsOnlyForANewTime)
     dlg->ReloadDialog();
     EXPECT_EQ(sim::UVGenDlgCalls(),
               (std::vector<std::string>{"SetTime 0", "SetTime 10", "ActivateDlg 1", "ReloadDialog"}));
+    sim::ResetHostState();
+    EXPECT_TRUE(sim::UVGenDlgCalls().empty());
 }
 
 TEST_F(CoordinatesPageTest, SetThingTakesOnlyAGenerator)

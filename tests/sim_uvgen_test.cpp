@@ -11,22 +11,12 @@
 #include "sim/host.h"
 #include "sim/shading/shadecontext.h"
 #include "sim/scene/streams.h"
+#include "support/floats.h"
 
 namespace {
 
-uint32_t Bits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
-
-float FromBits(uint32_t b)
-{
-    float f;
-    std::memcpy(&f, &b, 4);
-    return f;
-}
+using sombril_test::Bits;
+using sombril_test::FromBits;
 
 // Answers colour (u, v, du, dv) and mono 4u + 8v, recording every call.
 class RecordingSampler : public MapSampler {

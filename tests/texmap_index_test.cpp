@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "sim/graph/refs.h"
@@ -15,6 +13,7 @@
 #include "sim/scene/streams.h"
 #include "support/plugin_fixture.h"
 #include "support/reference_lookup.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -90,12 +89,8 @@ TEST_F(TexmapIndex, AFailedChunkLoadStillLeavesTheIndexCurrent)
 
 TEST_F(TexmapIndex, SceneFileRoundTrip)
 {
-    std::error_code ec;
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / "sombril-index-scene";
-    std::filesystem::remove_all(dir, ec);
-    ASSERT_TRUE(std::filesystem::create_directory(dir, ec)) << ec.message();
-    const std::string path = (dir / "odd.scene").string();
+    const sombril_test::TempDir dir;
+    const std::string path = dir / "odd.scene";
 
     MapPtr src = NewMap();
     ASSERT_NE(src, nullptr);
@@ -107,7 +102,6 @@ TEST_F(TexmapIndex, SceneFileRoundTrip)
     ASSERT_EQ(roots.size(), 1u);
     MapPtr back(AsMap(roots[0]));
     ExpectFollowsKeys(back.get(), "scene");
-    std::filesystem::remove_all(dir, ec);
 }
 
 TEST_F(TexmapIndex, CopiesAndResets)

@@ -63,24 +63,15 @@ BlockValues ReadBlock(IParamBlock* pb, TimeValue t = 0)
     return v;
 }
 
-class TexmapObject : public sombril_test::PluginTest {};
-
-TEST_F(TexmapObject, NewMapHoldsEveryDefault)
+// The parameters of a new or reset map, in its caches and its block, and
+// its four default keys.
+void ExpectDefaultParameters(GradientTexmap* m)
 {
-    MapPtr m = NewMap();
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->resetFlag, 0);
-    EXPECT_TRUE(m->ivalid == NEVER) << IntervalText(m->ivalid);
-    EXPECT_EQ(m->subTex[0], nullptr);
-    EXPECT_EQ(m->subTex[1], nullptr);
-    EXPECT_EQ(m->texHandle, nullptr);
-    EXPECT_EQ(m->paramDlg, nullptr);
-    EXPECT_EQ(m->sampler.owner, m.get());
-
     // 0.1 is the single-precision 0x3DCCCCCD.
     EXPECT_EQ(Bits(m->col1.r), 0x3DCCCCCDu);
     EXPECT_EQ(Bits(m->col1.g), 0x3F800000u);
     EXPECT_EQ(Bits(m->col1.b), 0x3DCCCCCDu);
+    EXPECT_EQ(Text(m->col1), "(0.100000001, 1, 0.100000001)");
     EXPECT_EQ(Text(m->col2), "(0, 0, 0)");
     EXPECT_EQ(Bits(m->intensity), 0x3F800000u);
     EXPECT_EQ(m->radial, 0);
@@ -99,12 +90,33 @@ TEST_F(TexmapObject, NewMapHoldsEveryDefault)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(v.flags[i], flags[i]) << "parameter " << PB_RADIAL + i;
 
-    // The four default keys; every other field of the table is zero.
     EXPECT_EQ(m->keys.count, 4);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_TRUE(SameKey(m->keys.slots[i], kDefaultKeys[i])) << "slot " << i << " "
+                                                                << KeyText(m->keys.slots[i]);
+}
+
+class TexmapObject : public sombril_test::PluginTest {};
+
+TEST_F(TexmapObject, NewMapHoldsEveryDefault)
+{
+    MapPtr m = NewMap();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->resetFlag, 0);
+    EXPECT_TRUE(m->ivalid == NEVER) << IntervalText(m->ivalid);
+    EXPECT_EQ(m->subTex[0], nullptr);
+    EXPECT_EQ(m->subTex[1], nullptr);
+    EXPECT_EQ(m->texHandle, nullptr);
+    EXPECT_EQ(m->paramDlg, nullptr);
+    EXPECT_EQ(m->sampler.owner, m.get());
+    ExpectDefaultParameters(m.get());
+
+    // Every other field of the table is zero.
     for (int i = 0; i < 500; ++i) {
-        const GradientKey expected = i <= 4 ? kDefaultKeys[i] : GradientKey{0, 0, 0, 0};
-        EXPECT_TRUE(SameKey(m->keys.slots[i], expected)) << "slot " << i << " "
-                                                         << KeyText(m->keys.slots[i]);
+        if (i >= 1 && i <= 4)
+            continue;
+        EXPECT_TRUE(SameKey(m->keys.slots[i], GradientKey{0, 0, 0, 0})) << "slot " << i << " "
+                                                                       << KeyText(m->keys.slots[i]);
     }
     EXPECT_EQ(m->keys.selected, 0);
     EXPECT_TRUE(SameKey(m->keys.clipboard, GradientKey{0, 0, 0, 0}));
@@ -181,21 +193,7 @@ TEST_F(TexmapObject, ResetKeepsTheGeneratorAndRestoresEveryDefaultInANewBlock)
     EXPECT_EQ(b->NumDependents(), 1);
 
     EXPECT_EQ(m->resetFlag, 1);
-    EXPECT_EQ(Text(m->col1), "(0.100000001, 1, 0.100000001)");
-    EXPECT_EQ(Text(m->col2), "(0, 0, 0)");
-    EXPECT_EQ(Bits(m->intensity), 0x3F800000u);
-    EXPECT_EQ(m->horizontal, 1);
-    EXPECT_EQ(m->encase, 0);
-    const BlockValues v = ReadBlock(m->pblock);
-    EXPECT_EQ(Text(v.col1), "(0.100000001, 1, 0.100000001)");
-    EXPECT_EQ(Text(v.col2), "(0, 0, 0)");
-    EXPECT_EQ(Bits(v.intensity), 0x3F800000u);
-    const int flags[6] = {0, 0, 0, 1, 0, 0};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(v.flags[i], flags[i]) << "parameter " << PB_RADIAL + i;
-    EXPECT_EQ(m->keys.count, 4);
-    for (int i = 1; i <= 4; ++i)
-        EXPECT_TRUE(SameKey(m->keys.slots[i], kDefaultKeys[i])) << i;
+    ExpectDefaultParameters(m.get());
 
     // Left alone: the editing state and the viewport texture.
     EXPECT_EQ(m->keys.selected, 2);

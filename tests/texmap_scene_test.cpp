@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "sim/shading/bitmaps.h"
@@ -17,6 +15,7 @@
 #include "sim/shading/shadecontext.h"
 #include "sim/shading/uvgen.h"
 #include "support/plugin_fixture.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -25,32 +24,6 @@ using sombril_test::F9;
 using sombril_test::MapPtr;
 using sombril_test::SetKeys;
 using sombril_test::Text;
-
-namespace fs = std::filesystem;
-
-// A folder of its own for each test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        const fs::path base = fs::temp_directory_path();
-        for (int i = 0; path.empty(); ++i) {
-            const fs::path p = base / ("sombril-scene-" + std::to_string(i));
-            std::error_code ec;
-            if (fs::create_directory(p, ec))
-                path = p;
-            else if (ec)
-                break;
-        }
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        if (!path.empty())
-            fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
 
 // Every answer the map gives the renderer and the viewport, as text.
 std::vector<std::string> Answers(GradientTexmap* m)
@@ -124,14 +97,13 @@ protected:
         return m;
     }
 
-    std::string Path(const char* name) const { return (folder.path / name).string(); }
+    std::string Path(const char* name) const { return folder / name; }
 
-    TempFolder folder;
+    sombril_test::TempDir folder;
 };
 
 TEST_F(TexmapScene, AMapComesBackFromAFileAnsweringAsBefore)
 {
-    ASSERT_FALSE(folder.path.empty());
     const std::string path = Path("dusk.scene");
     MapPtr m = Rich();
     ASSERT_NE(m, nullptr);
@@ -174,7 +146,6 @@ TEST_F(TexmapScene, AMapComesBackFromAFileAnsweringAsBefore)
 // A map whose count chunk holds 500 makes the whole scene refused.
 TEST_F(TexmapScene, AKeyCountBeyondTheTableRefusesTheScene)
 {
-    ASSERT_FALSE(folder.path.empty());
     const std::string path = Path("corrupt.scene");
     MapPtr m = NewMap();
     ASSERT_NE(m, nullptr);

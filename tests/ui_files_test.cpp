@@ -13,6 +13,7 @@
 #include "gradient/gradientfile.h"
 #include "host/win32.h"
 #include "res/resource.h"
+#include "support/tempdir.h"
 #include "texmap/wiremap.h"
 #include "ui_fixture.h"
 
@@ -41,15 +42,6 @@ protected:
     void SetUp() override
     {
         EditorTest::SetUp();
-        dir = fs::path(::testing::TempDir()) /
-              ("sombril_ui_files_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        fs::remove_all(dir);
-        EditorTest::TearDown();
     }
 
     // The gradient menu's command, answered by the file dialog.
@@ -71,7 +63,8 @@ protected:
         EXPECT_TRUE(script::MessageBoxes().empty());
     }
 
-    fs::path dir;
+    const sombril_test::TempDir scratch;
+    const fs::path dir = scratch.Path();
 };
 
 TEST_F(EditorFilesTest, SaveShowsTheSaveDialogAndWritesTheTable)

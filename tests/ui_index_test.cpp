@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "gradient/gradientfile.h"
 #include "host/win32.h"
 #include "res/resource.h"
 #include "support/reference_lookup.h"
+#include "support/tempdir.h"
 #include "texmap/wiremap.h"
 #include "ui_fixture.h"
 
@@ -51,20 +50,19 @@ TEST_F(EditorIndexTest, InsertDragDeleteResetAndLoad)
     RightClickChoose(150, 12, ID_GRADIENT_RESET);
     ExpectSampleFollowsKeys("reset");
 
-    std::error_code ec;
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "sombril-index.TG";
+    const sombril_test::TempDir dir;
+    const std::string file = dir / "index.TG";
     KeyTable keys{};
     keys.count = 3;
     keys.slots[1] = GradientKey{200, 10, 10, 10};
     keys.slots[2] = GradientKey{60, 250, 0, 0};
     keys.slots[3] = GradientKey{290, 0, 0, 250};
     char err[512];
-    ASSERT_TRUE(WriteGradientFile(file.string().c_str(), keys, err, sizeof err)) << err;
+    ASSERT_TRUE(WriteGradientFile(file.c_str(), keys, err, sizeof err)) << err;
     script::Give(script::Answer::Choose(ID_GRADIENT_LOAD));
-    script::Give(script::Answer::FileName(file.string()));
+    script::Give(script::Answer::FileName(file));
     SendMessageA(Editor(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(150, 12));
     Commands();
-    std::filesystem::remove(file, ec);
     ASSERT_EQ(Table().count, 3);
     ExpectSampleFollowsKeys("load");
 }

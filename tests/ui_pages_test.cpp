@@ -4,7 +4,6 @@
 // other pages working.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,13 +11,13 @@
 #include "gradient/gradientfile.h"
 #include "host/win32.h"
 #include "res/resource.h"
+#include "support/tempdir.h"
 #include "texmap/wiremap.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
 namespace {
 
-namespace fs = std::filesystem;
 using sombril_test::SetKeys;
 
 const char* const DEFAULT_TABLE = "(0 0 0 200) (95 180 0 210) (200 230 0 0) (300 255 255 0)";
@@ -61,14 +60,15 @@ protected:
 TEST_F(TwoPagesTest, EveryEditOfAnEditorLandsInItsOwnMapAndIsToldToItsOwnMaterialEditor)
 {
     const std::string otherKeys = Keys(other->keys);
-    const fs::path file = fs::path(::testing::TempDir()) / "sombril_ui_pages_load.TG";
+    const sombril_test::TempDir dir;
+    const std::string file = dir / "load.TG";
     KeyTable loaded{};
     loaded.count = 3;
     loaded.slots[1] = {0, 10, 20, 30};
     loaded.slots[2] = {100, 40, 50, 60};
     loaded.slots[3] = {300, 70, 80, 90};
     char err[256];
-    ASSERT_TRUE(WriteGradientFile(file.string().c_str(), loaded, err, sizeof err)) << err;
+    ASSERT_TRUE(WriteGradientFile(file.c_str(), loaded, err, sizeof err)) << err;
 
     const struct {
         const char* name;
@@ -95,10 +95,9 @@ TEST_F(TwoPagesTest, EveryEditOfAnEditorLandsInItsOwnMapAndIsToldToItsOwnMateria
          },
          "(0 0 0 200) (95 51 34 17) (200 0 0 200) (300 255 255 0)", 1},
         {"reset", [this] { GradientMenu(ID_GRADIENT_RESET); }, DEFAULT_TABLE, 1},
-        {"load", [this] {
+        {"load", [this, &file] {
              script::Give(script::Answer::Choose(ID_GRADIENT_LOAD));
-             script::Give(script::Answer::FileName(
-                 (fs::path(::testing::TempDir()) / "sombril_ui_pages_load.TG").string()));
+             script::Give(script::Answer::FileName(file));
              SendMessageA(Editor(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(150, 12));
              Commands();
          },
@@ -113,7 +112,6 @@ TEST_F(TwoPagesTest, EveryEditOfAnEditorLandsInItsOwnMapAndIsToldToItsOwnMateria
         EXPECT_EQ(second->MtlChangedCalls(), 0);
         Settle();
     }
-    fs::remove(file);
 }
 
 // Material editor 2 is reset (its page goes) while its map lives; a press in

@@ -5,9 +5,12 @@
 // current map the editor notifies through.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "gradient/gradientfile.h"
 #include "host/customcontrols.h"
 #include "host/win32.h"
 #include "res/resource.h"
@@ -17,6 +20,8 @@
 #include "sim/graph/records.h"
 #include "sim/graph/undo.h"
 #include "sim/ui/uvgendlg.h"
+#include "support/tempdir.h"
+#include "texmap/page.h"
 #include "texmap/wiremap.h"
 #include "ui_fixture.h"
 
@@ -24,6 +29,7 @@ namespace ui_test {
 namespace {
 
 using sombril_test::F9;
+using sombril_test::SetKeys;
 
 const Class_ID GRADIENT_ID(0x2623211c, 0x7f9a026b);
 
@@ -151,6 +157,83 @@ TEST_F(SetupPageTest, ARadioButtonWritesAllSixFlagsAndUpdatesOnceWithoutUndo)
 
     Click(IDC_RADIAL);
     EXPECT_EQ(Flags(map.get(), 0), "000010 000010");
+}
+
+// What a dependent of the map sees of the page while it hears of a change.
+std::string PageState(ReferenceTarget* t)
+{
+    GradientPage* page = static_cast<GradientTexmap*>(t)->paramDlg;
+    return page ? (page->IsHandlingMessage() ? "handling" : "idle") : "no page";
+}
+
+// Every edit a person makes in the gradient editor that the host is told of
+// drops the viewport texture, as the buttons do, and is the page's own
+// change: while the map's dependents hear of it the page says it is handling
+// a message (so that a change coming back to the map leaves the page alone),
+// and the page stays valid and is not repainted.
+TEST_F(SetupPageTest, EveryEditorEditIsThePagesOwnAndDropsTheViewportTexture)
+{
+    const sombril_test::TempDir dir;
+    KeyTable file{};
+    file.count = 2;
+    file.slots[1] = GradientKey{0, 10, 20, 30};
+    file.slots[2] = GradientKey{300, 40, 50, 60};
+    char err[512];
+    ASSERT_TRUE(WriteGradientFile((dir / "two.TG").c_str(), file, err, sizeof err)) << err;
+
+    const struct {
+        const char* name;
+        std::function<void()> before; // not part of the edit
+        std::function<void()> edit;
+    } cases[] = {
+        {"a press between markers inserts a key", [] {}, [&] { Down(150, 40); }},
+        {"a press on a marker selects it", [] {}, [&] { Down(95, 40); }},
+        {"the release after a drag", [&] { Down(95, 40); Move(120, 40, MK_LBUTTON); },
+         [&] { Up(120, 40); }},
+        {"Delete from the key menu", [] {}, [&] { RightClickChoose(95, 40, ID_KEY_DELETE); }},
+        {"a colour from Edit Settings",
+         [] {},
+         [&] {
+             script::Give(script::Answer::Choose(ID_KEY_EDIT));
+             script::Give(script::Answer::ColourChanges({0x0000A5FF}));
+             SendMessageA(Editor(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(95, 40));
+             Commands();
+         }},
+        {"Reset from the gradient menu", [&] { SetKeys(map.get(), {{0, 1, 1, 1}, {300, 2, 2, 2}}); },
+         [&] { RightClickChoose(150, 12, ID_GRADIENT_RESET); }},
+        {"a file from Load Gradient",
+         [] {},
+         [&] {
+             script::Give(script::Answer::Choose(ID_GRADIENT_LOAD));
+             script::Give(script::Answer::FileName(dir / "two.TG"));
+             SendMessageA(Editor(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(150, 12));
+             Commands();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table().ResetKeys();
+        Table().selected = 0;
+        c.before();
+        sim::TexHandleMakerImpl maker(16);
+        const DWORD handle = map->GetActiveTexHandle(0, maker);
+        ASSERT_NE(handle, 0u);
+        Settle();
+
+        ChangeRecorder dependents(map.get());
+        dependents.onChange = PageState;
+        const KeyTable before = Table();
+        c.edit();
+        EXPECT_NE(std::memcmp(&before, &Table(), sizeof before), 0); // it did edit
+        EXPECT_GE(Notified(), 1);
+        ASSERT_FALSE(dependents.seen.empty());
+        for (const std::string& state : dependents.seen)
+            EXPECT_EQ(state, "handling");
+        EXPECT_EQ(map->texHandle, nullptr);
+        EXPECT_TRUE(sim::FindTexHandle(handle)->deleted);
+        EXPECT_EQ(dlg->valid, 1);
+        EXPECT_TRUE(probe::Update(Page()).Empty());
+    }
 }
 
 TEST_F(SetupPageTest, TheSpinnerRecordsOneParameterChangePerDragOrTypedValue)

@@ -4,6 +4,7 @@
 
 #include "sim/win32/probe.h"
 #include "sim/win32/script.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,6 @@ protected:
     void SetUp() override
     {
         script::Reset();
-        dir = fs::temp_directory_path() / ("sombril-win32-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         std::ofstream(dir / "a.TG") << "x";
         owner = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
         std::memset(buffer, 0, sizeof buffer);
@@ -47,11 +46,11 @@ protected:
     void TearDown() override
     {
         DestroyWindow(owner);
-        fs::remove_all(dir);
         script::Reset();
     }
 
-    fs::path dir;
+    const sombril_test::TempDir scratch;
+    const fs::path dir = scratch.Path();
     HWND owner = nullptr;
     char buffer[500];
     OPENFILENAMEA ofn;

@@ -511,6 +511,12 @@ namespace sim {
 void SetAnimateMode(bool on) { animateMode = on; }
 bool AnimateMode() { return animateMode; }
 
+namespace {
+
+const detail::HostStateReset theAnimateModeReset([] { animateMode = false; });
+
+} // namespace
+
 bool IsAnimated(IParamBlock* pb, int i)
 {
     const Param* p = ParamAt(pb, i);

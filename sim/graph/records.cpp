@@ -39,12 +39,9 @@ void ClearAssertRecords() { State().asserts.clear(); }
 int InitCustomControlsCalls() { return State().initCustomControlsCalls; }
 HINSTANCE InitCustomControlsInstance() { return State().initCustomControlsInstance; }
 
-namespace detail {
+namespace {
 
-void ResetRecords()
-{
-    State() = Records();
-}
+const detail::HostStateReset theRecordsReset([] { State() = Records(); });
 
-} // namespace detail
+} // namespace
 } // namespace sim

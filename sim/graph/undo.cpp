@@ -94,8 +94,9 @@ bool Undo()
 
 void ClearUndo() { HostHoldData::Of(theHold).steps.clear(); }
 
-namespace detail {
+namespace {
 
+// No undo steps and nothing held.
 void ResetUndo()
 {
     HostHoldData& d = HostHoldData::Of(theHold);
@@ -104,5 +105,7 @@ void ResetUndo()
     d.steps.clear();
 }
 
-} // namespace detail
+const detail::HostStateReset theUndoReset(&ResetUndo);
+
+} // namespace
 } // namespace sim

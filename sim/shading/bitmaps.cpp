@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 
+#include "sim/internal.h"
+
 // ---------------------------------------------------------------- host side
 
 BitmapInfo::BitmapInfo() : name{}, width(0), height(0), type(0) {}
@@ -214,6 +216,11 @@ void ResetBitmapState()
     }
 }
 
+namespace {
+
+const detail::HostStateReset theBitmapReset(&ResetBitmapState);
+
+} // namespace
 } // namespace sim
 
 BitmapManager* TheManager = &sim::theMemoryManager;

@@ -52,6 +52,15 @@ namespace sim {
 int StdUVGen::updateCalls = 0;
 int StdUVGen::resetCalls = 0;
 
+namespace {
+
+const detail::HostStateReset theCountersReset([] {
+    StdUVGen::updateCalls = 0;
+    StdUVGen::resetCalls = 0;
+});
+
+} // namespace
+
 ClassDesc* StdUVGenClassDesc() { return &theStdUVGenDesc; }
 
 StdUVGen::StdUVGen() : pblock(nullptr), slotType(MAPSLOT_TEXTURE)

@@ -1,5 +1,6 @@
 #include "sim/ui/hsvdlg.h"
 
+#include "sim/internal.h"
 #include "sim/win32/script.h"
 
 namespace {
@@ -79,5 +80,10 @@ const std::vector<Call>& Calls() { return State().calls; }
 const std::vector<std::string>& Errors() { return State().errors; }
 void Clear() { State() = Script(); }
 
+namespace {
+
+const sim::detail::HostStateReset theScriptReset(&Clear);
+
+} // namespace
 } // namespace hsvscript
 } // namespace sim

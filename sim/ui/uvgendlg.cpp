@@ -2,6 +2,7 @@
 
 #include "host/customcontrols.h"
 #include "host/undo.h"
+#include "sim/internal.h"
 #include "sim/ui/mtleditor.h"
 
 namespace sim {
@@ -274,4 +275,9 @@ ParamDlg* CreateUVGenDlg(StdUVGen* gen, HWND, IMtlParams* imp)
 const std::vector<std::string>& UVGenDlgCalls() { return Calls(); }
 void ClearUVGenDlgCalls() { Calls().clear(); }
 
+namespace {
+
+const detail::HostStateReset theCallsReset(&ClearUVGenDlgCalls);
+
+} // namespace
 } // namespace sim

@@ -268,7 +268,11 @@ FileDialogEnd AnswerFileDialog(LPOPENFILENAMEA ofn, bool save, const char* separ
     if (!typed.empty() && typed.find('.') == std::string::npos && !shown.defaultExtension.empty())
         name += "." + shown.defaultExtension.substr(0, 3);
     std::error_code ec;
-    const fs::path full = fs::absolute(fs::path(name), ec).lexically_normal();
+    // An extended-length path ("\\?\C:\x", Windows only) is absolute and
+    // taken as it is: the system does not normalize it.
+    const bool extended = std::strchr(separators, '\\') && name.rfind("\\\\?\\", 0) == 0;
+    const fs::path full =
+        extended ? fs::path(name) : fs::absolute(fs::path(name), ec).lexically_normal();
     const std::string path = full.string();
     const bool mustExist = !save && (ofn->Flags & OFN_FILEMUSTEXIST);
     std::string refusal;

@@ -5,29 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "support/tempdir.h"
+
 namespace sombril_test {
 
 struct Result {
     int code = -1;   // the exit code; -1 when the tool did not exit normally
     std::string out; // standard output
     std::string err; // standard error
-};
-
-// A fresh folder for one test, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& Path() const { return path; }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
-    // The names in the folder, sorted.
-    std::vector<std::string> Names() const;
-
-private:
-    std::string path;
 };
 
 // The built tool.
@@ -53,6 +38,10 @@ struct RunOptions {
     // (RLIMIT_FSIZE, SIGXFSZ ignored): a write past it fails with EFBIG, as
     // on a full disk. The captured stdout and stderr are bound by it too.
     long long fileSizeLimit = -1;
+    // Run the tool as a user whom permission bits stop: as root, as the
+    // unprivileged account (app/unprivileged.h), with the folder it runs in
+    // given to that account; otherwise as the tests run. POSIX only.
+    bool unprivileged = false;
 };
 
 Result Sombril(const std::vector<std::string>& args, const std::string& cwd,

@@ -36,30 +36,6 @@ GradientTexmap* AsMap(ReferenceTarget* t)
     return static_cast<GradientTexmap*>(t);
 }
 
-std::string F9(double f)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(static_cast<float>(f)));
-    return buf;
-}
-
-std::string Text(const AColor& c)
-{
-    return "(" + F9(c.r) + ", " + F9(c.g) + ", " + F9(c.b) + ", " + F9(c.a) + ")";
-}
-
-std::string Text(const Color& c)
-{
-    return "(" + F9(c.r) + ", " + F9(c.g) + ", " + F9(c.b) + ")";
-}
-
-uint32_t Bits(float f)
-{
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-
 void SetKeys(GradientTexmap* m, std::initializer_list<GradientKey> keys)
 {
     int32_t i = 0;

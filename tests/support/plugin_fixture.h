@@ -14,6 +14,7 @@
 #include "host/classdesc.h"
 #include "host/color.h"
 #include "sim/scene/plugin_loader.h"
+#include "support/floats.h"
 #include "texmap/wiremap.h"
 
 namespace sombril_test {
@@ -34,12 +35,6 @@ using MapPtr = std::unique_ptr<GradientTexmap, MapDeleter>;
 // is checked, so this never reinterprets anything else.
 GradientTexmap* AsMap(void* created);
 GradientTexmap* AsMap(ReferenceTarget* t);
-
-// The textual and bitwise forms floats are compared in.
-std::string F9(double f);          // "%.9g" of the value as a 32-bit float
-std::string Text(const AColor& c); // "(r, g, b, a)" in F9 form
-std::string Text(const Color& c);
-uint32_t Bits(float f);
 
 // Replaces the map's gradient by these keys (count and slots 1..n, and
 // the lookups' index of them).

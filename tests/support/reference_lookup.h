@@ -4,10 +4,10 @@
 // position reaches d, then interpolate from the key before it with the
 // slope worked out on the spot. Reads the keys only, never the index.
 #include <cstdint>
-#include <cstring>
 
 #include "gradient/keytable.h"
 #include "gradient/truncate.h"
+#include "support/floats.h"
 
 namespace reference {
 
@@ -74,16 +74,10 @@ inline AColor Lookup(const KeyTable& keys, double d, bool clamp)
     return c;
 }
 
-inline uint32_t Bits(float f)
-{
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
 // All four channels bit for bit.
 inline bool SameBits(const AColor& a, const AColor& b)
 {
+    using sombril_test::Bits;
     return Bits(a.r) == Bits(b.r) && Bits(a.g) == Bits(b.g) && Bits(a.b) == Bits(b.b) &&
            Bits(a.a) == Bits(b.a);
 }
