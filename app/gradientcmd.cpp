@@ -105,7 +105,8 @@ void PrintKeys(const KeyTable& keys)
 CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& a)
 {
     CLI::App* gradient =
-        tool.add_subcommand("gradient", "Show, check and make gradient files (*.TG)");
+        tool.add_subcommand("gradient", "Show, check and make gradient files (*.TG), and import and export "
+                     "gradients of other formats");
     gradient->require_subcommand(1);
 
     a.show = gradient->add_subcommand("show", "Print a gradient file: \"count N\", then "
@@ -128,11 +129,15 @@ CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& a)
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->type_name("POS R G B");
+    AddGradientIoCommands(*gradient, a.io);
     return gradient;
 }
 
 int RunGradient(const GradientArgs& a)
 {
+    int code;
+    if (RunGradientIo(a.io, code))
+        return code;
     if (a.show->parsed())
         return Show(a.file);
     if (a.check->parsed())

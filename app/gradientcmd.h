@@ -1,9 +1,11 @@
 #pragma once
-// sombril gradient show|check|new: gradient files without a map.
+// sombril gradient show|check|new|import|export: gradient files without a map.
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
+
+#include "app/gradientio.h"
 
 struct KeyTable;
 
@@ -16,9 +18,10 @@ struct GradientArgs {
     std::string file;                  // show, check: the file read
     std::string out;                   // new: the file written
     std::vector<std::string> keyWords; // new: POS R G B of each --key
+    GradientIoArgs io;                 // import, export
 };
 
-// Adds "gradient" with its three subcommands to the tool.
+// Adds "gradient" with its subcommands to the tool.
 CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& args);
 
 // Runs the subcommand that was given; answers the exit code.

@@ -1,6 +1,7 @@
 #include "app/mapsetup.h"
 
 #include "app/errors.h"
+#include "app/pluginpath.h"
 #include "gradient/gradientfile.h"
 #include "host/classdesc.h"
 #include "sim/scene/scene.h"
@@ -29,7 +30,7 @@ void MapSession::ObjectDeleter::operator()(Object* o) const
 }
 
 MapSession::MapSession(const MapOptions& o, const char* argv0)
-    : options(o), pluginPath(o.plugin.empty() ? sim::PluginPathNextTo(argv0) : o.plugin)
+    : options(o), pluginPath(o.plugin.empty() ? DefaultPluginPath(argv0) : o.plugin)
 {
     const std::string& path = pluginPath;
     std::string error;

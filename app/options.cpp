@@ -39,7 +39,8 @@ void AddMapOptions(CLI::App& command, MapOptions& o)
 {
     const std::string group = "Map options";
     command.add_option("--plugin", o.plugin,
-                       "The plug-in library to open (default: tov_sombril.dlt next to sombril)")
+                       "The plug-in library to open (default: tov_sombril.dlt next to sombril, else in "
+                       "the folder an install puts it in)")
         ->type_name("PATH")
         ->group(group);
     command.add_option("--gradient", o.gradient,

@@ -18,7 +18,7 @@ CLI::Option* AddIntOption(CLI::App& app, const std::string& name, std::optional<
                           const std::string& help);
 
 struct MapOptions {
-    std::string plugin;   // empty: tov_sombril.dlt next to the executable
+    std::string plugin;   // empty: DefaultPluginPath (app/pluginpath.h)
     std::string gradient; // a gradient file to load, or empty
     // One of "horizontal", "vertical", "encase", "cubic", "radial",
     // "diagonal" (given in any case, kept in lower case), or empty.

@@ -2,6 +2,7 @@
 # Checks that the includes point one way. Inside the plug-in a folder
 # includes only folders to its left in host <- gradient <- texmap <- ui <-
 # plugin (res/ holds the resource ids, for the user interface and above);
+# the tool's gradient formats (formats/) stand on the key table alone;
 # the stand-in host (sim/) includes only itself and host/, never the
 # plug-in. Prints every include that breaks this, as FILE:LINE, and exits 1
 # when there is one.
@@ -16,10 +17,11 @@ declare -A allowed=(
   [plugin]="plugin ui texmap gradient host res"
   [res]="res host"
   [sim]="sim host"
+  [formats]="formats gradient host"
 )
 
 bad=0
-for folder in host gradient texmap ui plugin res sim; do
+for folder in host gradient texmap ui plugin res sim formats; do
   while IFS=: read -r file line text; do
     target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$text")
     # A name without a folder is the including file's own folder.

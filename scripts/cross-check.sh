@@ -36,11 +36,13 @@ failed=0
 # same inputs; compares standard output and the files named after "--".
 # An argument "@/FILE" is FILE of the build's own folder by its absolute
 # path as a Unix user writes it (Wine takes it so too), "@\FILE" the same
-# in the drive form of Windows (Wine's Z: is the Unix root).
-#   check NAME ARGS... [-- OUTPUT...]
+# in the drive form of Windows (Wine's Z: is the Unix root). The native tool
+# must exit 0, or with the code given by --exit.
+#   check NAME [--exit CODE] ARGS... [-- OUTPUT...]
 check() {
-  local name=$1
+  local name=$1 expected=0
   shift
+  if [[ ${1:-} == --exit ]]; then expected=$2; shift 2; fi
   local n="$work/native" w="$work/windows" same=1 why=""
   local nargs=() wargs=() outputs=()
   while (($#)) && [[ $1 != -- ]]; do
@@ -61,7 +63,7 @@ check() {
       same=0 why+=" $f differs"
     fi
   done
-  if [[ $(cat "$n/code") != 0 ]]; then
+  if [[ $(cat "$n/code") != "$expected" ]]; then
     same=0 why+=" exit $(cat "$n/code"): $(head -c 300 "$n/stderr")"
   fi
   if ((same)); then
@@ -140,6 +142,29 @@ check "eval --scene, absolute path" eval --scene @/abs.scene "${points[@]}"
 check "render, absolute paths" render --size 64 --gradient @\\many.TG -o @/abs.png -- abs.png
 check "editor, absolute paths" editor --gradient @/ends.TG --events @\\select.events \
   --snapshot @/editor.png -- editor.png
+
+# Gradients of other formats: the fit (its arithmetic of powers, sines and
+# cube roots is the C library's of each build), the exact import, and the
+# writers. SVG is left out: the windows tool has no XML library to read it.
+for f in tests/corpus/ggr/* tests/corpus/css/* tests/corpus/cpt/* tests/corpus/text/*; do
+  cp "$f" "$work/native/"
+  cp "$f" "$work/windows/"
+done
+for f in tests/corpus/ggr/* tests/corpus/css/* tests/corpus/cpt/*; do
+  name=$(basename "$f")
+  code=0
+  [[ $name == every-blend.ggr ]] && code=1 # beyond what keys can follow: the closest table
+  check "import $name" --exit "$code" gradient import "$name" -o fit.TG -- fit.TG
+  check "import $name, tolerance 1" --exit "$code" gradient import "$name" -o fit.TG --tolerance 1 \
+    --compare fit.png -- fit.TG fit.png
+done
+for name in hard-step.css two-colours.css rgb.cpt slashes.cpt old-thirteen-fields.ggr; do
+  check "import --exact $name" gradient import "$name" -o exact.TG --exact -- exact.TG
+done
+check "import default.txt" gradient import default.txt -o text.TG -- text.TG
+for format in ggr svg css cpt txt; do
+  check "export many.TG to $format" gradient export many.TG -o "many.$format" -- "many.$format"
+done
 
 echo "cross-check: $passed passed, $failed failed"
 ((failed == 0))

@@ -5,8 +5,8 @@
 #
 # DURATION is seconds, or minutes or hours with m or h (600, 10m, 2h); the
 # targets are those of fuzz/ (gradient_file map_load scene_load lookup
-# functions editor events), all of them by default. Builds the fuzz preset
-# first.
+# functions editor events ggr css cpt text), all of them by default. Builds
+# the fuzz preset first.
 #
 # Each target starts from its seeds (fuzz/corpus/TARGET, read, never
 # written) and the corpus it grew in earlier runs (FUZZ_WORK/corpus/TARGET,
@@ -20,7 +20,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(gradient_file map_load scene_load lookup functions editor events)
+all=(gradient_file map_load scene_load lookup functions editor events ggr css cpt text)
 if (($# < 1)); then
   sed -n '2,21s/^# \{0,1\}//p' "$0" >&2
   exit 2

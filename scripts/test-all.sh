@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine and passes every test suite: the include check
-# (scripts/check-includes.sh), the native build, then
-# the same suites under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the fuzz smoke run (every fuzz target 30 seconds, scripts/fuzz-smoke.sh),
-# then the windows build's suites under Wine, then the cross-check of the two
+# (scripts/check-includes.sh), the native build and its install and Debian
+# package (scripts/install-check.sh), then the same suites under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz smoke run
+# (every fuzz target 30 seconds, scripts/fuzz-smoke.sh), then the windows
+# build's suites under Wine and its ZIP, then the cross-check of the two
 # builds (scripts/cross-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +13,9 @@ trap 'cmake/wine-run.sh --stop build/windows' EXIT
 bash scripts/setup.sh
 bash scripts/check-includes.sh
 cmake --workflow --preset default
+bash scripts/install-check.sh
 cmake --workflow --preset asan
 bash scripts/fuzz-smoke.sh
 cmake --workflow --preset windows
+bash scripts/install-check.sh --windows
 bash scripts/cross-check.sh

@@ -1,0 +1,71 @@
+# What `cmake --install` puts under the prefix (the folders are chosen in
+# cmake/SombrilInstallDirs.cmake), and the packages cpack makes of it: a
+# Debian package of the native build, a ZIP of the windows build.
+
+install(TARGETS sombril RUNTIME DESTINATION ${SOMBRIL_INSTALL_BINDIR})
+# The plug-in and the libraries it imports from, in one folder. Their import
+# libraries (windows) are for building against them and stay out.
+install(TARGETS tov_sombril sombril_host
+  LIBRARY DESTINATION ${SOMBRIL_INSTALL_PLUGINDIR}
+  RUNTIME DESTINATION ${SOMBRIL_INSTALL_PLUGINDIR})
+if(NOT WIN32)
+  install(TARGETS sombril_win32 LIBRARY DESTINATION ${SOMBRIL_INSTALL_PLUGINDIR})
+  # Each finds the others from its own place, wherever the prefix is.
+  set_target_properties(sombril PROPERTIES
+    INSTALL_RPATH "$ORIGIN/${SOMBRIL_PLUGINDIR_FROM_BINDIR}")
+  set_target_properties(tov_sombril sombril_host sombril_win32 PROPERTIES
+    INSTALL_RPATH "$ORIGIN")
+endif()
+install(FILES README.md DESTINATION ${SOMBRIL_INSTALL_DOCDIR})
+install(DIRECTORY examples/ DESTINATION ${SOMBRIL_INSTALL_DOCDIR}/examples)
+
+if(NOT CMAKE_CROSSCOMPILING)
+  # The manual page, from the built tool's own --help.
+  find_program(SOMBRIL_HELP2MAN help2man REQUIRED)
+  find_program(SOMBRIL_GZIP gzip REQUIRED)
+  set(man_page ${CMAKE_BINARY_DIR}/man/sombril.1.gz)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
+  add_custom_command(OUTPUT ${man_page}
+    COMMAND ${CMAKE_COMMAND} -DSOMBRIL=$<TARGET_FILE:sombril> -DHELP2MAN=${SOMBRIL_HELP2MAN}
+            -DGZIP=${SOMBRIL_GZIP} -DOUT=${man_page} -P ${PROJECT_SOURCE_DIR}/cmake/SombrilManPage.cmake
+    DEPENDS sombril ${PROJECT_SOURCE_DIR}/cmake/SombrilManPage.cmake
+    COMMENT "Writing the manual page of sombril from its --help"
+    VERBATIM)
+  add_custom_target(sombril_man ALL DEPENDS ${man_page})
+  install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+set(CPACK_PACKAGE_NAME sombril)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Sombril developers")
+set(CPACK_PACKAGE_CONTACT "The Sombril developers <sombril@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "2D gradient texture map plug-in, with a stand-in host and its tool")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Sombril is a 2D gradient texture map for a 3D animation host, shipped as the\n"
+  "plug-in library tov_sombril.dlt. This package holds the plug-in, the stand-in\n"
+  "host it runs in here, and the sombril tool, which renders and evaluates the\n"
+  "map, plays events on its Setup page and handles its gradient files.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+  # sombril-<version>-win32.zip, its files in a folder of that name.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win32)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # dpkg-shlibdeps finds the package's own libraries there.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+    ${CMAKE_BINARY_DIR}/bin)
+  # What Debian asks of every package: its copyright file, and the changelog
+  # of a package that is its own upstream.
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/deb/changelog.in ${CMAKE_BINARY_DIR}/deb/changelog @ONLY)
+  file(REMOVE ${CMAKE_BINARY_DIR}/deb/changelog.gz)
+  execute_process(COMMAND gzip -9n ${CMAKE_BINARY_DIR}/deb/changelog COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES ${CMAKE_BINARY_DIR}/deb/changelog.gz ${PROJECT_SOURCE_DIR}/cmake/deb/copyright
+    DESTINATION ${SOMBRIL_INSTALL_DOCDIR})
+endif()
+include(CPack)

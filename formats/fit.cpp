@@ -1,0 +1,396 @@
+#include "formats/fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+namespace sombril::formats {
+
+namespace {
+
+const double INF = std::numeric_limits<double>::infinity();
+
+double SampleT(int i)
+{
+    return i / static_cast<double>(FIT_SAMPLES);
+}
+
+GradientKey Key(int32_t pos, const Rgb& c)
+{
+    auto ch = [](double v) { return To8Bit(v < 0.0 ? 0.0 : v > 1.0 ? 1.0 : v); };
+    return GradientKey{pos, ch(c.r), ch(c.g), ch(c.b)};
+}
+
+int32_t RoundedPosition(double t)
+{
+    return static_cast<int32_t>(std::lround(t * 300.0));
+}
+
+// The source at every sample, in CIELAB, and whether the sample counts.
+struct Samples {
+    std::vector<Lab> lab;
+    std::vector<char> counted;
+
+    explicit Samples(const Source& src)
+        : lab(FIT_SAMPLES + 1), counted(FIT_SAMPLES + 1, 1)
+    {
+        for (int i = 0; i <= FIT_SAMPLES; ++i)
+            lab[i] = ToLab(src.At(SampleT(i)));
+        // Within 1/300 of a jump, i.e. within 10 samples of it.
+        for (const Discontinuity& d : src.Discontinuities())
+            for (int i = 0; i <= FIT_SAMPLES; ++i)
+                if (std::fabs(i - FIT_SAMPLES * d.t) <= FIT_SAMPLES / 300.0)
+                    counted[i] = 0;
+    }
+};
+
+// The map's colours in CIELAB. The lookup gives 8-bit values times the
+// 32-bit 1/255, so each channel is one of 256 floats; the last colour is
+// remembered, as neighbouring samples mostly share it.
+class MapLab {
+public:
+    Lab Of(const AColor& c)
+    {
+        if (!(c.r == last.r && c.g == last.g && c.b == last.b)) {
+            last = c;
+            lastLab = ToLab(Rgb{c.r, c.g, c.b});
+        }
+        return lastLab;
+    }
+
+private:
+    AColor last{-1.0f, -1.0f, -1.0f, 0.0f};
+    Lab lastLab{0.0, 0.0, 0.0};
+};
+
+std::unique_ptr<KeyTable> Table(const std::vector<GradientKey>& keys)
+{
+    auto table = std::make_unique<KeyTable>();
+    table->count = static_cast<int32_t>(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        table->slots[i + 1] = keys[i];
+    table->KeysChanged();
+    return table;
+}
+
+// The largest error over samples lo..hi-1 of the map holding keys; stops
+// early (answering INF) once an error passes limit.
+double RangeError(const Samples& s, const KeyTable& table, int lo, int hi, double limit,
+                  MapLab& map)
+{
+    double worst = 0.0;
+    for (int i = lo; i < hi; ++i) {
+        if (!s.counted[i])
+            continue;
+        const double e = DeltaE76(s.lab[i], map.Of(GradientLookup(table, SampleT(i))));
+        if (e > worst) {
+            worst = e;
+            if (worst > limit)
+                return INF;
+        }
+    }
+    return worst;
+}
+
+// The keys a fitted table may use, in table order: one per whole position,
+// two (the colours before and after) where the source jumps.
+struct Candidates {
+    std::vector<GradientKey> keys;
+    // above[k]: the first sample beyond key k's scaled position, the first
+    // that a lookup takes past key k.
+    std::vector<int> above;
+
+    explicit Candidates(const Source& src)
+    {
+        const std::vector<Discontinuity> jumps = src.Discontinuities();
+        size_t j = 0;
+        for (int32_t p = 0; p <= 300; ++p) {
+            const Discontinuity* first = nullptr;
+            const Discontinuity* last = nullptr;
+            for (; j < jumps.size() && RoundedPosition(jumps[j].t) <= p; ++j)
+                if (RoundedPosition(jumps[j].t) == p) {
+                    if (!first)
+                        first = &jumps[j];
+                    last = &jumps[j];
+                }
+            if (first) {
+                keys.push_back(Key(p, first->before));
+                keys.push_back(Key(p, last->after));
+            } else {
+                keys.push_back(Key(p, src.At(p / 300.0)));
+            }
+        }
+        for (const GradientKey& k : keys) {
+            int i = 0;
+            while (i <= FIT_SAMPLES && !(SampleT(i) > ScaledPosition(k.pos)))
+                ++i;
+            above.push_back(i);
+        }
+    }
+};
+
+// The errors of the pieces a table is made of: before its first key
+// (head), from one key to the next (edge), beyond its last (tail). A lookup
+// between consecutive keys a and b reads nothing but a and b, so a table of
+// the two alone gives the edge's colours.
+class Pieces {
+public:
+    Pieces(const Source& src) : s(src), c(src) {}
+
+    size_t Count() const { return c.keys.size(); }
+    const GradientKey& KeyAt(size_t k) const { return c.keys[k]; }
+
+    double Head(size_t b, double limit)
+    {
+        return RangeError(s, *Table({c.keys[b]}), 0, c.above[b], limit, map);
+    }
+    double Tail(size_t a, double limit)
+    {
+        return RangeError(s, *Table({c.keys[a]}), c.above[a], FIT_SAMPLES + 1, limit, map);
+    }
+    double Edge(size_t a, size_t b, double limit)
+    {
+        if (c.above[a] >= c.above[b])
+            return 0.0;
+        pair->slots[1] = c.keys[a];
+        pair->slots[2] = c.keys[b];
+        pair->KeysChanged();
+        return RangeError(s, *pair, c.above[a], c.above[b], limit, map);
+    }
+
+private:
+    Samples s;
+    Candidates c;
+    MapLab map;
+    std::unique_ptr<KeyTable> pair = Table({GradientKey{}, GradientKey{}});
+};
+
+struct Best {
+    int count = 0; // 0: not reached
+    double error = INF;
+    size_t from = SIZE_MAX; // the key before, SIZE_MAX for the first key
+};
+
+bool Better(int count, double error, const Best& b)
+{
+    return b.count == 0 || count < b.count || (count == b.count && error < b.error);
+}
+
+// The fewest keys within limit, then the smallest error: key tables grow
+// one key at a time, so the tables of k keys are found before those of k +
+// 1, and a key reached by a shorter table is never taken by a longer one.
+// cost(a, b, limit) answers an edge's error, or INF above limit (head and
+// tail with a or b SIZE_MAX). Answers the keys, or nothing when no table of
+// at most GRADIENT_MAX_KEYS keys stays within limit.
+template <class Cost>
+std::vector<size_t> Fewest(size_t n, double limit, Cost cost, double& error)
+{
+    std::vector<Best> best(n);
+    std::vector<size_t> layer;
+    for (size_t b = 0; b < n; ++b) {
+        const double e = cost(SIZE_MAX, b, limit);
+        if (e <= limit) {
+            best[b] = Best{1, e, SIZE_MAX};
+            layer.push_back(b);
+        }
+    }
+    for (int count = 1; !layer.empty() && count <= GRADIENT_MAX_KEYS; ++count) {
+        // A table ending in this layer is finished by its tail.
+        size_t end = SIZE_MAX;
+        double endError = INF;
+        for (size_t a : layer) {
+            if (best[a].error >= endError)
+                continue;
+            const double e = std::max(best[a].error, cost(a, SIZE_MAX, std::min(limit, endError)));
+            if (e <= limit && e < endError) {
+                end = a;
+                endError = e;
+            }
+        }
+        if (end != SIZE_MAX) {
+            error = endError;
+            std::vector<size_t> keys;
+            for (size_t k = end; k != SIZE_MAX; k = best[k].from)
+                keys.push_back(k);
+            std::reverse(keys.begin(), keys.end());
+            return keys;
+        }
+        if (count == GRADIENT_MAX_KEYS)
+            break;
+        std::vector<size_t> next;
+        for (size_t b = 0; b < n; ++b) {
+            if (best[b].count != 0)
+                continue;
+            for (size_t a : layer) {
+                if (a >= b || best[a].error >= best[b].error)
+                    continue;
+                const double e =
+                    std::max(best[a].error, cost(a, b, std::min(limit, best[b].error)));
+                if (e <= limit && Better(count + 1, e, best[b]))
+                    best[b] = Best{count + 1, e, a};
+            }
+            if (best[b].count != 0)
+                next.push_back(b);
+        }
+        layer.swap(next);
+    }
+    return {};
+}
+
+double PieceCost(Pieces& p, size_t a, size_t b, double limit)
+{
+    if (a == SIZE_MAX)
+        return p.Head(b, limit);
+    if (b == SIZE_MAX)
+        return p.Tail(a, limit);
+    return p.Edge(a, b, limit);
+}
+
+} // namespace
+
+double MaxError(const Source& src, const std::vector<GradientKey>& keys)
+{
+    const Samples s(src);
+    MapLab map;
+    return RangeError(s, *Table(keys), 0, FIT_SAMPLES + 1, INF, map);
+}
+
+FitResult FitKeys(const Source& src, double tolerance)
+{
+    Pieces pieces(src);
+    const size_t n = pieces.Count();
+    auto chosen = [&](const std::vector<size_t>& at) {
+        FitResult r;
+        for (size_t k : at)
+            r.keys.push_back(pieces.KeyAt(k));
+        r.maxError = MaxError(src, r.keys);
+        r.met = r.maxError <= tolerance;
+        return r;
+    };
+    double error = INF;
+    std::vector<size_t> at =
+        Fewest(n, tolerance, [&](size_t a, size_t b, double limit) {
+            return PieceCost(pieces, a, b, limit);
+        }, error);
+    if (!at.empty())
+        return chosen(at);
+
+    // None within tolerance: the smallest error any table of at most
+    // GRADIENT_MAX_KEYS keys reaches is one of the pieces' errors; the
+    // smallest of them that admits such a table is found by halving the
+    // sorted list of all of them. When every key fits in a table, that
+    // table's error bounds the answer, and a piece above it is left out
+    // (its measuring stops there, which spares most of the long pieces).
+    double bound = INF;
+    if (n <= static_cast<size_t>(GRADIENT_MAX_KEYS)) {
+        bound = std::max(pieces.Head(0, INF), pieces.Tail(n - 1, INF));
+        for (size_t a = 0; a + 1 < n; ++a)
+            bound = std::max(bound, pieces.Edge(a, a + 1, INF));
+    }
+    std::vector<double> edge(n * n, INF), head(n), tail(n);
+    std::vector<double> all;
+    auto keep = [&](double e) {
+        if (e <= bound)
+            all.push_back(e);
+        return e;
+    };
+    for (size_t a = 0; a < n; ++a) {
+        head[a] = keep(pieces.Head(a, bound));
+        tail[a] = keep(pieces.Tail(a, bound));
+        for (size_t b = a + 1; b < n; ++b)
+            edge[a * n + b] = keep(pieces.Edge(a, b, bound));
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    auto known = [&](size_t a, size_t b, double limit) {
+        const double e = a == SIZE_MAX ? head[b] : b == SIZE_MAX ? tail[a] : edge[a * n + b];
+        return e <= limit ? e : INF;
+    };
+    // The largest piece kept admits a table: the one of every key when bound
+    // is finite, a single key's otherwise.
+    size_t lo = 0, hi = all.size() - 1;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        double e;
+        if (!Fewest(n, all[mid], known, e).empty())
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    at = Fewest(n, all[lo], known, error);
+    return chosen(at);
+}
+
+std::vector<GradientKey> ExactKeys(const Source& src, const std::string& file)
+{
+    std::vector<Stop> stops;
+    if (src.fromStops) {
+        stops = src.stops;
+    } else {
+        for (size_t i = 0; i < src.segments.size(); ++i) {
+            const Segment& s = src.segments[i];
+            std::vector<Stop> own;
+            if (s.a == s.b) {
+                own = {{s.left, s.a}, {s.right, s.a}};
+            } else if (s.right - s.left < 1e-10) {
+                // No width: a jump from one colour to the other, whatever the blend.
+                own = {{s.left, s.a}, {s.right, s.b}};
+            } else if (s.colouring != Colouring::Rgb) {
+                throw FormatError(file + ": " + s.where +
+                                  " blends in HSV, which is not linear in RGB; import it "
+                                  "without --exact");
+            } else if (s.blend == Blend::Linear) {
+                own.push_back({s.left, s.a});
+                // Files keep a few decimals: a middle within 1e-6 of the centre is the centre.
+                if (std::fabs(s.middle - (s.left + s.right) / 2.0) > 1e-6)
+                    own.push_back({s.middle, SegmentColour(s, s.middle)});
+                own.push_back({s.right, s.b});
+            } else if (s.blend == Blend::Step) {
+                if (s.middle <= s.left)
+                    own = {{s.left, s.b}, {s.right, s.b}};
+                else if (s.middle >= s.right)
+                    own = {{s.left, s.a}, {s.right, s.a}, {s.right, s.b}};
+                else
+                    own = {{s.left, s.a}, {s.middle, s.a}, {s.middle, s.b}, {s.right, s.b}};
+            } else {
+                static const char* const names[] = {"linear", "curved", "sinusoidal",
+                                                    "spherical increasing",
+                                                    "spherical decreasing", "step"};
+                throw FormatError(file + ": " + s.where + " blends " +
+                                  names[static_cast<int>(s.blend)] +
+                                  ", which is not linear in RGB; import it without --exact");
+            }
+            // A segment starts where the one before ended: that stop is taken once.
+            size_t from = 0;
+            if (!stops.empty() && stops.back().t == own[0].t && stops.back().c == own[0].c)
+                from = 1;
+            stops.insert(stops.end(), own.begin() + from, own.end());
+        }
+        // A flat segment at either end only holds the end key's colour, as the
+        // map does by itself beyond its end keys; a flat segment over the whole
+        // range is a gradient of its own.
+        const std::vector<Segment>& seg = src.segments;
+        if (src.coversRange && seg.size() > 1) {
+            if (seg.front().left == 0.0 && seg.front().a == seg.front().b && stops.size() > 1)
+                stops.erase(stops.begin());
+            if (seg.back().right == 1.0 && seg.back().a == seg.back().b && stops.size() > 1)
+                stops.pop_back();
+        }
+    }
+    std::vector<GradientKey> keys;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        if (!(stops[i].t >= 0.0 && stops[i].t <= 1.0))
+            throw FormatError(file + ": stop " + std::to_string(i + 1) +
+                              " lies outside 0-1; import it without --exact");
+        keys.push_back(Key(RoundedPosition(stops[i].t), stops[i].c));
+    }
+    if (keys.size() > static_cast<size_t>(GRADIENT_MAX_KEYS))
+        throw FormatError(file + ": " + std::to_string(keys.size()) +
+                          " stops, and a gradient holds at most " +
+                          std::to_string(GRADIENT_MAX_KEYS) + " keys; import it without --exact");
+    return keys;
+}
+
+} // namespace sombril::formats

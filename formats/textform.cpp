@@ -1,0 +1,42 @@
+#include "formats/textform.h"
+
+#include "formats/source.h"
+#include "formats/text.h"
+
+namespace sombril::formats {
+
+std::vector<GradientKey> ReadText(const std::string& text, const std::string& file)
+{
+    const std::vector<std::string> lines = SplitLines(text);
+    std::vector<GradientKey> keys;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::vector<std::string> w = SplitWords(lines[n].substr(0, lines[n].find('#')));
+        if (w.empty())
+            continue;
+        if (w.size() != 4)
+            throw FormatError(At(file, n) + "a key is four whole numbers, POS R G B; the line "
+                                            "has " + std::to_string(w.size()) + " words");
+        long v[4];
+        for (int k = 0; k < 4; ++k)
+            if (!ParseInteger(w[k], v[k]))
+                throw FormatError(At(file, n) + Quoted(w[k]) +
+                                  " is not a whole number (32-bit)");
+        if (keys.size() == static_cast<size_t>(GRADIENT_MAX_KEYS))
+            throw FormatError(At(file, n) + "more than " + std::to_string(GRADIENT_MAX_KEYS) +
+                              " keys, the most a gradient holds");
+        keys.push_back(GradientKey{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]),
+                                   static_cast<int32_t>(v[2]), static_cast<int32_t>(v[3])});
+    }
+    return keys;
+}
+
+std::string WriteText(const std::vector<GradientKey>& keys)
+{
+    std::string out = "# POS R G B, one key a line, in table order\n";
+    for (const GradientKey& k : keys)
+        out += std::to_string(k.pos) + " " + std::to_string(k.r) + " " + std::to_string(k.g) +
+               " " + std::to_string(k.b) + "\n";
+    return out;
+}
+
+} // namespace sombril::formats

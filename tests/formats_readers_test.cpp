@@ -1,0 +1,266 @@
+// What each reader makes of its format: stop positions, colours, the
+// segment arithmetic of .ggr, the notes; and the hand-written corpus.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "formats/cpt.h"
+#include "formats/css.h"
+#include "formats/fit.h"
+#include "formats/ggr.h"
+#include "formats/svg.h"
+#include "formats/table.h"
+#include "formats/textform.h"
+
+namespace fm = sombril::formats;
+
+namespace {
+
+// Stops as "T R G B" in 9 significant digits, one a line.
+std::string Stops(const fm::Source& src)
+{
+    std::string s;
+    for (const fm::Stop& st : src.stops)
+        s += fm::Printed("%.9g %.9g %.9g %.9g\n", st.t, st.c.r, st.c.g, st.c.b);
+    return s;
+}
+
+std::string Colour(const fm::Rgb& c)
+{
+    return fm::Printed("%.9g %.9g %.9g", c.r, c.g, c.b);
+}
+
+std::string Notes(const fm::Source& src)
+{
+    std::string s;
+    for (const std::string& n : src.notes)
+        s += n + "\n";
+    return s;
+}
+
+TEST(FormatsReaders, CssPositionsAsStyleSheetsFixThem)
+{
+    struct Case {
+        const char* css;
+        const char* stops;
+    } const cases[] = {
+        // missing positions: the ends at 0% and 100%, the rest spread evenly
+        {"linear-gradient(red, lime, blue)", "0 1 0 0\n0.5 0 1 0\n1 0 0 1\n"},
+        {"linear-gradient(red 40%, white, black, blue)",
+         "0.4 1 0 0\n0.6 1 1 1\n0.8 0 0 0\n1 0 0 1\n"},
+        // a position below an earlier one is raised to it
+        {"linear-gradient(red 80%, blue 20%)", "0.8 1 0 0\n0.8 0 0 1\n"},
+        {"linear-gradient(red 50%, white, blue 10%)", "0.5 1 0 0\n0.5 1 1 1\n0.5 0 0 1\n"},
+        // two positions make two stops of one colour
+        {"linear-gradient(to right, red 0% 50%, blue 50% 100%)",
+         "0 1 0 0\n0.5 1 0 0\n0.5 0 0 1\n1 0 0 1\n"},
+        // positions beyond 0-100% are kept; the direction and shape are skipped
+        {"radial-gradient(circle at top, #000 -50%, #fff 150%)", "-0.5 0 0 0\n1.5 1 1 1\n"},
+        // one period of a repeating form over 0-1
+        {"repeating-linear-gradient(45deg, red 10%, blue 30%)", "0 1 0 0\n1 0 0 1\n"},
+        {"background: linear-gradient(0deg, rgb(255 0 0 / 50%), hsl, x)",
+         nullptr}, // hsl() is not read: refused
+    };
+    for (const Case& c : cases) {
+        if (!c.stops) {
+            EXPECT_THROW(fm::ReadCss(c.css, "t.css"), fm::FormatError) << c.css;
+            continue;
+        }
+        EXPECT_EQ(Stops(fm::ReadCss(c.css, "t.css")), c.stops) << c.css;
+    }
+}
+
+TEST(FormatsReaders, SvgStopsOffsetsAndColours)
+{
+    if (!fm::SVG_READABLE)
+        GTEST_SKIP() << "this build does not read SVG";
+    const std::string svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'>\n"
+        "<linearGradient id='a'>\n"
+        "  <stop offset='-0.5' stop-color='#f00'/>\n"     // clamped to 0
+        "  <stop offset='40%' stop-color='#00ff0080'/>\n" // alpha dropped
+        "  <stop offset='0.2' style='stop-color: blue; stop-opacity: 1' stop-color='red'/>\n"
+        "  <stop offset='1.5' stop-color='rgb(100%, 50%, 0%)'/>\n" // clamped to 1
+        "</linearGradient>\n"
+        "<radialGradient id='b' xlink:href='#c'/>\n"
+        "<linearGradient id='c' href='#a'><stop offset='0.25' stop-color='white'/>"
+        "<stop stop-color='black'/></linearGradient>\n"
+        "</svg>\n";
+    const fm::Source a = fm::ReadSvg(svg, "t.svg", "");
+    EXPECT_EQ(Stops(a), "0 1 0 0\n0.4 0 1 0\n0.4 0 0 1\n1 1 0.5 0\n");
+    EXPECT_EQ(Notes(a), "opacity other than 1 dropped (first at stop 2 (line 4))\n");
+    // b has no stops of its own: c's (an offset missing is 0, raised to 0.25)
+    EXPECT_EQ(Stops(fm::ReadSvg(svg, "t.svg", "b")), "0.25 1 1 1\n0.25 0 0 0\n");
+    EXPECT_EQ(Stops(fm::ReadSvg(svg, "t.svg", "a")), Stops(a));
+}
+
+// The appendix's arithmetic at chosen points: left colour 0, right 1 in
+// red, so red is the blend factor.
+TEST(FormatsReaders, GgrBlendFactors)
+{
+    struct Case {
+        const char* segment; // left middle right, then the blend type
+        double t;
+        const char* colour;
+    } const cases[] = {
+        {"0 0.25 1 0", 0.125, "0.25 0 0"},           // linear, below the middle
+        {"0 0.25 1 0", 0.625, "0.75 0 0"},           // linear, above it
+        {"0 0.25 1 1", 0.5, "0.707106781 0 0"},      // curved: 0.5^(ln 0.5 / ln 0.25)
+        {"0 0.5 1 2", 0.25, "0.146446609 0 0"},      // sinusoidal
+        {"0 0.5 1 3", 0.5, "0.866025404 0 0"},       // spherical increasing
+        {"0 0.5 1 4", 0.5, "0.133974596 0 0"},       // spherical decreasing
+        {"0 0.5 1 5", 0.4999, "0 0 0"},              // step, before the middle
+        {"0 0.5 1 5", 0.5, "1 0 0"},                 // step, at it
+        {"0.5 0.5 0.5 0", 0.5, "0.5 0 0"},           // zero width: p = q = 0.5
+        {"0 0 1 0", 0.0, "0 0 0"},                   // middle at the left end: 0
+        {"0 0 1 1", 0.5, "0.979350375 0 0"},         // curved, q raised to 1e-10
+        // curved with the middle at the right end (q = 1, where ln q is 0 and
+        // the power infinite; found by the ggr fuzz target): q lowered to
+        // 1 - 1e-10, so the left colour up to the end
+        {"0.5 1 1 1", 0.75, "0 0 0"},
+        {"0.5 1 1 1", 1.0, "1 0 0"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.segment);
+        std::string l, m, r, blend;
+        in >> l >> m >> r >> blend;
+        const fm::Source src = fm::ReadGgr("GIMP Gradient\n1\n" + l + " " + m + " " + r +
+                                               " 0 0 0 1 1 0 0 1 " + blend + " 0\n",
+                                           "t.ggr");
+        EXPECT_EQ(Colour(src.At(c.t)), c.colour) << c.segment << " at " << c.t;
+    }
+}
+
+TEST(FormatsReaders, GgrHsvAndSegmentBoundaries)
+{
+    // red (h 0) to blue (h 2/3): counter-clockwise through green, clockwise
+    // through magenta
+    const char* two = "GIMP Gradient\nName: hues\n2\n"
+                      "0 0.25 0.5 1 0 0 1 0 0 1 1 0 1\n"
+                      "0.5 0.75 1 1 0 0 1 0 0 1 1 0 2\n";
+    const fm::Source src = fm::ReadGgr(two, "h.ggr");
+    EXPECT_EQ(Colour(src.At(0.25)), "0 1 0");
+    EXPECT_EQ(Colour(src.At(0.75)), "1 0 1");
+    // 0.5 belongs to the first segment: its right end, blue; just past it the
+    // second segment's left end, red: a jump
+    EXPECT_EQ(Colour(src.At(0.5)), "0 0 1");
+    ASSERT_EQ(src.Discontinuities().size(), 1u);
+    EXPECT_EQ(src.Discontinuities()[0].t, 0.5);
+    EXPECT_EQ(Colour(src.Discontinuities()[0].before), "0 0 1");
+    EXPECT_EQ(Colour(src.Discontinuities()[0].after), "1 0 0");
+    EXPECT_THROW(fm::ExactKeys(src, "h.ggr"), fm::FormatError);
+}
+
+TEST(FormatsReaders, GgrNotes)
+{
+    const fm::Source src = fm::ReadGgr("GIMP Gradient\n2\n"
+                                       "0 0.5 0.5 0 0 0 1 1 1 1 0.5 0 0 1 0\n"
+                                       "0.5 0.75 1 1.5 0 0 1 0 0 1 1 0 0 0 4\n",
+                                       "n.ggr");
+    EXPECT_EQ(Notes(src), "foreground and background end colours taken as black and white\n"
+                          "opacity other than 1 dropped (first at segment 1 (line 3))\n"
+                          "colours outside 0-1 clipped (first at segment 2 (line 4))\n");
+    EXPECT_EQ(Colour(src.At(0.0)), "0 0 0");  // foreground
+    EXPECT_EQ(Colour(src.segments[1].a), "1 0 0"); // 1.5 clipped to 1
+    EXPECT_EQ(Colour(src.At(1.0)), "1 1 1");  // background
+}
+
+// A word is quoted with at most 40 characters shown, an escaped byte
+// counting four (the ggr fuzz target found a message that a word of NULs
+// made long).
+TEST(FormatsReaders, LongWordsAreQuotedShort)
+{
+    std::string nul10;
+    for (int i = 0; i < 10; ++i)
+        nul10 += "\\x00";
+    try {
+        fm::ReadGgr("GIMP Gradient\n1\n0 0.5 1 0 0 0 1 1 1 1 1 0 0 " + std::string(100, '\0') +
+                        " " + std::string(50, 'x') + "\n",
+                    "t.ggr");
+        ADD_FAILURE() << "read";
+    } catch (const fm::FormatError& e) {
+        EXPECT_EQ(e.what(), "t.ggr:3: segment 1 (line 3): end colour types '" + nul10 + "...' '" +
+                                std::string(40, 'x') + "...' are not each one of 0-4");
+    }
+}
+
+TEST(FormatsReaders, CptRangeModelsAndNotes)
+{
+    const fm::Source src = fm::ReadCpt("# COLOR_MODEL = RGB\n"
+                                       "-10 0/0/0 10 255/0/0 ; a label\n"
+                                       "10 0 255 0 30 0 0 255 L\n"
+                                       "B 0 0 0\nF 255 255 255\nN 128 128 128\n",
+                                       "z.cpt");
+    ASSERT_EQ(src.segments.size(), 2u);
+    EXPECT_EQ(fm::Printed("%.9g %.9g %.9g", src.segments[0].left, src.segments[0].right,
+                          src.segments[1].right),
+              "0 0.5 1");
+    EXPECT_EQ(Colour(src.At(0.25)), "0.5 0 0");
+    EXPECT_EQ(Notes(src), "B, F and N lines (the colours outside the range) ignored\n");
+    ASSERT_EQ(src.Discontinuities().size(), 1u); // red to green at z 10
+
+    // HSV: hue 0-360, saturation and value 0-1, blended straight
+    const fm::Source hsv = fm::ReadCpt("#COLOR_MODEL = +HSV\n0 0-1-1 1 240 1 1\n", "h.cpt");
+    EXPECT_EQ(Colour(hsv.At(0.5)), "0 1 0");
+    EXPECT_THROW(fm::ExactKeys(hsv, "h.cpt"), fm::FormatError);
+}
+
+// The corpus's files, as "format/name".
+std::vector<std::string> CorpusFiles()
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    for (const char* format : {"ggr", "svg", "css", "cpt", "text"})
+        for (const fs::directory_entry& e :
+             fs::directory_iterator(fs::path(SOMBRIL_CORPUS) / format))
+            files.push_back(std::string(format) + "/" + e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class FormatsCorpus : public testing::TestWithParam<std::string> {};
+
+// Every file of the corpus is read and fits within 499 keys (within 2 but
+// for the one whose spherical blends rise faster than a key a position can
+// follow); the text form gives keys.
+TEST_P(FormatsCorpus, ReadAndFitted)
+{
+    const std::string format = GetParam().substr(0, GetParam().find('/'));
+    const std::string name = GetParam().substr(format.size() + 1);
+    std::ifstream in(std::string(SOMBRIL_CORPUS) + "/" + GetParam(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    if (format == "text") {
+        EXPECT_FALSE(fm::ReadText(bytes.str(), name).empty());
+        return;
+    }
+    if (format == "svg" && !fm::SVG_READABLE)
+        GTEST_SKIP() << "this build does not read SVG";
+    const fm::Source src = format == "ggr"   ? fm::ReadGgr(bytes.str(), name)
+                           : format == "svg" ? fm::ReadSvg(bytes.str(), name, "")
+                           : format == "css" ? fm::ReadCss(bytes.str(), name)
+                                             : fm::ReadCpt(bytes.str(), name);
+    const fm::FitResult fit = fm::FitKeys(src, 2.0);
+    EXPECT_EQ(fit.met, name != "every-blend.ggr") << fit.maxError;
+    EXPECT_LE(fit.keys.size(), 499u);
+}
+
+// One case a file, so that they run side by side.
+INSTANTIATE_TEST_SUITE_P(Files, FormatsCorpus, testing::ValuesIn(CorpusFiles()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string n;
+                             for (char c : info.param)
+                                 n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return n;
+                         });
+
+TEST(FormatsCorpusFiles, EveryFormatHasSome)
+{
+    EXPECT_GE(CorpusFiles().size(), 15u);
+}
+
+} // namespace
