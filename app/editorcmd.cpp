@@ -6,10 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/boundedread.h"
 #include "app/errors.h"
 #include "app/events.h"
 #include "app/gradientcmd.h"
 #include "app/mapsetup.h"
+#include "app/menusave.h"
 #include "app/numbers.h"
 #include "app/outfile.h"
 #include "app/pages.h"
@@ -26,6 +28,10 @@ namespace {
 
 namespace script = sombril::win32script;
 
+// The most an event script may hold: a person's session is some kilobytes
+// of events; a script larger than this is refused unread.
+const size_t MAX_EVENTS_SIZE = 16u * 1024 * 1024;
+
 // The whole script; "-" is standard input, named "<stdin>" in messages.
 std::string ReadEvents(const std::string& path, std::string& name)
 {
@@ -35,26 +41,29 @@ std::string ReadEvents(const std::string& path, std::string& name)
     if (!f)
         throw BadInput("--events: cannot read " + name + ": " + std::strerror(errno));
     std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    const int err = std::ferror(f) ? errno : 0;
+    bool tooLong = false;
+    const bool read = ReadWhole(f, MAX_EVENTS_SIZE, text, tooLong);
+    const int err = errno;
     if (!standardInput)
         std::fclose(f);
-    if (err != 0)
-        throw BadInput("--events: cannot read " + name + ": " + std::strerror(err));
+    if (tooLong)
+        throw BadInput("--events: " + name + ": larger than " + SizeText(MAX_EVENTS_SIZE) +
+                       ", more than any script of events holds; not read further");
+    if (!read)
+        throw BadInput("--events: cannot read " + name + ": " + std::strerror(err != 0 ? err : EIO));
     return text;
 }
 
 // Message boxes are closed at once with their default button (OK for the
 // plug-in's), as a person who reads them does; what they said goes to
 // standard error, so a refused gradient file is seen and not mistaken for
-// nothing happening.
+// nothing happening. The text is the library's, and may hold a name as the
+// script gave it: it is shown escaped and cut, as one line.
 void TellMessageBox(const script::MessageBoxShown& box)
 {
+    const size_t MOST = 500;
     std::fprintf(stderr, "sombril: %s: message box \"%s\": %s\n", theWhere.c_str(),
-                 box.caption.c_str(), box.text.c_str());
+                 Shown(box.caption, MOST).c_str(), Shown(box.text, MOST).c_str());
 }
 
 // Reads the library's message boxes with TellMessageBox while the editor is
@@ -189,39 +198,55 @@ int RunEditor(const EditorArgs& a, const char* argv0)
             throw BadInput(error);
     }
 
-    MapSession session(a.map, argv0);
+    std::vector<RunFile> inputs = MapInputs(a.map);
+    if (a.events != "-")
+        inputs.push_back({"--events", a.events});
+    std::vector<RunFile> outputs = MapOutputs(a.map);
+    outputs.push_back({"--save", a.save});
+    outputs.push_back({"--snapshot", a.snapshot});
+    CheckOutputs(inputs, outputs, {{"--scene", "--save-scene"}, {"--gradient", "--save"}});
     // Made now, so that an output that cannot be written is told before
-    // anything is played; nothing appears at the target until Commit.
-    std::unique_ptr<OutputFile> snapshot;
+    // anything is played; nothing appears at any target until all are
+    // ready, after the last event.
+    std::unique_ptr<OutputFile> save, snapshot;
+    if (!a.save.empty())
+        save = std::make_unique<OutputFile>(a.save);
     if (!a.snapshot.empty())
         snapshot = std::make_unique<OutputFile>(a.snapshot);
+    const std::unique_ptr<OutputFile> scene = SceneOutput(a.map);
 
-    // Gone before the map and the library: the editor closes the map's
-    // dialog first, then the message boxes go back to the script.
-    MessageBoxReader boxes;
-    Pages pages(
-        session.Map(), [&session] { return session.AnotherMap(); }, session.Time(),
-        a.channel == "bump" ? sim::MaterialEditor::BUMP : sim::MaterialEditor::DIFFUSE, name);
+    MapSession session(a.map, argv0);
+    MenuSaves saves;
+    {
+        // Gone before the maps and the library: the pages close their maps'
+        // dialogs first, then the message boxes go back to the script.
+        MessageBoxReader boxes;
+        Pages pages(
+            session.Map(), [&session] { return session.AnotherMap(); }, session.Time(),
+            a.channel == "bump" ? sim::MaterialEditor::BUMP : sim::MaterialEditor::DIFFUSE, name,
+            saves);
 
-    for (const Event& e : events)
-        pages.Play(e);
-    theWhere.clear();
-    pages.Paint();
+        for (const Event& e : events)
+            pages.Play(e);
+        theWhere.clear();
+        pages.Paint();
 
-    // The outputs take the current page.
-    const Pages::Page& current = pages.Current();
-    if (snapshot && !current.player)
-        throw BadInput("--snapshot: page " + std::to_string(current.number) +
-                       " is closed; its gradient editor is gone");
-    if (a.print)
-        Print(pages, session.Time());
-    if (!a.save.empty()) {
-        char err[512];
-        if (!WriteGradientFile(a.save.c_str(), current.map->keys, err, sizeof err))
-            throw WorkFailed(err);
+        // The outputs take the current page.
+        const Pages::Page& current = pages.Current();
+        if (snapshot && !current.player)
+            throw BadInput("--snapshot: page " + std::to_string(current.number) +
+                           " is closed; its gradient editor is gone");
+        if (a.print)
+            Print(pages, session.Time());
+        if (save)
+            WriteGradient(*save, current.map->keys);
+        if (snapshot)
+            WritePng(*snapshot, Snapshot(current.player->Editor()));
     }
-    if (snapshot)
-        WritePng(*snapshot, Snapshot(current.player->Editor()));
+    // The map as the events left it, its page closed.
+    if (scene)
+        session.WriteScene(*scene);
+    CommitAll({save.get(), snapshot.get(), scene.get()});
     return 0;
 }
 

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
+#include <memory>
 #include <sstream>
 
+#include "app/boundedread.h"
 #include "app/errors.h"
 #include "app/mapsetup.h"
 #include "app/numbers.h"
+#include "app/outfile.h"
 
 namespace sombril {
 
@@ -47,6 +49,47 @@ float Coordinate(const std::string& word, const std::string& where)
     return f;
 }
 
+// The answers printed so far, out of the tool: answers that cannot be
+// delivered end the run before anything else is written or read.
+void Deliver()
+{
+    if (std::fflush(stdout) != 0)
+        throw WorkFailed(std::string("cannot write standard output: ") +
+                         std::strerror(errno != 0 ? errno : EIO));
+}
+
+// The longest line taken from standard input: a pair of numbers needs some
+// tens of bytes, and the longest exact decimal form of a float some hundreds.
+const size_t MAX_LINE = 4096;
+
+// Each line is answered as soon as it is read, so another program can talk
+// to the tool line by line. The first line that cannot be answered ends the
+// run as bad input: points after it would be lost.
+void AnswerLines(MapSession& session, Query query)
+{
+    std::string line;
+    for (long number = 1;; ++number) {
+        const ReadEnd end = ReadLine(stdin, MAX_LINE, line);
+        if (end == ReadEnd::FAILED)
+            throw BadInput(std::string("<stdin>: cannot read: ") + std::strerror(errno));
+        const std::string where = "<stdin>:" + std::to_string(number);
+        if (end == ReadEnd::TOO_LONG)
+            throw BadInput(where + ": the line is longer than " + SizeText(MAX_LINE) +
+                           "; a line holds \"U V\"");
+        std::istringstream words(line);
+        std::string u, v, extra;
+        if (words >> u) {
+            if (!(words >> v) || (words >> extra))
+                throw BadInput(where + ": expected \"U V\", got \"" + Shown(line) + "\"");
+            const float fu = Coordinate(u, where), fv = Coordinate(v, where);
+            std::printf("%s\n", Answer(session, query, fu, fv).c_str());
+            Deliver();
+        }
+        if (end == ReadEnd::LAST)
+            return;
+    }
+}
+
 } // namespace
 
 CLI::App* AddEvalCommand(CLI::App& tool, EvalArgs& a)
@@ -76,35 +119,27 @@ int RunEval(const EvalArgs& a, const char* argv0)
     for (size_t i = 0; i < a.points.size(); ++i)
         coords.push_back(Coordinate(a.points[i], "eval: argument " + std::to_string(i + 1)));
 
+    CheckOutputs(MapInputs(a.map), MapOutputs(a.map), {{"--scene", "--save-scene"}});
+    const std::unique_ptr<OutputFile> scene = SceneOutput(a.map);
     const Query query = a.mono ? Query::MONO : (a.bump ? Query::BUMP : Query::COLOUR);
     MapSession session(a.map, argv0);
     session.Update();
-
+    // The scene is ready beside its target before the first answer (a
+    // scene that cannot be written is told before any), and put in place
+    // once every point is answered: a run stopped by a bad line writes none.
+    if (scene) {
+        session.WriteScene(*scene);
+        scene->Prepare();
+    }
     if (!a.points.empty()) {
         for (size_t i = 0; i < coords.size(); i += 2)
             std::printf("%s\n", Answer(session, query, coords[i], coords[i + 1]).c_str());
-        return 0;
+    } else {
+        AnswerLines(session, query);
     }
-
-    // Each line is answered as soon as it is read, so another program can
-    // talk to the tool line by line.
-    std::string line;
-    for (long number = 1; std::getline(std::cin, line); ++number) {
-        const std::string where = "<stdin>:" + std::to_string(number);
-        std::istringstream words(line);
-        std::string u, v, extra;
-        if (!(words >> u))
-            continue; // a blank line
-        if (!(words >> v) || (words >> extra))
-            throw BadInput(where + ": expected \"U V\", got \"" + Shown(line) + "\"");
-        const float fu = Coordinate(u, where), fv = Coordinate(v, where);
-        std::printf("%s\n", Answer(session, query, fu, fv).c_str());
-        std::fflush(stdout);
-    }
-    // getline ends at a read error as at the end: only the stream tells
-    // them apart, and a read error loses points.
-    if (std::ferror(stdin))
-        throw BadInput(std::string("<stdin>: cannot read: ") + std::strerror(errno));
+    Deliver();
+    if (scene)
+        scene->Place();
     return 0;
 }
 

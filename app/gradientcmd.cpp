@@ -5,6 +5,7 @@
 
 #include "app/errors.h"
 #include "app/numbers.h"
+#include "app/outfile.h"
 #include "gradient/gradientfile.h"
 #include "gradient/keytable.h"
 
@@ -85,13 +86,24 @@ int New(const std::string& out, const std::vector<std::string>& words)
         }
         keys->count = static_cast<int32_t>(n);
     }
-    char err[512];
-    if (!WriteGradientFile(out.c_str(), *keys, err, sizeof err))
-        throw WorkFailed(err);
+    OutputFile file(out);
+    WriteGradient(file, *keys);
+    file.Commit();
     return 0;
 }
 
 } // namespace
+
+void WriteGradient(OutputFile& out, const KeyTable& keys)
+{
+    unsigned char bytes[GRADIENT_FILE_MAX_SIZE];
+    const size_t size = EncodeGradient(keys, bytes, sizeof bytes);
+    if (size == 0)
+        throw WorkFailed("cannot write " + out.Path() + ": key count " +
+                         std::to_string(keys.count) + " is outside 0-" +
+                         std::to_string(GRADIENT_MAX_KEYS));
+    std::fwrite(bytes, 1, size, out.Stream());
+}
 
 void PrintKeys(const KeyTable& keys)
 {

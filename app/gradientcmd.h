@@ -31,4 +31,10 @@ int RunGradient(const GradientArgs& args);
 // the form of `gradient show` and of the editor's --print.
 void PrintKeys(const KeyTable& keys);
 
+class OutputFile;
+
+// The gradient file of keys 1..count, to out's stream (committed by the
+// caller); a count outside what a file holds is refused naming out.
+void WriteGradient(OutputFile& out, const KeyTable& keys);
+
 } // namespace sombril

@@ -10,6 +10,7 @@
 #include "app/errors.h"
 #include "app/gradientstrip.h"
 #include "app/outfile.h"
+#include "app/samefile.h"
 #include "formats/cpt.h"
 #include "formats/css.h"
 #include "formats/fit.h"
@@ -113,7 +114,7 @@ void WriteOutputs(const GradientIoArgs& a, const std::string& table, Picture pic
     std::fwrite(table.data(), 1, table.size(), out.Stream());
     OutputFile png(a.compare);
     WritePng(png, picture());
-    out.Commit();
+    CommitAll({&out, &png});
 }
 
 // Letters, digits, "-" and "_", starting with a letter: a name SVG and the
@@ -153,6 +154,7 @@ std::string Encoded(const std::vector<GradientKey>& keys)
 
 int Import(const GradientIoArgs& a)
 {
+    CheckOutputs({{"SOURCE", a.source}}, {{"-o", a.out}, {"--compare", a.compare}}, {});
     const std::string format = FormatOf(a.format, a.source, "--format");
     if (!a.id.empty() && format != "svg")
         throw BadInput("--id: only SVG files name their gradients");
@@ -195,6 +197,7 @@ int Import(const GradientIoArgs& a)
 
 int Export(const GradientIoArgs& a)
 {
+    CheckOutputs({{"FILE", a.source}}, {{"-o", a.out}}, {});
     const std::string format = FormatOf(a.format, a.out, "--format");
     auto table = std::make_unique<KeyTable>();
     char err[512];

@@ -1,6 +1,7 @@
 #include "app/mapsetup.h"
 
 #include "app/errors.h"
+#include "app/outfile.h"
 #include "app/pluginpath.h"
 #include "gradient/gradientfile.h"
 #include "host/classdesc.h"
@@ -54,12 +55,6 @@ MapSession::MapSession(const MapOptions& o, const char* argv0)
     Made first = Make();
     roots = std::move(first.roots);
     map = first.map;
-
-    if (!o.saveScene.empty()) {
-        std::vector<ReferenceTarget*> saved{map};
-        if (!sim::SaveScene(o.saveScene, saved, error))
-            throw WorkFailed(error);
-    }
 }
 
 MapSession::~MapSession() = default;
@@ -143,6 +138,32 @@ void MapSession::Apply(GradientTexmap* map, const MapOptions& o)
         map->NotifyChanged();
         map->DiscardTexHandle();
     }
+}
+
+std::unique_ptr<OutputFile> SceneOutput(const MapOptions& o)
+{
+    if (o.saveScene.empty())
+        return nullptr;
+    return std::make_unique<OutputFile>(o.saveScene);
+}
+
+std::vector<RunFile> MapInputs(const MapOptions& o)
+{
+    return {{"--plugin", o.plugin}, {"--gradient", o.gradient}, {"--scene", o.scene}};
+}
+
+std::vector<RunFile> MapOutputs(const MapOptions& o)
+{
+    return {{"--save-scene", o.saveScene}};
+}
+
+void MapSession::WriteScene(OutputFile& out) const
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!sim::EncodeScene({map}, out.Path(), bytes, error))
+        throw WorkFailed(error);
+    std::fwrite(bytes.data(), 1, bytes.size(), out.Stream());
 }
 
 void MapSession::Update()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/samefile.h"
 #include "host/shading.h"
 #include "sim/scene/plugin_loader.h"
 #include "sim/shading/shadecontext.h"
@@ -15,12 +16,21 @@
 
 namespace sombril {
 
+class OutputFile;
+
+// The --save-scene output of the options, or null when none is asked.
+std::unique_ptr<OutputFile> SceneOutput(const MapOptions& options);
+
+// The map options' files, for the check that no output overwrites an input.
+std::vector<RunFile> MapInputs(const MapOptions& options);
+std::vector<RunFile> MapOutputs(const MapOptions& options);
+
 class MapSession {
 public:
     // Opens the library, makes or loads the map, applies the options in
-    // this order: gradient file, function, intensity; then saves the scene
-    // when asked. Throws a ToolError naming what failed; whatever was
-    // opened or made before is released again.
+    // this order: gradient file, function, intensity. Throws a ToolError
+    // naming what failed; whatever was opened or made before is released
+    // again.
     MapSession(const MapOptions& options, const char* argv0);
     ~MapSession();
 
@@ -29,8 +39,8 @@ public:
 
     GradientTexmap* Map() const { return map; }
     // Another map made as the first was (by the class descriptor, or from
-    // the scene read again) with the same options applied; --save-scene is
-    // not repeated. It lives as long as the session.
+    // the scene read again) with the same options applied. It lives as
+    // long as the session; WriteScene writes the first map alone.
     GradientTexmap* AnotherMap();
     sim::PluginLibrary& Library() const { return *library; }
     TimeValue Time() const { return time; }
@@ -38,6 +48,10 @@ public:
     // What the renderer does before it samples a frame: the map's Update
     // for the time, which refreshes its cached parameters.
     void Update();
+
+    // The scene of the map and everything it references, to out's stream
+    // (committed by the caller with the run's other outputs).
+    void WriteScene(OutputFile& out) const;
 
     // A shading context for (u, v) at the session's time on the shaded
     // object (a particle system with the particle options, else a plain

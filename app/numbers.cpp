@@ -45,11 +45,10 @@ bool ParseInt32(const std::string& word, int32_t& out)
     return true;
 }
 
-std::string Shown(const std::string& word)
+std::string Shown(const std::string& word, size_t most)
 {
-    const size_t MOST = 40;
     std::string shown;
-    for (size_t i = 0; i < word.size() && i < MOST; ++i) {
+    for (size_t i = 0; i < word.size() && i < most; ++i) {
         const unsigned char c = static_cast<unsigned char>(word[i]);
         if (c >= 0x20 && c < 0x7F) {
             shown += static_cast<char>(c);
@@ -59,7 +58,7 @@ std::string Shown(const std::string& word)
             shown += hex;
         }
     }
-    if (word.size() > MOST)
+    if (word.size() > most)
         shown += "...";
     return shown;
 }

@@ -2,6 +2,7 @@
 // Strict conversions of command-line and input words to the host's number
 // types. A word is taken only when all of it is the number: no leading
 // blanks, nothing after it (a zero byte inside a word from a file included).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,10 +15,10 @@ bool ParseFloat32(const std::string& word, float& out);
 // A decimal 32-bit signed integer.
 bool ParseInt32(const std::string& word, int32_t& out);
 
-// A word of input as a message quotes it: at most its first 40 bytes, then
-// "...", and a byte that is not printable ASCII as \xNN, so that a binary or
-// endless word still makes one short line.
-std::string Shown(const std::string& word);
+// A word of input as a message quotes it: at most its first `most` bytes
+// (40 for a word), then "...", and a byte that is not printable ASCII as
+// \xNN, so that a binary or endless word still makes one short line.
+std::string Shown(const std::string& word, size_t most = 40);
 
 // "%.9g" of a 32-bit float: nine significant digits tell every float apart.
 std::string Format9(float f);

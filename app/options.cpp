@@ -79,8 +79,9 @@ void AddMapOptions(CLI::App& command, MapOptions& o)
         ->type_name("FILE")
         ->group(group);
     command.add_option("--save-scene", o.saveScene,
-                       "After the map options are applied, save the map and everything it "
-                       "references to this scene file")
+                       "After the map options are applied (in editor: after the events), save "
+                       "the map and everything it references to this scene file, once the "
+                       "command's work is done")
         ->type_name("FILE")
         ->group(group);
 }

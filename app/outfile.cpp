@@ -2,73 +2,94 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/errors.h"
+#include "app/outfile_os.h"
+#include "app/tempnames.h"
 
 namespace sombril {
 
+struct OutputFile::Plan {
+    outfile_os::Choice choice;
+    std::vector<unsigned char> bytes;
+    std::string temp; // the temporary file written, or empty
+    std::unique_ptr<ListedTemporary> listed;
+};
+
 namespace {
 
-std::string CannotWrite(const std::string& path, int err)
+[[noreturn]] void Fail(const std::string& path, int err)
 {
-    return "cannot write " + path + ": " + std::strerror(err);
+    throw WorkFailed("cannot write " + path + ": " + std::strerror(err != 0 ? err : EIO));
 }
 
 } // namespace
 
-OutputFile::OutputFile(const std::string& p) : path(p), stream(nullptr)
+OutputFile::OutputFile(const std::string& p) : path(p)
 {
-    // The temporary name lies in the target's own folder, so the rename
-    // stays on one file system and is atomic.
-    std::string pattern = path + ".tmp-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0)
-        throw WorkFailed(CannotWrite(path, errno));
-    tempPath = name.data();
-#ifndef _WIN32
-    // mkstemp makes the file private; the output gets the permissions a
-    // newly created file normally has.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-#endif
-    stream = fdopen(fd, "wb");
-    if (!stream) {
-        const int err = errno;
-        close(fd);
-        unlink(tempPath.c_str());
-        throw WorkFailed(CannotWrite(path, err));
-    }
+    // Told now, before a long render: the same checks run again when the
+    // bytes are ready, as the target may have changed meanwhile.
+    outfile_os::Choose(path);
+    gathering = std::make_unique<outfile_os::Gathering>(path);
 }
 
 OutputFile::~OutputFile()
 {
-    if (stream) {
-        std::fclose(stream);
-        unlink(tempPath.c_str());
+    if (plan && !plan->temp.empty())
+        outfile_os::Remove(plan->temp);
+}
+
+FILE* OutputFile::Stream()
+{
+    return gathering->Stream();
+}
+
+void OutputFile::Prepare()
+{
+    auto p = std::make_unique<Plan>();
+    gathering->Take(p->bytes);
+    gathering.reset();
+    p->choice = outfile_os::Choose(path);
+    if (p->choice.rule == outfile_os::REPLACE) {
+        p->temp = outfile_os::WriteTemporary(p->choice, p->bytes, path, p->listed);
+        if (p->temp.empty())
+            p->choice.rule = outfile_os::IN_PLACE;
     }
+    plan = std::move(p);
+}
+
+void OutputFile::Place()
+{
+    if (plan->choice.rule == outfile_os::REPLACE) {
+        const std::string temp = plan->temp;
+        plan->temp.clear(); // renamed or removed from here on
+        outfile_os::Rename(temp, plan->choice, path);
+    } else if (plan->choice.rule == outfile_os::STANDARD_OUTPUT) {
+        // Through the stream, so it stays in order with what was printed.
+        const std::vector<unsigned char>& b = plan->bytes;
+        if (std::fwrite(b.data(), 1, b.size(), stdout) != b.size() || std::fflush(stdout) != 0)
+            Fail(path, errno);
+    } else {
+        outfile_os::WriteDirectly(plan->choice, plan->bytes, path);
+    }
+    plan->listed.reset();
 }
 
 void OutputFile::Commit()
 {
-    int err = 0;
-    if (std::fflush(stream) != 0 || std::ferror(stream))
-        err = errno ? errno : EIO;
-    if (std::fclose(stream) != 0 && err == 0)
-        err = errno;
-    stream = nullptr;
-    if (err == 0 && std::rename(tempPath.c_str(), path.c_str()) != 0)
-        err = errno;
-    if (err != 0) {
-        unlink(tempPath.c_str());
-        throw WorkFailed(CannotWrite(path, err));
-    }
+    Prepare();
+    Place();
+}
+
+void CommitAll(const std::vector<OutputFile*>& outputs)
+{
+    // A null entry is an output not asked for.
+    for (OutputFile* o : outputs)
+        if (o)
+            o->Prepare();
+    for (OutputFile* o : outputs)
+        if (o)
+            o->Place();
 }
 
 } // namespace sombril

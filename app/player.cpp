@@ -1,8 +1,11 @@
 #include "app/player.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "app/errors.h"
+#include "app/numbers.h"
 #include "res/resource.h"
 #include "sim/graph/undo.h"
 #include "sim/ui/controls.h"
@@ -57,7 +60,8 @@ std::string Asker(const std::string& answer)
 
 } // namespace
 
-Player::Player(sim::MaterialEditor& e, const std::string& n) : editor(e), name(n)
+Player::Player(sim::MaterialEditor& e, const std::string& n, MenuSaves& s)
+    : editor(e), name(n), saves(s)
 {
     page = editor.FindPage(PAGE_TITLE);
     if (!page)
@@ -71,6 +75,8 @@ void Player::Play(const Event& e)
 {
     theWhere = name + ":" + std::to_string(e.line);
     const size_t failuresBefore = script::Failures().size();
+    const size_t dialogsBefore = script::FileDialogs().size();
+    saving = false;
     std::vector<std::string> given; // the answers queued, in the order taken
     switch (e.kind) {
     case EventKind::DOWN:
@@ -90,8 +96,12 @@ void Player::Play(const Event& e)
             given.push_back(MenuAnswerText(e));
         }
         if (e.file) {
+            // Save Gradient writes where the tool can take the bytes and
+            // put them in place by its rules.
+            saving = !e.fileCancel && e.menu && e.command == ID_GRADIENT_SAVE;
             script::Give(e.fileCancel ? script::Answer::Cancel()
-                                      : script::Answer::FileName(e.path));
+                                      : script::Answer::FileName(saving ? saves.Stand(e.path)
+                                                                        : e.path));
             given.push_back(FileAnswerText(e));
         }
         if (e.colours) {
@@ -132,8 +142,33 @@ void Player::Play(const Event& e)
     const size_t unused = script::Unused();
     if (unused > 0) {
         const std::string& first = given[given.size() - unused];
-        throw BadInput(theWhere + ": '" + first + "' was given but no " + Asker(first) +
+        throw BadInput(theWhere + ": '" + Shown(first) + "' was given but no " + Asker(first) +
                        " was shown");
+    }
+    if (script::FileDialogs().size() > dialogsBefore)
+        FileChosen(e, script::FileDialogs().back());
+}
+
+// A name longer than the dialog's buffer makes the map ignore the choice,
+// which a person would see as nothing happening: the script meant something
+// else, so it is an error. A save is put in place now.
+void Player::FileChosen(const Event& e, const script::FileDialogShown& shown)
+{
+    if (shown.cancelled)
+        return;
+    const std::string meant = saving ? saves.Meant(e.path, shown.result) : shown.result;
+    std::error_code ec;
+    const std::string full = std::filesystem::absolute(meant, ec).lexically_normal().string();
+    if (full.size() + 1 > shown.maxFile)
+        throw BadInput(theWhere + ": '" + Shown(FileAnswerText(e)) + "' is " +
+                       std::to_string(full.size()) + " characters as a full path; the " +
+                       "file dialog takes at most " + std::to_string(shown.maxFile - 1));
+    if (!saving)
+        return;
+    try {
+        saves.PutInPlace(shown.result, meant);
+    } catch (const ToolError& failed) {
+        throw ToolError(failed.Code(), theWhere + ": " + failed.what());
     }
 }
 

@@ -7,12 +7,15 @@
 // a BM_CLICK on the radio button; intensity and spin go through the
 // stand-in's custom-control drivers; paint is UpdateWindow of the page and
 // the editor; undo is the host's undo. After each event the material editor
-// pumps its queue (which also re-renders a stale sample).
+// pumps its queue (which also re-renders a stale sample). Save Gradient
+// writes through `saves` (app/menusave.h).
 #include <string>
 
 #include "app/events.h"
+#include "app/menusave.h"
 #include "host/win32.h"
 #include "sim/ui/mtleditor.h"
+#include "sim/win32/script.h"
 
 namespace sombril {
 
@@ -24,13 +27,15 @@ class Player {
 public:
     // The "Sombril Setup" page that the map's dialog added to `editor`;
     // throws WorkFailed when there is none or it holds no gradient editor.
-    Player(sim::MaterialEditor& editor, const std::string& scriptName);
+    Player(sim::MaterialEditor& editor, const std::string& scriptName, MenuSaves& saves);
 
     HWND Editor() const { return window; }
 
     // One event, then the messages it queued, as the host pumps them when
-    // it is idle. A modal call left unanswered, an answer no call took, or
-    // an undo with nothing to undo, is an error of the script (BadInput).
+    // it is idle. A modal call left unanswered, an answer no call took, a
+    // file name the dialog cannot hold, or an undo with nothing to undo, is
+    // an error of the script (BadInput); a save that cannot be put in place
+    // fails the work.
     // page and close are not the page's own: they are refused here.
     void Play(const Event& e);
 
@@ -38,10 +43,13 @@ public:
     void Paint();
 
 private:
+    void FileChosen(const Event& e, const sombril::win32script::FileDialogShown& shown);
     void Mouse(UINT message, const Event& e);
 
     sim::MaterialEditor& editor;
     std::string name;
+    MenuSaves& saves;
+    bool saving = false; // the event answers a Save Gradient dialog
     HWND page = nullptr;
     HWND window = nullptr;
 };

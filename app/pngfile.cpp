@@ -185,7 +185,6 @@ void WritePng(OutputFile& out, const Image& image)
     std::string problem;
     if (!Encode(out.Stream(), image, problem))
         throw WorkFailed("cannot write " + out.Path() + ": " + problem);
-    out.Commit();
 }
 
 } // namespace sombril

@@ -43,9 +43,9 @@ private:
 
 class OutputFile;
 
-// Writes the picture as a PNG file to out and commits it; throws a
-// WorkFailed error naming the file and the problem (out then leaves
-// nothing behind).
+// Writes the picture as a PNG file to out's stream, to be committed by the
+// caller with the run's other outputs; throws a WorkFailed error naming the
+// file and the problem.
 void WritePng(OutputFile& out, const Image& image);
 
 } // namespace sombril

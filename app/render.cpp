@@ -1,6 +1,7 @@
 #include "app/render.h"
 
 #include <cstdio>
+#include <memory>
 
 #include <unistd.h>
 
@@ -172,20 +173,25 @@ int RunRender(const RenderArgs& a, const char* argv0)
     if (a.viewport && a.shape == "sphere")
         throw BadInput("render: --viewport writes the viewport bitmap, which has no shape; "
                        "leave out --shape sphere");
-    MapSession session(a.map, argv0);
+    std::vector<RunFile> outputs = MapOutputs(a.map);
+    outputs.push_back({"-o", a.out});
+    CheckOutputs(MapInputs(a.map), outputs, {});
     // Made before the rendering, so an output that cannot be written is
-    // told at once; until Commit nothing appears at the target.
+    // told at once; nothing appears at either target until both are ready.
     OutputFile out(a.out);
+    const std::unique_ptr<OutputFile> scene = SceneOutput(a.map);
+    MapSession session(a.map, argv0);
+    if (scene)
+        session.WriteScene(*scene);
     if (a.viewport) {
         // GetActiveTexHandle updates the map for the time itself.
         WritePng(out, RenderViewport(session, n));
-        return 0;
+    } else {
+        session.Update();
+        WritePng(out, a.shape == "sphere" ? RenderSphere(session, n, a.mono)
+                                          : RenderPlane(session, n, a.mono));
     }
-    session.Update();
-    if (a.shape == "sphere")
-        WritePng(out, RenderSphere(session, n, a.mono));
-    else
-        WritePng(out, RenderPlane(session, n, a.mono));
+    CommitAll({&out, scene.get()});
     return 0;
 }
 

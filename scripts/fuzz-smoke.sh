@@ -4,7 +4,7 @@
 # each, from its committed seeds and a corpus that is thrown away afterwards.
 # Exits non-zero on any finding (or when the build fails), which is kept with
 # the logs in build/fuzz/findings/ and build/fuzz/logs/, and zero otherwise;
-# the last line counts the targets, e.g. "fuzz smoke: 7 passed, 0 failed".
+# the last line counts the targets, e.g. "fuzz smoke: 12 passed, 0 failed".
 #
 #   scripts/fuzz-smoke.sh [SECONDS]
 set -euo pipefail

@@ -100,6 +100,13 @@ std::string Library()
     return (fs::path(SombrilPath()).parent_path() / "tov_sombril.dlt").string();
 }
 
+std::string HostLibrary()
+{
+    return (fs::path(SombrilPath()).parent_path() /
+            OnPlatform("libsombril_host.so", "sombril_host.dll"))
+        .string();
+}
+
 // A scene of one map with the 499 keys, as the tool saves it.
 std::string GoodScene()
 {
@@ -113,8 +120,43 @@ std::string GoodScene()
 
 const size_t MB = 1024 * 1024;
 
-// GARBLED: words no reader takes, whatever the file's length.
-enum class Kind { WHOLE, MISSING, EMPTY, TRUNCATED, OVERSIZED, BINARY, GARBLED, FOLDER, UNREADABLE };
+// The scene with its map's key count chunk (0x5001, 4 bytes) saying 1000,
+// more than the table holds.
+std::string CountOf1000(const std::string& scene)
+{
+    const std::string count("\x01\x50\x0a\x00\x00\x00\xf3\x01\x00\x00", 10);
+    std::string bad = scene;
+    const size_t at = bad.find(count);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        bad.replace(at + 6, 4, std::string("\xe8\x03\x00\x00", 4));
+    return bad;
+}
+
+enum class Kind {
+    WHOLE,
+    MISSING,
+    EMPTY,
+    TRUNCATED,
+    OVERSIZED,
+    BINARY,
+    GARBLED, // words no reader takes, whatever the file's length
+    FOLDER,
+    UNREADABLE,
+    ENDLESS, // the file is a device of endless bytes (its path as the name)
+};
+
+// What a reader may take: a bounded reader stays far below this; one that
+// gathers an endless input fails to allocate within moments. Sanitizers
+// reserve more address space than this for themselves.
+RunOptions BoundedMemory()
+{
+    RunOptions run;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
+    run.memoryLimit = 1024LL * 1024 * 1024;
+#endif
+    return run;
+}
 
 // One input file in one state, and the commands that read it ("IN" stands
 // for its name). Refused, each command must exit 2 naming the file and the
@@ -139,14 +181,14 @@ void Prepare(const TempDir& dir, const std::string& file, Kind kind, const std::
     if (kind == Kind::FOLDER) {
         fs::create_directory(path);
         WriteFile(path + "/inside", "x");
-    } else if (kind != Kind::MISSING) {
+    } else if (kind != Kind::MISSING && kind != Kind::ENDLESS) {
         WriteFile(path, bytes);
         if (kind == Kind::UNREADABLE)
             chmod(path.c_str(), 0);
     }
 }
 
-void RunInputCase(const InputCase& c, const RunOptions& run = RunOptions())
+void RunInputCase(const InputCase& c, const RunOptions& run = BoundedMemory())
 {
     for (std::vector<std::string> args : c.commands) {
         for (std::string& a : args)
@@ -237,6 +279,21 @@ TEST(AppBadInput, SceneFiles)
          "map.scene: is a folder, not a scene file"},
         {"map.scene", Kind::OVERSIZED, good, good + std::string(4 * MB, '\0'), SCENE_READERS,
          "map.scene: garbled: 4194304 bytes after the last object"},
+        // The map's refusal of its data, told by the chunk and its words.
+        {"map.scene", Kind::BINARY, good, CountOf1000(good), SCENE_READERS,
+         "its Load refused chunk 0x5001 of 4 bytes, read: E8 03 00 00 (answered IO_ERROR)"},
+        // Past the most a scene may hold, the rest is not read.
+        {"map.scene", Kind::OVERSIZED, good, good + std::string(64 * MB, '\0'), SCENE_READERS,
+         "map.scene: larger than 64 MiB, more than any scene holds; not read further"},
+        // Told by its first bytes, whatever follows.
+        {"map.scene", Kind::OVERSIZED, good, std::string(64 * MB, '\0'), SCENE_READERS,
+         "map.scene: not a scene file (wrong magic)"},
+#ifndef _WIN32
+        {"/dev/zero", Kind::ENDLESS, good, "", SCENE_READERS,
+         "/dev/zero: not a scene file (wrong magic)"},
+        {"/dev/urandom", Kind::ENDLESS, good, "", SCENE_READERS,
+         "/dev/urandom: not a scene file (wrong magic)"},
+#endif
     };
     for (const InputCase& c : cases)
         RunInputCase(c);
@@ -255,6 +312,12 @@ TEST(AppBadInput, PluginLibraries)
          "--plugin: lib.dlt: cannot be loaded as a library"},
         {"lib.dlt", Kind::FOLDER, good, "", PLUGIN_READERS,
          "--plugin: lib.dlt: is a folder, not a plug-in library"},
+        // The stand-in host's own library is no plug-in. Natively a second
+        // copy of it cannot be loaded apart from the first (its globals
+        // would be the first's), so it is refused unloaded.
+        {"lib.dlt", Kind::WHOLE, good, ReadFile(HostLibrary()), PLUGIN_READERS,
+         OnPlatform("--plugin: lib.dlt: cannot be loaded as a library (error 193)",
+                    "--plugin: lib.dlt: does not export LibDescription, not a plug-in library")},
         // A library followed by bytes nothing reads is still the library.
         {"lib.dlt", Kind::OVERSIZED, good, good + std::string(8 * MB, '\x55'), PLUGIN_READERS,
          ""},
@@ -285,6 +348,14 @@ TEST(AppBadInput, EditorEventScripts)
          "ev.txt:1: unknown event '" + std::string(40, 'y') + "...'; the events are"},
         {"ev.txt", Kind::BINARY, EVENTS, std::string("down 1\0" "2 3\n", 11), EVENTS_READERS,
          "ev.txt:1: X '1\\x002' is not a whole number"},
+        // Past the most a script may hold, the rest is not read.
+        {"ev.txt", Kind::OVERSIZED, EVENTS, EVENTS + "#" + std::string(16 * MB, 'x') + "\n",
+         EVENTS_READERS,
+         "--events: ev.txt: larger than 16 MiB, more than any script of events holds"},
+#ifndef _WIN32
+        {"/dev/zero", Kind::ENDLESS, EVENTS, "", EVENTS_READERS,
+         "--events: /dev/zero: larger than 16 MiB, more than any script of events holds"},
+#endif
     };
     for (const InputCase& c : cases)
         RunInputCase(c);
@@ -331,8 +402,9 @@ TEST(AppBadInput, EvalStandardInput)
         o.input = bytes;
         return o;
     };
-    RunOptions fromFolder, closed;
+    RunOptions fromFolder, closed, zeros = BoundedMemory();
     fromFolder.inputPath = folder.Path();
+    zeros.inputPath = "/dev/zero";
     closed.closeInput = true;
     std::string endless;
     for (size_t i = 0; i < MB; ++i)
@@ -342,15 +414,18 @@ TEST(AppBadInput, EvalStandardInput)
         {"last line without its line end", input("0.5 0.5"), 0, answer, ""},
         {"cut inside the last line", input("0.5 0.5\n0.5"), 2, answer,
          "sombril: <stdin>:2: expected \"U V\", got \"0.5\"\n"},
-        {"a 4 MB line", input(endless + "\n"), 2, "",
-         "sombril: <stdin>:1: expected \"U V\", got \"0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 "
-         "...\"\n"},
+        {"a 4 MB line", input("0.5 0.5\n" + endless + "\n0.5 0.5\n"), 2, answer,
+         "sombril: <stdin>:2: the line is longer than 4 KiB; a line holds \"U V\"\n"},
         {"a zero byte inside a number", input(std::string("0.5\0x 0.5\n", 10)), 2, "",
          "sombril: <stdin>:1: '0.5\\x00x' is not a number\n"},
         {"a folder", fromFolder, 2, "",
          OnPlatform("sombril: <stdin>: cannot read: Is a directory\n",
                     "sombril: <stdin>: cannot read: Invalid argument\n")},
         {"not open", closed, 2, "", "sombril: <stdin>: cannot read: Bad file descriptor\n"},
+#ifndef _WIN32
+        {"endless zeros", zeros, 2, "",
+         "sombril: <stdin>:1: the line is longer than 4 KiB; a line holds \"U V\"\n"},
+#endif
     };
     for (const Case& c : cases) {
         TempDir dir;

@@ -307,27 +307,47 @@ TEST(AppEditor, TheGradientMenuLoadsSavesAndResets)
     EXPECT_EQ(Printed(reset, "notified"), "3");
 }
 
-// A file the reader refuses, or a save that fails, is told in a message
-// box; the tool acknowledges it with OK and passes its text on.
+// A file the reader refuses is told in a message box; the tool acknowledges
+// it with OK and passes its text on. A save that cannot be put in place
+// fails the run at its line, and the run's other outputs are not written.
 TEST(AppEditor, MessageBoxesAreAcknowledgedAndTheirTextGoesToStandardError)
 {
     TempDir dir;
     WriteFile(dir / "short.TG", Words({2, 0, 1, 2, 3}));
-    std::filesystem::create_directory(dir / "taken.TG");
-    const Result r = Edit(dir, "rclick 150 10 choose 40006 file short.TG\n"
-                               "rclick 150 10 choose 40007 file taken.TG\n",
-                          {"--save", "after.TG"});
+    const Result r =
+        Edit(dir, "rclick 150 10 choose 40006 file short.TG\n", {"--save", "after.TG"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(Keys(r), DEFAULT_KEYS);
     EXPECT_EQ(Printed(r, "notified"), "0");
     const std::vector<std::string> lines = Lines(r.err);
-    ASSERT_EQ(lines.size(), 2u) << r.err;
+    ASSERT_EQ(lines.size(), 1u) << r.err;
     EXPECT_EQ(lines[0].find("sombril: <stdin>:1: message box \"Load Gradient\": "), 0u) << r.err;
     EXPECT_NE(lines[0].find("short.TG"), std::string::npos) << r.err;
-    EXPECT_EQ(lines[1].find("sombril: <stdin>:2: message box \"Save Gradient\": "), 0u) << r.err;
-    EXPECT_NE(lines[1].find("taken.TG"), std::string::npos) << r.err;
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.TG"));
     EXPECT_EQ(ReadFile(dir / "after.TG"), DEFAULT_FILE);
+}
+
+TEST(AppEditor, AMenuSaveThatCannotBeWrittenFailsTheRun)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "taken.TG");
+    const Result r = Sombril({"editor", "--events", "-", "--save", "after.TG"}, dir.Path(),
+                             "paint\nrclick 150 10 choose 40007 file taken.TG\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "sombril: <stdin>:2: cannot write taken.TG: Is a directory\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.TG"));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken.TG"});
+
+#ifndef _WIN32
+    // The map's own write fails (a full disk: its message box says so, and
+    // the captured streams are cut by the same limit).
+    TempDir full;
+    RunOptions run;
+    run.input = "rclick 150 10 choose 40007 file k.TG\n";
+    run.fileSizeLimit = 16;
+    const Result failed = Sombril({"editor", "--events", "-"}, full.Path(), run);
+    EXPECT_EQ(failed.code, 1) << failed.err;
+    EXPECT_EQ(full.Names(), std::vector<std::string>{});
+#endif
 }
 
 TEST(AppEditor, TheRadioButtonsAndTheIntensityFieldAndSpinner)
@@ -459,6 +479,50 @@ TEST(AppEditor, WrongScriptsFailNamingTheLine)
         EXPECT_EQ(r.err.find(std::string("sombril: ") + c.error), 0u) << r.err;
         EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
         EXPECT_TRUE(dir.Names().empty());
+    }
+}
+
+// A name the file dialogs refuse is told by what it names, quoted short and
+// escaped; a name longer than the dialog takes, which the map would ignore
+// without a word, is an error.
+TEST(AppEditor, TheFileDialogsTellWhatTheyRefuse)
+{
+    const std::string load = "rclick 150 10 choose 40006 file ";
+    const std::string refuses = "<stdin>:1: an open file dialog \"Load Gradient File..\" refuses ";
+    // Folders deep enough for a full path longer than the dialog's buffer.
+    const std::string deep = std::string(200, 'a') + "/" + std::string(200, 'b') + "/" +
+                             std::string(200, 'c');
+    const struct {
+        const char* label;
+        std::string script;
+        std::string error;
+    } cases[] = {
+        // Named with an extension, which the dialog would add otherwise.
+        {"a folder", load + "sub.TG\n", refuses + "\"sub.TG\": it is a folder, not a file"},
+#ifndef _WIN32
+        {"a device", load + "null.TG\n", refuses + "\"null.TG\": it is a device, not a file"},
+#endif
+        {"a name of 100,000 characters", load + std::string(100000, 'n') + "\n",
+         refuses + "\"" + std::string(40, 'n') + "...\": the file does not exist"},
+        {"an escape character", load + "a\x1b[31mb.TG\n",
+         refuses + "\"a\\x1B[31mb.TG\": the file does not exist"},
+        {"a save name longer than the dialog takes",
+         "rclick 150 10 choose 40007 file " + deep + "/x.TG\n",
+         "<stdin>:1: 'file " + deep.substr(0, 35) + "...' is "},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::filesystem::create_directory(dir / "sub.TG");
+        std::filesystem::create_directories(dir / deep);
+#ifndef _WIN32
+        std::filesystem::create_symlink("/dev/null", dir / "null.TG");
+#endif
+        const Result r = Edit(dir, c.script, {"--save", "s.TG"});
+        EXPECT_EQ(r.code, 2) << c.label;
+        EXPECT_EQ(r.err.find("sombril: " + c.error), 0u) << c.label << "\n" << r.err;
+        EXPECT_EQ(Lines(r.err).size(), 1u) << c.label << "\n" << r.err;
+        EXPECT_LT(r.err.size(), 300u) << c.label;
+        EXPECT_FALSE(Exists(dir / "s.TG")) << c.label;
     }
 }
 

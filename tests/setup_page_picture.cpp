@@ -54,6 +54,7 @@ int main(int argc, char** argv)
             try {
                 sombril::OutputFile out(argv[2]);
                 sombril::WritePng(out, image);
+                out.Commit();
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "setup_page_picture: %s\n", e.what());
                 code = 1;

@@ -573,7 +573,10 @@ TEST_F(SimScene, RefusesAFailedLoadAndDeletesWhatItMade)
     const Bytes good = SceneBytes({0, 1, -1}, GraphRecords());
     int made = nodeDesc.created;
     Node::loadAnswer = IO_ERROR;
-    ExpectRefused(good, "object 0 (super class 0x7A00, class 0x7A000001 0x1): Load answered 2",
+    // Told by the chunk it refused and what it read of it.
+    ExpectRefused(good,
+                  "object 0 (super class 0x7A00, class 0x7A000001 0x1): its Load refused chunk "
+                  "0x0021 of 4 bytes, read: 01 00 00 00 (answered IO_ERROR)",
                   "load error");
     EXPECT_EQ(nodeDesc.created - made, 4); // every object was made before any loaded
 }

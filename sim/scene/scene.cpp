@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 #include "host/classdesc.h"
@@ -323,8 +321,8 @@ void DeleteAll(std::vector<ReferenceTarget*>& objs)
 
 // ---------------------------------------------------------------- SaveScene
 
-bool SaveScene(const std::string& path, const std::vector<ReferenceTarget*>& roots,
-               std::string& error)
+bool EncodeScene(const std::vector<ReferenceTarget*>& roots, const std::string& path,
+                 std::vector<uint8_t>& bytes, std::string& error)
 {
     auto fail = [&](const std::string& problem) {
         error = path + ": " + problem;
@@ -364,7 +362,7 @@ bool SaveScene(const std::string& path, const std::vector<ReferenceTarget*>& roo
     if (!rootProblem.empty())
         return fail(rootProblem);
 
-    std::vector<uint8_t> bytes(SCENE_MAGIC, SCENE_MAGIC + sizeof SCENE_MAGIC);
+    bytes.assign(SCENE_MAGIC, SCENE_MAGIC + sizeof SCENE_MAGIC);
     PutU32(bytes, SCENE_VERSION);
     PutU32(bytes, static_cast<uint32_t>(recs.size()));
     PutU32(bytes, static_cast<uint32_t>(rootIdx.size()));
@@ -380,6 +378,20 @@ bool SaveScene(const std::string& path, const std::vector<ReferenceTarget*>& roo
         PutU32(bytes, static_cast<uint32_t>(rec.data.size()));
         bytes.insert(bytes.end(), rec.data.begin(), rec.data.end());
     }
+
+    return true;
+}
+
+bool SaveScene(const std::string& path, const std::vector<ReferenceTarget*>& roots,
+               std::string& error)
+{
+    auto fail = [&](const std::string& problem) {
+        error = path + ": " + problem;
+        return false;
+    };
+    std::vector<uint8_t> bytes;
+    if (!EncodeScene(roots, path, bytes, error))
+        return false;
 
     // The temporary file sits next to the target so that the rename stays
     // within one file system and replaces the target in one step.
@@ -423,12 +435,41 @@ bool LoadScene(const std::string& path, std::vector<ReferenceTarget*>& roots, st
     if (std::filesystem::is_directory(path, ec))
         return fail("is a folder, not a scene file");
     errno = 0;
-    std::ifstream f(path, std::ios::binary);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return fail("cannot open the file: " + Reason(errno));
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad())
-        return fail("cannot read the file");
+    // The header first: what is no scene is told after a few bytes, and the
+    // rest is read only up to the most a scene holds, so neither an endless
+    // input nor a huge wrong file is gathered into memory.
+    std::vector<uint8_t> bytes;
+    uint8_t buf[65536];
+    bool tooLarge = false, failed = false;
+    int err = 0;
+    for (size_t want = sizeof SCENE_MAGIC;;) {
+        const size_t room = SCENE_MAX_SIZE + 1 - bytes.size();
+        errno = 0;
+        const size_t n = std::fread(buf, 1, std::min({want, room, sizeof buf}), f);
+        bytes.insert(bytes.end(), buf, buf + n);
+        if (bytes.size() == sizeof SCENE_MAGIC && want == sizeof SCENE_MAGIC &&
+            !std::equal(bytes.begin(), bytes.end(), SCENE_MAGIC))
+            break; // the parser names it
+        want = sizeof buf;
+        if (bytes.size() > SCENE_MAX_SIZE) {
+            tooLarge = true;
+            break;
+        }
+        if (n == 0) {
+            failed = std::ferror(f) != 0;
+            err = errno;
+            break;
+        }
+    }
+    std::fclose(f);
+    if (failed)
+        return fail("cannot read the file: " + Reason(err));
+    if (tooLarge)
+        return fail("larger than " + std::to_string(SCENE_MAX_SIZE / (1024 * 1024)) +
+                    " MiB, more than any scene holds; not read further");
     return LoadSceneBytes(bytes, path, roots, error);
 }
 
@@ -474,7 +515,10 @@ bool LoadSceneBytes(const std::vector<uint8_t>& bytes, const std::string& name,
         IOResult r = objs[n]->Load(&in);
         if (r != IO_OK) {
             DeleteAll(objs);
-            return fail(Describe(n, recs[n]) + ": Load answered " + std::to_string(r));
+            const std::string chunk = in.LastChunk();
+            return fail(Describe(n, recs[n]) + ": its Load refused " +
+                        (chunk.empty() ? std::string("its data, which holds no chunk") : chunk) +
+                        " (answered " + (r == IO_ERROR ? "IO_ERROR" : std::to_string(r)) + ")");
         }
     }
     for (size_t n = 0; n < recs.size(); ++n) {

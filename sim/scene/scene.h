@@ -28,6 +28,7 @@
 // needs only its own data there), and only then reconnects every reference
 // with ReplaceReference(i, target, TRUE), which sets it through the object's
 // SetReference and releases whatever the freshly built object referenced.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,7 +48,17 @@ namespace sim {
 HOSTAPI bool SaveScene(const std::string& path, const std::vector<ReferenceTarget*>& roots,
                        std::string& error);
 
-// Reads a scene written by SaveScene. On success `roots` holds the loaded
+// The bytes SaveScene writes, with its refusals (`path` names the file in
+// `error`), for a caller that writes the file itself.
+HOSTAPI bool EncodeScene(const std::vector<ReferenceTarget*>& roots, const std::string& path,
+                         std::vector<uint8_t>& bytes, std::string& error);
+
+// The most LoadScene reads: a scene of one map and its coordinate generator
+// is some kilobytes; a file larger than this is refused unread.
+const size_t SCENE_MAX_SIZE = 64u * 1024 * 1024;
+
+// Reads a scene written by SaveScene: its magic first, then at most
+// SCENE_MAX_SIZE bytes. On success `roots` holds the loaded
 // roots (null roots stay null); the caller owns them and deletes each
 // through DeleteThis, and the objects only referenced go with their last
 // reference. Refuses (false, `error` naming the file and the problem,

@@ -1,5 +1,6 @@
 #include "sim/scene/streams.h"
 
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -117,6 +118,8 @@ IOResult MemoryLoad::OpenChunk()
         return IO_END;
     if (level.end - pos < CHUNK_HEADER_SIZE) {
         level.broken = true;
+        lastChunk = "a chunk header cut short at byte " + std::to_string(pos);
+        lastRead.clear();
         return IO_ERROR;
     }
     uint16_t id = GetU16(&bytes[pos]);
@@ -124,8 +127,16 @@ IOResult MemoryLoad::OpenChunk()
     size_t length = word & ~CHUNK_CONTAINER_BIT;
     if (length < CHUNK_HEADER_SIZE || length > level.end - pos) {
         level.broken = true;
+        lastChunk = "a chunk header at byte " + std::to_string(pos) + " with the length " +
+                    std::to_string(length);
+        lastRead.clear();
         return IO_ERROR;
     }
+    char name[64];
+    std::snprintf(name, sizeof name, "chunk 0x%04X of %zu bytes", id, length - CHUNK_HEADER_SIZE);
+    lastChunk = name;
+    lastRead.clear();
+    lastFrame = frames.size();
     level.nextChild = pos + length;
     size_t content = pos + CHUNK_HEADER_SIZE;
     // Pushing may move the frames: `level` is not used after this.
@@ -163,6 +174,10 @@ IOResult MemoryLoad::Read(void* buf, uint32_t nbytes, uint32_t* nread)
     size_t count = nbytes < avail ? nbytes : avail;
     if (count > 0)
         std::memcpy(buf, &bytes[f.readPos], count);
+    // Enough of the chunk read last to show what was refused.
+    if (frames.size() - 1 == lastFrame)
+        for (size_t i = 0; i < count && lastRead.size() < 16; ++i)
+            lastRead.push_back(bytes[f.readPos + i]);
     f.readPos += count;
     if (nread)
         *nread = static_cast<uint32_t>(count);
@@ -173,8 +188,23 @@ IOResult MemoryLoad::CloseChunk()
 {
     if (frames.size() < 2)
         return IO_ERROR;
+    if (frames.size() - 1 == lastFrame)
+        lastFrame = 0;
     frames.pop_back();
     return IO_OK;
+}
+
+std::string MemoryLoad::LastChunk() const
+{
+    if (lastRead.empty())
+        return lastChunk;
+    std::string s = lastChunk + ", read:";
+    for (uint8_t b : lastRead) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02X", b);
+        s += hex;
+    }
+    return s;
 }
 
 // ---------------------------------------------------------------- ParseChunks

@@ -18,6 +18,7 @@
 //   00 40  10 00 00 80  01 50 0A 00 00 00 04 00 00 00
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/stream.h"
@@ -91,6 +92,12 @@ public:
     // Chunks opened and not yet closed.
     int OpenDepth() const { return static_cast<int>(frames.size()) - 1; }
 
+    // The chunk opened last and what was read of it, so that a reader's
+    // refusal can be told by what it refused ("chunk 0x2000 of 4 bytes,
+    // read: E8 03 00 00"); "" before any chunk. A malformed header is told
+    // by where it lies.
+    std::string LastChunk() const;
+
 private:
     struct Frame {
         uint16_t id;
@@ -103,6 +110,9 @@ private:
     };
     std::vector<uint8_t> bytes;
     std::vector<Frame> frames; // frames[0] is the whole stream
+    std::string lastChunk;     // LastChunk() less what was read
+    std::vector<uint8_t> lastRead; // the first bytes read of that chunk
+    size_t lastFrame = 0;          // its place in frames, while it is open
 };
 
 // A parsed chunk, for tests that check what an object saved.

@@ -91,6 +91,62 @@ bool HoldsItsSegments(const std::string& path)
     return true;
 }
 
+// The DT_SONAME of an ELF64 shared object, "" when it has none or is none.
+std::string SharedObjectName(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    Elf64_Ehdr eh;
+    if (!in.read(reinterpret_cast<char*>(&eh), sizeof eh) ||
+        std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+        eh.e_ident[EI_DATA] != ELFDATA2LSB || eh.e_shentsize != sizeof(Elf64_Shdr) ||
+        eh.e_shnum == 0 || eh.e_shnum > 4096)
+        return {};
+    std::vector<Elf64_Shdr> sections(eh.e_shnum);
+    in.seekg(static_cast<std::streamoff>(eh.e_shoff));
+    if (!in.read(reinterpret_cast<char*>(sections.data()),
+                 static_cast<std::streamsize>(sections.size() * sizeof(Elf64_Shdr))))
+        return {};
+    for (const Elf64_Shdr& sh : sections) {
+        if (sh.sh_type != SHT_DYNAMIC || sh.sh_link >= sections.size() ||
+            sh.sh_size > (1u << 20))
+            continue;
+        const Elf64_Shdr& strings = sections[sh.sh_link];
+        if (strings.sh_size > (1u << 24))
+            return {};
+        std::vector<Elf64_Dyn> dyn(sh.sh_size / sizeof(Elf64_Dyn));
+        std::vector<char> text(strings.sh_size + 1, '\0');
+        in.seekg(static_cast<std::streamoff>(sh.sh_offset));
+        if (!in.read(reinterpret_cast<char*>(dyn.data()),
+                     static_cast<std::streamsize>(dyn.size() * sizeof(Elf64_Dyn))))
+            return {};
+        in.seekg(static_cast<std::streamoff>(strings.sh_offset));
+        if (!in.read(text.data(), static_cast<std::streamsize>(strings.sh_size)))
+            return {};
+        for (const Elf64_Dyn& d : dyn)
+            if (d.d_tag == DT_SONAME && d.d_un.d_val < strings.sh_size)
+                return &text[d.d_un.d_val];
+        return {};
+    }
+    return {};
+}
+
+// Whether the process has a library of this shared-object name loaded
+// already: a second copy of it (the host's own library given as a plug-in)
+// would have its globals bound to the first copy's, which its constructors
+// and destructors would then make and free a second time. Windows loads such
+// a copy apart; dlopen cannot, so the copy is refused as a bad image.
+bool CopyOfALoadedLibrary(const std::string& path)
+{
+    const std::string name = SharedObjectName(path);
+    if (name.empty())
+        return false;
+    void* loaded = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!loaded)
+        return false;
+    dlclose(loaded);
+    return true;
+}
+
 // A type or name field of a .res header: 0xFFFF and a number, or a string.
 bool ReadResourceId(const std::vector<unsigned char>& res, std::size_t& at, std::size_t end, ResourceId& id)
 {
@@ -330,8 +386,9 @@ HMODULE WINAPI LoadLibraryA(LPCSTR fileName)
             return HandleOf(m.get());
         }
     }
-    void* library =
-        HoldsItsSegments(resolved) ? dlopen(resolved, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    void* library = HoldsItsSegments(resolved) && !CopyOfALoadedLibrary(resolved)
+                        ? dlopen(resolved, RTLD_NOW | RTLD_LOCAL)
+                        : nullptr;
     if (!library) {
         SetError(ERROR_BAD_EXE_FORMAT);
         return nullptr;

@@ -5,6 +5,7 @@
 #include "script.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -29,9 +30,43 @@ Script& TheScript()
     return script;
 }
 
+// A name or answer as a message quotes it: at most its first 40 bytes, then
+// "...", and a byte that is not printable ASCII as \xNN, so that one line
+// of a script never makes a message of any length or of several lines.
 std::string Quoted(const std::string& s)
 {
-    return "\"" + s + "\"";
+    const std::size_t MOST = 40;
+    std::string q = "\"";
+    for (std::size_t i = 0; i < s.size() && i < MOST; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            q += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            q += hex;
+        }
+    }
+    return q + (s.size() > MOST ? "...\"" : "\"");
+}
+
+// Why a name that must be an existing file is not one.
+std::string NotAFile(const std::filesystem::file_status& s)
+{
+    switch (s.type()) {
+    case std::filesystem::file_type::directory:
+        return "it is a folder, not a file";
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+        return "it is a device, not a file";
+    case std::filesystem::file_type::fifo:
+        return "it is a FIFO, not a file";
+    case std::filesystem::file_type::not_found:
+    case std::filesystem::file_type::none: // not to be looked at: a name too long, say
+        return "the file does not exist";
+    default:
+        return "it is not a regular file";
+    }
 }
 
 std::string Describe(const MenuShown& shown)
@@ -279,7 +314,7 @@ FileDialogEnd AnswerFileDialog(LPOPENFILENAMEA ofn, bool save, const char* separ
     if (typed.empty())
         refusal = "no file name";
     else if (mustExist && !fs::is_regular_file(full, ec))
-        refusal = "the file does not exist";
+        refusal = NotAFile(fs::status(full, ec));
     else if ((ofn->Flags & OFN_PATHMUSTEXIST) && !fs::is_directory(full.parent_path(), ec))
         refusal = "the folder does not exist";
     if (!refusal.empty()) {

@@ -94,8 +94,8 @@ Result Run(const std::string& program, const std::vector<std::string>& args,
     WriteFile(in, options.input);
     const std::string inPath = options.inputPath.empty() ? in : options.inputPath;
     Result r;
-    if (options.fileSizeLimit >= 0) {
-        ADD_FAILURE() << "Windows has no limit of file sizes for a process";
+    if (options.fileSizeLimit >= 0 || options.memoryLimit >= 0 || options.signal != 0) {
+        ADD_FAILURE() << "Windows has no limits of a process's file sizes or memory, nor signals";
         return r;
     }
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
@@ -188,6 +188,12 @@ Result Run(const std::string& program, const std::vector<std::string>& args,
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(127);
         }
+        if (options.memoryLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(options.memoryLimit),
+                               static_cast<rlim_t>(options.memoryLimit)};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(127);
+        }
         std::vector<char*> argv;
         argv.push_back(exe.data());
         std::vector<std::string> copies(args);
@@ -197,12 +203,17 @@ Result Run(const std::string& program, const std::vector<std::string>& args,
         execv(exe.c_str(), argv.data());
         _exit(127);
     }
+    if (pid > 0 && options.signal != 0) {
+        usleep(static_cast<useconds_t>(options.signalAfterMs) * 1000);
+        kill(pid, options.signal);
+    }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) {
         ADD_FAILURE() << "cannot run " << program;
         return r;
     }
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     r.out = ReadFile(out);
     r.err = ReadFile(err);
     return r;

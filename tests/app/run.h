@@ -11,6 +11,7 @@ namespace sombril_test {
 
 struct Result {
     int code = -1;   // the exit code; -1 when the tool did not exit normally
+    int signal = 0;  // the signal that ended it, if one did
     std::string out; // standard output
     std::string err; // standard error
 };
@@ -38,6 +39,14 @@ struct RunOptions {
     // (RLIMIT_FSIZE, SIGXFSZ ignored): a write past it fails with EFBIG, as
     // on a full disk. The captured stdout and stderr are bound by it too.
     long long fileSizeLimit = -1;
+    // When not negative, the tool's address space is bound to this many
+    // bytes (RLIMIT_AS): what it would gather without bound ends as failed
+    // allocation in a moment, not by filling the machine.
+    long long memoryLimit = -1;
+    // When not zero, this signal is sent to the tool once it has run for
+    // signalAfterMs milliseconds (POSIX).
+    int signal = 0;
+    int signalAfterMs = 0;
     // Run the tool as a user whom permission bits stop: as root, as the
     // unprivileged account (app/unprivileged.h), with the folder it runs in
     // given to that account; otherwise as the tests run. POSIX only.
