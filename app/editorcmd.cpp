@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -15,25 +14,19 @@
 #include "app/menusave.h"
 #include "app/numbers.h"
 #include "app/outfile.h"
+#include "app/pages.h"
 #include "app/pngfile.h"
 #include "gradient/gradientfile.h"
 #include "host/win32.h"
-#include "res/resource.h"
-#include "sim/ui/controls.h"
-#include "sim/ui/hsvdlg.h"
-#include "sim/ui/mtleditor.h"
 #include "sim/graph/undo.h"
 #include "sim/win32/probe.h"
 #include "sim/win32/script.h"
-#include "ui/modal.h"
 
 namespace sombril {
 
 namespace {
 
 namespace script = sombril::win32script;
-
-const char* const PAGE_TITLE = "Sombril Setup";
 
 // The most an event script may hold: a person's session is some kilobytes
 // of events; a script larger than this is refused unread.
@@ -61,224 +54,26 @@ std::string ReadEvents(const std::string& path, std::string& name)
     return text;
 }
 
-// "events.txt:3" while an event plays, for what the message boxes say.
-std::string theWhere;
-
-// Message boxes are acknowledged with OK at once, as a person who reads
-// them does; what they said goes to standard error, so a refused gradient
-// file is seen and not mistaken for nothing happening.
-// The text is the library's, and may hold a name as the script gave it:
-// it is shown escaped and cut, as one line.
-int WINAPI AcknowledgeMessageBox(HWND, LPCSTR text, LPCSTR caption, UINT)
+// Message boxes are closed at once with their default button (OK for the
+// plug-in's), as a person who reads them does; what they said goes to
+// standard error, so a refused gradient file is seen and not mistaken for
+// nothing happening. The text is the library's, and may hold a name as the
+// script gave it: it is shown escaped and cut, as one line.
+void TellMessageBox(const script::MessageBoxShown& box)
 {
     const size_t MOST = 500;
     std::fprintf(stderr, "sombril: %s: message box \"%s\": %s\n", theWhere.c_str(),
-                 Shown(caption ? caption : "Error", MOST).c_str(),
-                 Shown(text ? text : "", MOST).c_str());
-    return IDOK;
+                 Shown(box.caption, MOST).c_str(), Shown(box.text, MOST).c_str());
 }
 
-// Points the library's message boxes at AcknowledgeMessageBox while the
-// editor is open; popup menus and file dialogs stay with the stand-in's
-// script.
-class MessageBoxAnswerer {
+// Reads the library's message boxes with TellMessageBox while the editor is
+// open; popup menus and file dialogs stay with the script.
+class MessageBoxReader {
 public:
-    explicit MessageBoxAnswerer(sim::PluginLibrary& library)
-        : table(reinterpret_cast<ModalCalls*>(GetProcAddress(library.Instance(), "theModalCalls")))
-    {
-        if (!table)
-            throw WorkFailed("the plug-in has no table of modal calls (theModalCalls)");
-        saved = table->messageBox;
-        table->messageBox = &AcknowledgeMessageBox;
-    }
-    ~MessageBoxAnswerer() { table->messageBox = saved; }
-    MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
-    MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
-
-private:
-    ModalCalls* table;
-    int(WINAPI* saved)(HWND, LPCSTR, LPCSTR, UINT);
-};
-
-// The gradient editor: the page's child dialog (the page's controls are
-// of other classes).
-HWND FindEditorWindow(HWND page)
-{
-    for (HWND w = GetWindow(page, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        char name[16];
-        if (GetClassNameA(w, name, sizeof name) > 0 && std::string(name) == "#32770")
-            return w;
-    }
-    return nullptr;
-}
-
-int RadioButton(const std::string& function)
-{
-    if (function == "horizontal")
-        return IDC_HORIZONTAL;
-    if (function == "vertical")
-        return IDC_VERTICAL;
-    if (function == "encase")
-        return IDC_ENCASE;
-    if (function == "cubic")
-        return IDC_CUBIC;
-    if (function == "radial")
-        return IDC_RADIAL;
-    return IDC_DIAGONAL;
-}
-
-class Player {
-public:
-    Player(sim::MaterialEditor& e, const std::string& n, MenuSaves& s)
-        : editor(e), name(n), saves(s)
-    {
-        page = editor.FindPage(PAGE_TITLE);
-        if (!page)
-            throw WorkFailed("the map's dialog added no \"" + std::string(PAGE_TITLE) + "\" page");
-        window = FindEditorWindow(page);
-        if (!window)
-            throw WorkFailed("the \"" + std::string(PAGE_TITLE) + "\" page holds no gradient editor");
-    }
-
-    HWND Editor() const { return window; }
-
-    // One event, then the messages it queued, as the host pumps them when
-    // it is idle. A modal call left unanswered, or an answer no call took,
-    // is an error of the script.
-    void Play(const Event& e)
-    {
-        theWhere = name + ":" + std::to_string(e.line);
-        const size_t failuresBefore = script::Failures().size();
-        const size_t dialogsBefore = script::FileDialogs().size();
-        saving = false;
-        std::vector<std::string> given; // the answers queued, in the order taken
-        switch (e.kind) {
-        case EventKind::DOWN:
-            Mouse(WM_LBUTTONDOWN, e);
-            break;
-        case EventKind::UP:
-            Mouse(WM_LBUTTONUP, e);
-            break;
-        case EventKind::MOVE:
-            Mouse(WM_MOUSEMOVE, e);
-            break;
-        case EventKind::RCLICK:
-            // The menu opens first, then the dialog of the chosen command.
-            if (e.menu) {
-                script::Give(e.command ? script::Answer::Choose(e.command)
-                                       : script::Answer::NoChoice());
-                given.push_back(MenuAnswerText(e));
-            }
-            if (e.file) {
-                // Save Gradient writes where the tool can take the bytes
-                // and put them in place by its rules.
-                saving = !e.fileCancel && e.menu && e.command == ID_GRADIENT_SAVE;
-                script::Give(e.fileCancel ? script::Answer::Cancel()
-                                          : script::Answer::FileName(
-                                                saving ? saves.Stand(e.path) : e.path));
-                given.push_back(FileAnswerText(e));
-            }
-            if (e.colours) {
-                sim::hsvscript::Queue(std::vector<DWORD>(e.words.begin(), e.words.end()));
-                given.push_back(ColoursAnswerText(e));
-            }
-            // The button goes down; the popup menu takes its release.
-            SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(e.x, e.y));
-            break;
-        case EventKind::FUNCTION:
-            // As a person's click: the button checks itself, clears the rest
-            // of its group and tells the page.
-            SendMessageA(GetDlgItem(page, RadioButton(e.text)), BM_CLICK, 0, 0);
-            break;
-        case EventKind::INTENSITY:
-            sim::TypeInEdit(GetDlgItem(page, IDC_INTENSITY_EDIT), e.text, true);
-            break;
-        case EventKind::SPIN:
-            sim::SpinnerDrag(GetDlgItem(page, IDC_INTENSITY_SPIN), e.values, e.cancel);
-            break;
-        case EventKind::PAINT:
-            UpdateWindow(page);
-            UpdateWindow(window);
-            break;
-        case EventKind::UNDO:
-            if (!sim::Undo())
-                throw BadInput(theWhere + ": there is nothing to undo");
-            break;
-        }
-        editor.Pump();
-
-        if (script::Failures().size() > failuresBefore)
-            throw BadInput(theWhere + ": " + script::Failures()[failuresBefore]);
-        const size_t unused = script::Unused();
-        if (unused > 0) {
-            const std::string& first = given[given.size() - unused];
-            throw BadInput(theWhere + ": '" + Shown(first) + "' was given but no " +
-                           Asker(first) + " was shown");
-        }
-        if (script::FileDialogs().size() > dialogsBefore)
-            FileChosen(e, script::FileDialogs().back());
-    }
-
-    // Whatever is still invalid, painted.
-    void Paint()
-    {
-        UpdateWindow(page);
-        UpdateWindow(window);
-    }
-
-private:
-    // A name longer than the dialog's buffer makes the map ignore the
-    // choice, which a person would see as nothing happening: the script
-    // meant something else, so it is an error. A save is put in place now.
-    void FileChosen(const Event& e, const script::FileDialogShown& shown)
-    {
-        if (shown.cancelled)
-            return;
-        const std::string meant = saving ? saves.Meant(e.path, shown.result) : shown.result;
-        std::error_code ec;
-        const std::string full = std::filesystem::absolute(meant, ec).lexically_normal().string();
-        if (full.size() + 1 > shown.maxFile)
-            throw BadInput(theWhere + ": '" + Shown(FileAnswerText(e)) + "' is " +
-                           std::to_string(full.size()) + " characters as a full path; the " +
-                           "file dialog takes at most " + std::to_string(shown.maxFile - 1));
-        if (!saving)
-            return;
-        try {
-            saves.PutInPlace(shown.result, meant);
-        } catch (const ToolError& failed) {
-            throw ToolError(failed.Code(), theWhere + ": " + failed.what());
-        }
-    }
-
-    void Mouse(UINT message, const Event& e)
-    {
-        WPARAM keys = 0;
-        if (e.left)
-            keys |= MK_LBUTTON;
-        if (e.right)
-            keys |= MK_RBUTTON;
-        if (e.shift)
-            keys |= MK_SHIFT;
-        if (e.ctrl)
-            keys |= MK_CONTROL;
-        SendMessageA(window, message, keys, MAKELPARAM(e.x, e.y));
-    }
-
-    static std::string Asker(const std::string& answer)
-    {
-        if (answer.compare(0, 6, "choose") == 0)
-            return "popup menu";
-        if (answer.compare(0, 4, "file") == 0)
-            return "file dialog";
-        return "colour dialog";
-    }
-
-    sim::MaterialEditor& editor;
-    std::string name;
-    MenuSaves& saves;
-    bool saving = false; // the event answers a Save Gradient dialog
-    HWND page = nullptr;
-    HWND window = nullptr;
+    MessageBoxReader() { script::ReadMessageBoxes(&TellMessageBox); }
+    ~MessageBoxReader() { script::ReadMessageBoxes(nullptr); }
+    MessageBoxReader(const MessageBoxReader&) = delete;
+    MessageBoxReader& operator=(const MessageBoxReader&) = delete;
 };
 
 // The six flags in the order they are told: the first one set names the
@@ -300,7 +95,9 @@ std::string FunctionName(GradientTexmap* map, TimeValue t)
     return "none";
 }
 
-void Print(GradientTexmap* map, sim::MaterialEditor& editor)
+// One map's block of --print: its keys, their state, its function and
+// intensity at time t, and the MtlChanged calls of its material editor.
+void Print(GradientTexmap* map, TimeValue t, int notified)
 {
     const KeyTable& keys = map->keys;
     PrintKeys(keys);
@@ -312,12 +109,24 @@ void Print(GradientTexmap* map, sim::MaterialEditor& editor)
         std::printf("clipboard %d %d %d %d\n", keys.clipboard.pos, keys.clipboard.r,
                     keys.clipboard.g, keys.clipboard.b);
     std::printf("grey %d\n", keys.greyDisplay);
-    std::printf("function %s\n", FunctionName(map, editor.GetTime()).c_str());
+    std::printf("function %s\n", FunctionName(map, t).c_str());
     float intensity = 0.0f;
     Interval scratch = NEVER;
-    map->pblock->GetValue(PB_INTENSITY, editor.GetTime(), intensity, scratch);
+    map->pblock->GetValue(PB_INTENSITY, t, intensity, scratch);
     std::printf("intensity %s\n", Format9(intensity).c_str());
-    std::printf("notified %d\n", editor.MtlChangedCalls());
+    std::printf("notified %d\n", notified);
+}
+
+// Each page's block in page order, headed "page N" when there are several,
+// then the host's undo steps, which are the host's and not a page's.
+void Print(const Pages& pages, TimeValue t)
+{
+    const std::vector<const Pages::Page*> used = pages.Used();
+    for (const Pages::Page* p : used) {
+        if (used.size() > 1)
+            std::printf("page %d\n", p->number);
+        Print(p->map, t, p->Notified());
+    }
     for (const std::string& step : sim::UndoStepNames())
         std::printf("undo %s\n", step.c_str());
 }
@@ -353,21 +162,27 @@ CLI::App* AddEditorCommand(CLI::App& tool, EditorArgs& a)
     cmd->add_option("--events", a.events,
                     "The events to play, one a line ('-': standard input): down X Y [shift] "
                     "[ctrl]; up X Y; move X Y [left] [right] [shift] [ctrl]; rclick X Y "
-                    "[choose COMMAND|none] [file PATH|cancel] [colours WORD...]; function "
-                    "NAME; intensity X; spin X... [cancel]; paint; undo. '#' starts a comment. "
-                    "X Y are the gradient editor's client coordinates. Message boxes are "
-                    "acknowledged with OK and their text goes to standard error")
+                    "[choose COMMAND|none] [file PATH|cancel] [colours WORD... [cancel]]; "
+                    "function NAME; intensity X; spin X... [cancel]; paint; undo; page N (1-8: "
+                    "the events that follow go to page N, a new map of its own at its first "
+                    "use); close N (page N's material editor closes, its map stays). '#' "
+                    "starts a comment. X Y are the gradient editor's client coordinates. "
+                    "Message boxes are acknowledged with OK and their text goes to standard "
+                    "error")
         ->type_name("FILE");
     cmd->add_flag("--print", a.print,
                   "Print count N, key I POS R G B per key, selected S, menukey M, clipboard "
                   "empty|POS R G B, grey G, function NAME|none, intensity X, notified N "
-                  "(MtlChanged calls since the page opened) and undo NAME per undo step, oldest "
+                  "(MtlChanged calls since the page opened), each page's block after a line "
+                  "page N when several pages were used, then undo NAME per undo step, oldest "
                   "first");
     cmd->add_option("--save", a.save,
-                    "Write the map's keys to this gradient file as Save Gradient does")
+                    "Write the current page's keys to this gradient file as Save Gradient "
+                    "does")
         ->type_name("FILE.TG");
     cmd->add_option("--snapshot", a.snapshot,
-                    "Write the gradient editor's client area (304 x 50) as painted, 8-bit RGB")
+                    "Write the current page's gradient editor's client area (304 x 50) as "
+                    "painted, 8-bit RGB")
         ->type_name("FILE.png");
     return cmd;
 }
@@ -403,30 +218,30 @@ int RunEditor(const EditorArgs& a, const char* argv0)
     MapSession session(a.map, argv0);
     MenuSaves saves;
     {
-        // Gone before the map and the library: the editor closes the map's
-        // dialog first, then the message boxes go back to the library's own.
-        MessageBoxAnswerer boxes(session.Library());
-        sim::MaterialEditor editor;
-        editor.SetTime(session.Time());
-        editor.SetChannel(a.channel == "bump" ? sim::MaterialEditor::BUMP
-                                              : sim::MaterialEditor::DIFFUSE);
-        if (!editor.Open(session.Map()))
-            throw WorkFailed("the map gave the material editor no dialog");
-        Player player(editor, name, saves);
-        // The page's first paint and the sample's first render.
-        editor.Pump();
+        // Gone before the maps and the library: the pages close their maps'
+        // dialogs first, then the message boxes go back to the script.
+        MessageBoxReader boxes;
+        Pages pages(
+            session.Map(), [&session] { return session.AnotherMap(); }, session.Time(),
+            a.channel == "bump" ? sim::MaterialEditor::BUMP : sim::MaterialEditor::DIFFUSE, name,
+            saves);
 
         for (const Event& e : events)
-            player.Play(e);
+            pages.Play(e);
         theWhere.clear();
-        player.Paint();
+        pages.Paint();
 
+        // The outputs take the current page.
+        const Pages::Page& current = pages.Current();
+        if (snapshot && !current.player)
+            throw BadInput("--snapshot: page " + std::to_string(current.number) +
+                           " is closed; its gradient editor is gone");
         if (a.print)
-            Print(session.Map(), editor);
+            Print(pages, session.Time());
         if (save)
-            WriteGradient(*save, session.Map()->keys);
+            WriteGradient(*save, current.map->keys);
         if (snapshot)
-            WritePng(*snapshot, Snapshot(player.Editor()));
+            WritePng(*snapshot, Snapshot(current.player->Editor()));
     }
     // The map as the events left it, its page closed.
     if (scene)

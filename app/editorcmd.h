@@ -3,18 +3,13 @@
 // driven by a script of a person's events (app/events.h), then the map's
 // state printed, its keys saved and the gradient editor's picture drawn.
 //
-// How the events reach the page, as a person's mouse and the host send
-// them: mouse events are sent to the gradient editor window with the key
-// state word they name; rclick queues its answers (menu first, then the
-// file or colour dialog) and sends only the press, since the popup menu
-// takes the release; function is a BM_CLICK on the radio button; intensity
-// and spin go through the stand-in's custom-control drivers; paint is
-// UpdateWindow of the page and the editor; undo is the host's undo. After
-// each event the material editor pumps its queue (which also re-renders a
-// stale sample). Message boxes are acknowledged with OK at once and their
-// text goes to standard error, "sombril: NAME:LINE: message box "CAPTION":
-// TEXT". The material editor runs at --time; --print reads the function
-// and intensity from the map's parameter block at that time.
+// The events reach the page as a person's mouse and the host send them
+// (app/player.h); page and close events open and close further maps' pages
+// (app/pages.h), and --save and --snapshot take the current page. Message
+// boxes are acknowledged with OK at once and their text goes to standard
+// error, "sombril: NAME:LINE: message box "CAPTION": TEXT". The material
+// editors run at --time; --print reads the function and intensity from
+// each map's parameter block at that time.
 #include <string>
 
 #include <CLI/CLI.hpp>

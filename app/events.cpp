@@ -193,7 +193,12 @@ void Answers(Words& w, Event& e)
         } else {
             e.colours = true;
             while (w.More() && !IsAnswerWord(w.Peek())) {
-                const std::string& c = w.Take("").text;
+                const Word& next = w.Take("");
+                if (next.text == "cancel" && !next.quoted) {
+                    e.coloursCancel = true;
+                    break;
+                }
+                const std::string& c = next.text;
                 uint32_t word;
                 if (!ParseWord32(c, word))
                     throw Problem{"colours: '" + Shown(c) +
@@ -211,6 +216,17 @@ float FiniteNumber(const std::string& word, const std::string& what)
     if (!ParseFloat32(word, f) || !std::isfinite(f))
         throw Problem{what + ": '" + Shown(word) + "' is not a finite number"};
     return f;
+}
+
+int PageNumber(Words& w)
+{
+    const std::string& word = w.Take("a page number").text;
+    int32_t n;
+    if (!ParseInt32(word, n) || n < 1 || n > MOST_PAGES)
+        throw Problem{w.Name() + ": '" + Shown(word) + "' is not a page number (1-" +
+                      std::to_string(MOST_PAGES) + ")"};
+    w.End();
+    return n;
 }
 
 const char* const FUNCTIONS[] = {"horizontal", "vertical", "encase", "cubic", "radial", "diagonal"};
@@ -273,10 +289,16 @@ Event ParseLine(const std::vector<Word>& words)
     } else if (name == "undo") {
         e.kind = EventKind::UNDO;
         w.End();
+    } else if (name == "page") {
+        e.kind = EventKind::PAGE;
+        e.page = PageNumber(w);
+    } else if (name == "close") {
+        e.kind = EventKind::CLOSE;
+        e.page = PageNumber(w);
     } else {
         throw Problem{"unknown event '" + Shown(name) +
                       "'; the events are down, up, move, rclick, function, intensity, spin, "
-                      "paint and undo"};
+                      "paint, undo, page and close"};
     }
     return e;
 }
@@ -331,6 +353,8 @@ std::string ColoursAnswerText(const Event& e)
         std::snprintf(buf, sizeof buf, " 0x%08X", w);
         s += buf;
     }
+    if (e.coloursCancel)
+        s += " cancel";
     return s;
 }
 

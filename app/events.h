@@ -15,7 +15,7 @@
 //   move X Y [left] [right] [shift] [ctrl]
 //                                the pointer moved with those buttons and
 //                                keys down (none named: nothing down)
-//   rclick X Y [choose COMMAND|none] [file PATH|cancel] [colours WORD...]
+//   rclick X Y [choose COMMAND|none] [file PATH|cancel] [colours WORD... [cancel]]
 //                                the right button pressed; the answers for
 //                                what opens: the popup menu (a command
 //                                number 1-65535, or none to dismiss it), the
@@ -24,8 +24,9 @@
 //                                file of that name), the colour dialog (each
 //                                word one change, hexadecimal 0x... or
 //                                decimal, 32 bits; no word: closed without a
-//                                change). Each answer at most once, in any
-//                                order.
+//                                change; cancel after the words: the dialog
+//                                is cancelled once they are played). Each
+//                                answer at most once, in any order.
 //   function NAME                click the radio button: horizontal,
 //                                vertical, encase, cubic, radial, diagonal
 //   intensity X                  type X (a number) in the intensity field
@@ -34,13 +35,21 @@
 //                                least one), then release, or cancel
 //   paint                        repaint what is invalid
 //   undo                         the host's undo of its newest step
+//   page N                       N 1-8: the events that follow go to page
+//                                N, a map of its own in a material editor of
+//                                its own (page 1 until the first page event)
+//   close N                      N 1-8: page N's material editor closes;
+//                                its map stays
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace sombril {
 
-enum class EventKind { DOWN, UP, MOVE, RCLICK, FUNCTION, INTENSITY, SPIN, PAINT, UNDO };
+enum class EventKind { DOWN, UP, MOVE, RCLICK, FUNCTION, INTENSITY, SPIN, PAINT, UNDO, PAGE, CLOSE };
+
+// The pages a script can name: 1 to MOST_PAGES.
+const int MOST_PAGES = 8;
 
 struct Event {
     EventKind kind = EventKind::PAINT;
@@ -63,12 +72,16 @@ struct Event {
     std::string path;
     bool colours = false;
     std::vector<uint32_t> words;
+    bool coloursCancel = false; // the colour dialog cancelled after the words
 
     // function: the name; intensity: the text typed (a number).
     std::string text;
     // spin
     std::vector<float> values;
     bool cancel = false;
+
+    // page, close: 1 to MOST_PAGES.
+    int page = 0;
 };
 
 // Reads the whole text. On success fills events (one per event line, in
@@ -78,7 +91,7 @@ bool ParseEvents(const std::string& text, const std::string& name, std::vector<E
                  std::string& error);
 
 // The rclick answer as the script gave it, e.g. "choose 40006", "file
-// x.TG", "colours 0xff 0x80"; for messages.
+// x.TG", "colours 0xff 0x80", "colours 0xff cancel"; for messages.
 std::string MenuAnswerText(const Event& e);
 std::string FileAnswerText(const Event& e);
 std::string ColoursAnswerText(const Event& e);

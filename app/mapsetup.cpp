@@ -31,8 +31,9 @@ void MapSession::ObjectDeleter::operator()(Object* o) const
 }
 
 MapSession::MapSession(const MapOptions& o, const char* argv0)
+    : options(o), pluginPath(o.plugin.empty() ? DefaultPluginPath(argv0) : o.plugin)
 {
-    const std::string path = o.plugin.empty() ? DefaultPluginPath(argv0) : o.plugin;
+    const std::string& path = pluginPath;
     std::string error;
     library = sim::PluginLibrary::Open(path, error);
     if (!library) {
@@ -51,16 +52,28 @@ MapSession::MapSession(const MapOptions& o, const char* argv0)
         shaded.reset(new sim::PlainObject());
     time = o.time.value_or(0);
 
-    if (o.scene.empty())
-        Create(path);
-    else
-        LoadScene(o.scene);
-    Apply(o);
+    Made first = Make();
+    roots = std::move(first.roots);
+    map = first.map;
 }
 
 MapSession::~MapSession() = default;
 
-void MapSession::Create(const std::string& pluginPath)
+GradientTexmap* MapSession::AnotherMap()
+{
+    Made another = Make();
+    more.push_back(std::move(another.roots));
+    return another.map;
+}
+
+MapSession::Made MapSession::Make()
+{
+    Made m = options.scene.empty() ? Create() : LoadScene(options.scene);
+    Apply(m.map, options);
+    return m;
+}
+
+MapSession::Made MapSession::Create()
 {
     // As the host does: class 0 of the library, made by its descriptor.
     ClassDesc* desc = library->libClassDesc(0);
@@ -73,24 +86,28 @@ void MapSession::Create(const std::string& pluginPath)
     Animatable* made = static_cast<Animatable*>(desc->Create(FALSE));
     if (!made)
         throw WorkFailed(pluginPath + ": the class descriptor made no map");
-    roots.reset(new std::vector<ReferenceTarget*>{static_cast<ReferenceTarget*>(made)});
-    map = static_cast<GradientTexmap*>(roots->front());
+    Made m;
+    m.roots.reset(new std::vector<ReferenceTarget*>{static_cast<ReferenceTarget*>(made)});
+    m.map = static_cast<GradientTexmap*>(m.roots->front());
+    return m;
 }
 
-void MapSession::LoadScene(const std::string& path)
+MapSession::Made MapSession::LoadScene(const std::string& path)
 {
     std::vector<ReferenceTarget*> loaded;
     std::string error;
     if (!sim::LoadScene(path, loaded, error))
         throw BadInput(error);
-    roots.reset(new std::vector<ReferenceTarget*>(std::move(loaded)));
-    ReferenceTarget* found = sim::FindFirst(*roots, TEXMAP_CLASS_ID, SOMBRIL_CLASS_ID);
+    Made m;
+    m.roots.reset(new std::vector<ReferenceTarget*>(std::move(loaded)));
+    ReferenceTarget* found = sim::FindFirst(*m.roots, TEXMAP_CLASS_ID, SOMBRIL_CLASS_ID);
     if (!found)
         throw BadInput(path + ": the scene holds no Sombril map");
-    map = static_cast<GradientTexmap*>(found);
+    m.map = static_cast<GradientTexmap*>(found);
+    return m;
 }
 
-void MapSession::Apply(const MapOptions& o)
+void MapSession::Apply(GradientTexmap* map, const MapOptions& o)
 {
     // After each change the map's dependents learn of it and its viewport
     // texture goes, as after the Setup page's and the editor's edits; there

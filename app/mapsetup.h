@@ -38,6 +38,10 @@ public:
     MapSession& operator=(const MapSession&) = delete;
 
     GradientTexmap* Map() const { return map; }
+    // Another map made as the first was (by the class descriptor, or from
+    // the scene read again) with the same options applied. It lives as
+    // long as the session; WriteScene writes the first map alone.
+    GradientTexmap* AnotherMap();
     sim::PluginLibrary& Library() const { return *library; }
     TimeValue Time() const { return time; }
 
@@ -63,15 +67,27 @@ private:
         void operator()(Object* o) const;
     };
 
-    void Create(const std::string& pluginPath);
-    void LoadScene(const std::string& path);
-    void Apply(const MapOptions& options);
+    using Roots = std::unique_ptr<std::vector<ReferenceTarget*>, RootsDeleter>;
+    // A map with the objects that hold it: the map itself, or a scene's
+    // roots of which one is the map or references it.
+    struct Made {
+        Roots roots;
+        GradientTexmap* map = nullptr;
+    };
 
+    Made Make();
+    Made Create();
+    Made LoadScene(const std::string& path);
+    static void Apply(GradientTexmap* map, const MapOptions& options);
+
+    MapOptions options;
+    std::string pluginPath;
     // Declared in the order they are made; they go in reverse, the library
     // last, once every object it made is gone.
     std::unique_ptr<sim::PluginLibrary> library;
     std::unique_ptr<Object, ObjectDeleter> shaded;
-    std::unique_ptr<std::vector<ReferenceTarget*>, RootsDeleter> roots;
+    Roots roots;
+    std::vector<Roots> more; // the other maps' roots
     GradientTexmap* map = nullptr; // one of the roots or referenced by one
     TimeValue time = 0;
 };

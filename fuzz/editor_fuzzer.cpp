@@ -17,9 +17,6 @@
 //   count and keys by the file's; a saved file holds the table's words.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -43,24 +40,10 @@ namespace {
 namespace probe = sombril::win32probe;
 namespace script = sombril::win32script;
 
-// A folder of this process for the gradient files the dialogs answer,
-// removed at exit (each input removes its files).
-struct TempFolder {
-    TempFolder()
-    {
-        char name[] = "/tmp/sombril-fuzz-editor-XXXXXX";
-        const char* made = mkdtemp(name);
-        FUZZ_CHECK(made != nullptr);
-        path = made;
-    }
-    ~TempFolder() { rmdir(path.c_str()); }
-    std::string path;
-};
-
+// The gradient files the dialogs answer lie here.
 const std::string& Folder()
 {
-    static const TempFolder folder;
-    return folder.path;
+    return fuzz::ScratchFolder("editor");
 }
 
 std::vector<uint8_t> ReadAll(const std::string& path)

@@ -9,8 +9,21 @@
 //   shortened, so even an endless line makes a short message);
 // - reading the same text again, into the events of the first reading, gives
 //   the same answer, the same events and the same message.
-// Only the reader and its number conversions are linked: it is a pure
-// function of the text.
+// An accepted script of up to MOST_PLAYED events is then played as
+// `sombril editor` plays it (app/pages.h: page and close open and close
+// further maps' pages), on maps made by the library's descriptor, with
+// every file answer led to one file of a scratch folder (a script may name
+// any path) and message boxes acknowledged; the play ends at the first
+// event the tool refuses. After every event, on every page:
+// - the map lives and holds 2-499 keys, each at a position of 0-301 with
+//   channels of 0-255 (every table starts as the default one, and only
+//   files saved from such tables are loaded), the selection and the menu
+//   key name a slot, and the lookups' index matches the keys;
+// - an open page's material editor, its queue pumped, shows in its sample
+//   slot what a render of its map shows now: every change reached the
+//   material editor of the page it was made on (an undo excepted, which
+//   the host's material editor follows by itself);
+// - no pen, brush, device context or menu is left.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,18 +33,18 @@
 #include <string>
 #include <vector>
 
+#include "app/errors.h"
 #include "app/events.h"
 #include "app/numbers.h"
+#include "app/pages.h"
+#include "fuzz/fuzz_support.h"
+#include "sim/host.h"
+#include "sim/win32/probe.h"
+#include "sim/win32/script.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, const char* file, int line)
-{
-    std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, what);
-    std::abort();
-}
-
-#define CHECK(cond) ((cond) ? static_cast<void>(0) : Fail(#cond, __FILE__, __LINE__))
+#define CHECK(cond) FUZZ_CHECK(cond)
 
 using sombril::Event;
 using sombril::EventKind;
@@ -145,7 +158,111 @@ void CheckError(const std::string& error, int lines)
     CHECK(error.size() - (i + 2) <= MOST_PROBLEM);
 }
 
+// Playing: each page opened paints, renders its sample and re-renders it
+// after each event, so the scripts played are kept short.
+const size_t MOST_PLAYED = 64;
+
+namespace probe = sombril::win32probe;
+namespace script = sombril::win32script;
+
+// The one file that every file answer names; each input removes it.
+const std::string& GradientFile()
+{
+    static const std::string file = fuzz::ScratchFolder("events") + "/g.TG";
+    return file;
+}
+
+void IgnoreMessageBox(const script::MessageBoxShown&) {}
+
+bool SameSample(const std::vector<AColor>& a, const std::vector<AColor>& b)
+{
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(AColor)) == 0);
+}
+
+void CheckPage(const sombril::Pages::Page& page)
+{
+    const KeyTable& keys = page.map->keys;
+    CHECK(keys.count >= 2 && keys.count <= GRADIENT_MAX_KEYS);
+    for (int32_t k = 1; k <= keys.count; ++k) {
+        const GradientKey& key = keys.slots[k];
+        CHECK(key.pos >= 0 && key.pos <= 301);
+        CHECK(key.r >= 0 && key.r <= 255 && key.g >= 0 && key.g <= 255 && key.b >= 0 &&
+              key.b <= 255);
+    }
+    CHECK(keys.selected >= 0 && keys.selected <= GRADIENT_MAX_KEYS);
+    CHECK(keys.menuKey >= 0 && keys.menuKey <= GRADIENT_MAX_KEYS);
+    CHECK(keys.IndexCurrent());
+    if (!page.editor)
+        return;
+    page.editor->Pump();
+    const std::vector<AColor> shown = page.editor->Sample();
+    page.editor->RenderSample();
+    CHECK(SameSample(shown, page.editor->Sample()));
+}
+
+void Play(const std::vector<Event>& events)
+{
+    sim::ResetHostState();
+    script::Reset();
+    std::remove(GradientFile().c_str());
+    script::ReadMessageBoxes(&IgnoreMessageBox);
+    const int gdi = probe::LiveGdiObjects();
+    const int dcs = probe::LiveDeviceContexts();
+    const int menus = probe::LiveMenus();
+
+    std::vector<GradientTexmap*> maps{fuzz::NewMap(false)};
+    {
+        sombril::MenuSaves saves;
+        sombril::Pages pages(
+            maps.front(),
+            [&maps] {
+                maps.push_back(fuzz::NewMap(false));
+                return maps.back();
+            },
+            0, sim::MaterialEditor::DIFFUSE, NAME, saves);
+        for (size_t i = 0; i < events.size() && i < MOST_PLAYED; ++i) {
+            Event e = events[i];
+            if (e.file && !e.fileCancel)
+                e.path = GradientFile();
+            bool refused = false;
+            try {
+                pages.Play(e);
+            } catch (const sombril::ToolError&) {
+                refused = true;
+            }
+            script::Reset();
+            script::ReadMessageBoxes(&IgnoreMessageBox);
+            // An undone step reaches the map through its parameter block;
+            // the host's material editor follows such a change of the map
+            // itself, which the stand-in's does not, so it is done here.
+            if (e.kind == EventKind::UNDO)
+                for (const sombril::Pages::Page* page : pages.Used())
+                    if (page->editor)
+                        page->editor->RenderSample();
+            for (const sombril::Pages::Page* page : pages.Used())
+                CheckPage(*page);
+            CHECK(probe::LiveGdiObjects() == gdi);
+            CHECK(probe::LiveDeviceContexts() == dcs);
+            CHECK(probe::LiveMenus() == menus);
+            if (refused)
+                break;
+        }
+    }
+    for (GradientTexmap* map : maps)
+        map->DeleteThis();
+    script::Reset();
+    std::remove(GradientFile().c_str());
+}
+
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
+{
+    fuzz::OpenPlugin((*argv)[0]);
+    GradientFile();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -178,5 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         CHECK(error2 == error);
     }
+    if (ok)
+        Play(events);
     return 0;
 }

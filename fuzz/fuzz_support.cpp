@@ -1,6 +1,8 @@
 #include "fuzz/fuzz_support.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +46,28 @@ sim::PluginLibrary& Plugin()
 {
     FUZZ_CHECK(theLibrary != nullptr);
     return *theLibrary;
+}
+
+namespace {
+
+struct TempFolder {
+    explicit TempFolder(const char* target)
+    {
+        std::string name = std::string("/tmp/sombril-fuzz-") + target + "-XXXXXX";
+        const char* made = mkdtemp(&name[0]);
+        FUZZ_CHECK(made != nullptr);
+        path = made;
+    }
+    ~TempFolder() { rmdir(path.c_str()); }
+    std::string path;
+};
+
+} // namespace
+
+const std::string& ScratchFolder(const char* target)
+{
+    static const TempFolder folder(target);
+    return folder.path;
 }
 
 GradientTexmap* NewMap(bool loading)

@@ -3,6 +3,7 @@
 // opened once as the host opens it, and maps made by its class descriptor.
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "gradient/keytable.h"
 #include "host/references.h"
@@ -22,6 +23,11 @@ namespace fuzz {
 // loader's message when it cannot. Call from LLVMFuzzerInitialize.
 void OpenPlugin(const char* argv0);
 sim::PluginLibrary& Plugin();
+
+// A folder of this process for the files that its inputs name, made on the
+// first call (under /tmp, named after `target`) and removed at exit; each
+// input removes the files it made, so that the folder is empty by then.
+const std::string& ScratchFolder(const char* target);
 
 // A new map from the library's descriptor, as the host makes one for a scene
 // being opened (loading) or for the user; deleted through DeleteThis.

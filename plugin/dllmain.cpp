@@ -10,7 +10,10 @@ int32_t controlsInitialised = 0;
 extern "C" {
 
 // Windows calls this on every process and thread attach and detach; the
-// controls are initialised on the first call only.
+// controls are initialised on the first call only. On Windows it is the
+// library's entry routine (reached from the runtime's start-up code) and is
+// not exported: the .def lists the five entry points alone. The native
+// stand-in's loader looks it up by name, so there it is visible.
 PLUGIN_EXPORT BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD /*fdwReason*/, LPVOID /*lpvReserved*/)
 {
     hInstance = hinstDLL;

@@ -20,11 +20,6 @@ declare -A allowed=(
   [formats]="formats gradient host"
 )
 
-# Includes that another change removes; each is taken as allowed until then.
-pending=(
-  "sim/windows/modal.cpp:ui/modal.h"
-)
-
 bad=0
 for folder in host gradient texmap ui plugin res sim formats; do
   while IFS=: read -r file line text; do
@@ -33,7 +28,6 @@ for folder in host gradient texmap ui plugin res sim formats; do
     [[ $target == */* ]] || continue
     top=${target%%/*}
     [[ " ${allowed[$folder]} " == *" $top "* ]] && continue
-    [[ " ${pending[*]} " == *" $file:$target "* ]] && continue
     echo "$file:$line: $folder/ may not include $target" >&2
     bad=1
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$folder" || true)

@@ -434,6 +434,20 @@ TEST(AppEditor, WrongScriptsFailNamingTheLine)
         {"intensity nan\n", "<stdin>:1: intensity: 'nan' is not a finite number"},
         {"spin cancel\n", "<stdin>:1: spin needs at least one value"},
         {"undo now\n", "<stdin>:1: unexpected 'now' after undo"},
+        {"page\n", "<stdin>:1: page needs a page number"},
+        {"page 0\n", "<stdin>:1: page: '0' is not a page number (1-8)"},
+        {"close 9\n", "<stdin>:1: close: '9' is not a page number (1-8)"},
+        {"page two\n", "<stdin>:1: page: 'two' is not a page number (1-8)"},
+        {"page 2 3\n", "<stdin>:1: unexpected '3' after page"},
+        {"rclick 95 40 choose 40005 colours 0xFF cancel 0x1\n",
+         "<stdin>:1: unexpected '0x1' after rclick X Y"},
+        // Pages that cannot be used.
+        {"close 2\n", "<stdin>:1: page 2 is not open"},
+        {"page 2\nclose 2\nclose 2\n", "<stdin>:3: page 2 is closed"},
+        {"page 2\nclose 2\npage 2\n", "<stdin>:3: page 2 is closed"},
+        {"page 2\nclose 2\npaint\n", "<stdin>:3: page 2 is closed"},
+        {"close 1\ndown 150 40\n", "<stdin>:2: page 1 is closed"},
+        {"page 2\nclose 2\n", "--snapshot: page 2 is closed"},
         // Asked but not answered.
         {"down 1 40\nrclick 150 10\n",
          "<stdin>:2: a popup menu (\"Load Gradient\", \"Save Gradient\", separator, \"Reset\") "

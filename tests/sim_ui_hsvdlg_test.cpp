@@ -97,6 +97,37 @@ TEST_F(HsvDlgTest, AnswersAreUsedInOrderAndAnEmptyOneChangesNothing)
     EXPECT_EQ(sim::hsvscript::Calls().back().title, "Second");
 }
 
+// A cancel after the changes: the callback heard each change, and the word
+// holds the starting colour again; nothing tells the callback of that.
+TEST_F(HsvDlgTest, ACancelAfterTheChangesPutsTheStartingColourBack)
+{
+    sim::hsvscript::Queue({0x0000FF80, 0x00112233}, true);
+    RecordingCallback cb;
+    DWORD colour = 0x00D200B4;
+    EXPECT_EQ(HSVDlg_Do(OWNER, &colour, nullptr, &cb, "Choose Key Color"), 0);
+    const std::vector<std::string> expected = {
+        "down", "changed 0x0000FF80 0", "up 1", "down", "changed 0x00112233 0", "up 1",
+        "destroyed 0,0",
+    };
+    EXPECT_EQ(cb.heard, expected);
+    EXPECT_EQ(colour, 0x00D200B4u);
+    ASSERT_EQ(sim::hsvscript::Calls().size(), 1u);
+    const sim::hsvscript::Call& call = sim::hsvscript::Calls()[0];
+    EXPECT_TRUE(call.answered);
+    EXPECT_TRUE(call.cancelled);
+    EXPECT_EQ(call.words, (std::vector<DWORD>{0x0000FF80, 0x00112233}));
+    EXPECT_EQ(call.result, 0x00D200B4u);
+    EXPECT_TRUE(script::Failures().empty());
+
+    // Cancelled at once: nothing heard but the close.
+    sim::hsvscript::Queue({}, true);
+    RecordingCallback at;
+    EXPECT_EQ(HSVDlg_Do(OWNER, &colour, nullptr, &at, "Choose Key Color"), 0);
+    EXPECT_EQ(at.heard, std::vector<std::string>{"destroyed 0,0"});
+    EXPECT_EQ(colour, 0x00D200B4u);
+    EXPECT_TRUE(sim::hsvscript::Calls()[1].cancelled);
+}
+
 // A showing with no answer queued, or with an answer meant for another kind
 // of call next, is an error that changes nothing; the answer stays for the
 // call it was meant for.

@@ -1,7 +1,7 @@
 // The editor's right button: the gradient menu over the strip, the key menu
 // over a marker (its texts and grey states), every menu destroyed after its
 // showing; the key commands (copy, paste, delete, reset) and live key colours
-// through the host's colour dialog; the modal-call table.
+// through the host's colour dialog.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +11,6 @@
 #include "res/resource.h"
 #include "sim/ui/hsvdlg.h"
 #include "texmap/wiremap.h"
-#include "ui/modal.h"
 #include "ui_fixture.h"
 
 namespace ui_test {
@@ -234,44 +233,6 @@ TEST_F(EditorMenuTest, AColourDialogClosedAtOnceStillRepaintsAndTells)
     EXPECT_EQ(Table().selected, 3);
     EXPECT_TRUE(WholeEditorInvalid());
     EXPECT_EQ(Notified(), 1);
-}
-
-// The plug-in's modal calls answered by the test itself instead of the
-// stand-in's script.
-struct OwnAnswer {
-    static int calls;
-    static HWND owner;
-    static UINT flags;
-    static int items;
-    static BOOL WINAPI Track(HMENU menu, UINT f, int, int, int, HWND o, const RECT*)
-    {
-        ++calls;
-        owner = o;
-        flags = f;
-        items = GetMenuItemCount(menu);
-        return TRUE;
-    }
-};
-int OwnAnswer::calls = 0;
-HWND OwnAnswer::owner = nullptr;
-UINT OwnAnswer::flags = 0;
-int OwnAnswer::items = 0;
-
-TEST_F(EditorMenuTest, ATestCanAnswerTheModalCallsThroughTheLibrarysTable)
-{
-    ModalCalls* table =
-        reinterpret_cast<ModalCalls*>(GetProcAddress(sombril_test::Library()->Instance(), "theModalCalls"));
-    ASSERT_NE(table, nullptr);
-    const ModalCalls saved = *table;
-    table->trackPopupMenu = &OwnAnswer::Track;
-    SendMessageA(Editor(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(150, 12));
-    *table = saved;
-
-    EXPECT_EQ(OwnAnswer::calls, 1);
-    EXPECT_EQ(OwnAnswer::owner, Editor());
-    EXPECT_EQ(OwnAnswer::flags, static_cast<UINT>(TPM_RIGHTBUTTON));
-    EXPECT_EQ(OwnAnswer::items, 4);
-    EXPECT_TRUE(script::Menus().empty());
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -155,6 +157,57 @@ TEST(Win32MessageBox, AnswersWithAButtonOfTheBoxAndRecordsIt)
     EXPECT_EQ(script::MessageBoxes()[1].caption, "Error");
     ASSERT_EQ(script::Failures().size(), 1u);
     EXPECT_NE(script::Failures()[0].find("button 6"), std::string::npos);
+    DestroyWindow(owner);
+    script::Reset();
+}
+
+// What a reader of the boxes is given and the button that closes each box:
+// its default one, as Enter presses it.
+std::vector<script::MessageBoxShown> theBoxesRead;
+void ReadBox(const script::MessageBoxShown& shown)
+{
+    theBoxesRead.push_back(shown);
+}
+
+TEST(Win32MessageBox, AReaderClosesEachBoxWithItsDefaultButtonAndLeavesTheQueue)
+{
+    const struct {
+        UINT type;
+        int result;
+        const char* why;
+    } cases[] = {
+        {MB_OK | MB_ICONEXCLAMATION, IDOK, "the one button"},
+        {MB_OKCANCEL, IDOK, "no MB_DEFBUTTONn: the first"},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL, "MB_DEFBUTTON2: the second"},
+        {MB_YESNOCANCEL | 0x200, IDCANCEL, "MB_DEFBUTTON3: the third"},
+        {MB_YESNO | 0x200, IDYES, "MB_DEFBUTTON3 on two buttons: the first"},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY, "the second of three"},
+        {MB_RETRYCANCEL, IDRETRY, "the first of two"},
+        {0x7, 0, "no such box type: no button"},
+    };
+    script::Reset();
+    HWND owner = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
+    theBoxesRead.clear();
+    script::ReadMessageBoxes(&ReadBox);
+    // Meant for a later call: the boxes do not take it.
+    script::Give(script::Answer::Button(IDNO));
+    for (const auto& c : cases)
+        EXPECT_EQ(MessageBoxA(owner, c.why, "Reader", c.type), c.result) << c.why;
+    ASSERT_EQ(theBoxesRead.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(theBoxesRead[i].text, cases[i].why);
+        EXPECT_EQ(theBoxesRead[i].type, cases[i].type) << cases[i].why;
+        EXPECT_EQ(theBoxesRead[i].result, cases[i].result) << cases[i].why;
+    }
+    EXPECT_EQ(script::MessageBoxes().size(), std::size(cases));
+    EXPECT_EQ(script::Unused(), 1u);
+    EXPECT_EQ(script::Failures(), std::vector<std::string>{});
+
+    // Given back to the script, the next box takes the answer left for it.
+    script::ReadMessageBoxes(nullptr);
+    EXPECT_EQ(MessageBoxA(owner, "back", nullptr, MB_YESNO), IDNO);
+    EXPECT_EQ(theBoxesRead.size(), std::size(cases));
+    EXPECT_EQ(script::Unused(), 0u);
     DestroyWindow(owner);
     script::Reset();
 }

@@ -9,7 +9,6 @@
 #include "texmap/wiremap.h"
 #include "ui/editor.h"
 #include "ui/gradientdlg.h"
-#include "ui/modal.h"
 
 namespace {
 
@@ -24,8 +23,8 @@ HMENU LoadPopupMenu(int id)
 // the menu. The chosen command reaches the editor as WM_COMMAND.
 void TrackAndDestroy(HWND hwnd, HMENU menu, POINT screen)
 {
-    theModalCalls.trackPopupMenu(GetSubMenu(menu, 0), TPM_RIGHTBUTTON, screen.x - 2,
-                                 screen.y - 2, 0, hwnd, nullptr);
+    TrackPopupMenu(GetSubMenu(menu, 0), TPM_RIGHTBUTTON, screen.x - 2, screen.y - 2, 0, hwnd,
+                   nullptr);
     DestroyMenu(menu);
 }
 

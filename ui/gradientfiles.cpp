@@ -9,7 +9,6 @@
 #include "texmap/wiremap.h"
 #include "ui/editor.h"
 #include "ui/gradientdlg.h"
-#include "ui/modal.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ bool Chosen(BOOL ok, const char* file)
 
 void Tell(HWND hwnd, const char* message, const char* caption)
 {
-    theModalCalls.messageBox(hwnd, message, caption, MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxA(hwnd, message, caption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -57,7 +56,7 @@ void LoadGradientFile(HWND hwnd, const GradientDlg& page)
     char file[FILE_NAME_SIZE];
     OPENFILENAMEA ofn;
     SetUpDialog(ofn, hwnd, file, "Load Gradient File..", OFN_FILEMUSTEXIST);
-    if (!Chosen(theModalCalls.getOpenFileName(&ofn), file))
+    if (!Chosen(GetOpenFileNameA(&ofn), file))
         return;
 
     // A file the reader refuses leaves the table as it was.
@@ -75,7 +74,7 @@ void SaveGradientFile(HWND hwnd, GradientTexmap* map)
     char file[FILE_NAME_SIZE];
     OPENFILENAMEA ofn;
     SetUpDialog(ofn, hwnd, file, "Save Gradient File..", 0);
-    if (!Chosen(theModalCalls.getSaveFileName(&ofn), file))
+    if (!Chosen(GetSaveFileNameA(&ofn), file))
         return;
 
     // A failed save leaves any file already there as it was.

@@ -18,7 +18,7 @@ Script& State()
 
 // The next answer of the host's modal queue, when it is one for this
 // dialog; otherwise the failure, naming what was shown, is recorded.
-bool TakeAnswer(const std::string& shown, std::vector<DWORD>& words)
+bool TakeAnswer(const std::string& shown, std::vector<DWORD>& words, bool& cancelled)
 {
     namespace script = sombril::win32script;
     std::size_t failures = script::Failures().size();
@@ -29,6 +29,7 @@ bool TakeAnswer(const std::string& shown, std::vector<DWORD>& words)
         return false;
     }
     words = a->colours;
+    cancelled = a->dismiss;
     return true;
 }
 
@@ -42,8 +43,9 @@ int HSVDlg_Do(HWND owner, DWORD* colour, IPoint2* position, HSVCallback* callbac
               const char* title)
 {
     sim::hsvscript::Call call{owner, colour ? *colour : 0u, position, title ? title : "",
-                              false, {}, 0u};
-    call.answered = TakeAnswer("colour dialog \"" + call.title + "\"", call.words);
+                              false, {}, false, 0u};
+    call.answered =
+        TakeAnswer("colour dialog \"" + call.title + "\"", call.words, call.cancelled);
     if (call.answered) {
         for (DWORD word : call.words) {
             if (callback) {
@@ -52,14 +54,16 @@ int HSVDlg_Do(HWND owner, DWORD* colour, IPoint2* position, HSVCallback* callbac
                 callback->ButtonUp(TRUE);
             }
         }
-        if (colour && !call.words.empty())
+        if (colour && call.cancelled)
+            *colour = call.start;
+        else if (colour && !call.words.empty())
             *colour = call.words.back();
         if (callback)
             callback->BeingDestroyed(position ? *position : IPoint2(0, 0));
     }
     call.result = colour ? *colour : 0u;
     State().calls.push_back(call);
-    return call.answered ? 1 : 0;
+    return call.answered && !call.cancelled ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- script
@@ -67,9 +71,9 @@ int HSVDlg_Do(HWND owner, DWORD* colour, IPoint2* position, HSVCallback* callbac
 namespace sim {
 namespace hsvscript {
 
-void Queue(const std::vector<DWORD>& words)
+void Queue(const std::vector<DWORD>& words, bool cancel)
 {
-    sombril::win32script::Give(sombril::win32script::Answer::ColourChanges(words));
+    sombril::win32script::Give(sombril::win32script::Answer::ColourChanges(words, cancel));
 }
 
 const std::vector<Call>& Calls() { return State().calls; }

@@ -10,12 +10,16 @@
 // and when the person closes it, BeingDestroyed(position) (the position the
 // caller gave, or 0,0). The last word is what the dialog leaves in *colour;
 // an empty answer closes the dialog at once and leaves *colour as it was.
+// A cancelled answer plays its words the same way, then puts the starting
+// colour back in *colour, without a further ColorChanged (as the host's
+// dialog does: the callback heard only the person's changes), and
+// HSVDlg_Do returns 0 instead of 1.
 //
 // Answers come from the host's one queue of modal answers, the script of
 // sim/win32/script.h, shared with popup menus, file dialogs and message
 // boxes and taken in order, so a colour answer must come where the colour
 // dialog opens (Queue gives one, as win32script::Give(Answer::ColourChanges(
-// words)) does).
+// words, cancel)) does).
 //
 // Every showing is recorded with its owner, starting colour, position
 // pointer and title. A showing that finds no colour answer next is recorded
@@ -38,11 +42,12 @@ struct Call {
     std::string title;      // empty for a null title
     bool answered;
     std::vector<DWORD> words; // the changes played (empty when unanswered)
+    bool cancelled;           // the person cancelled after the changes
     DWORD result;           // *colour when HSVDlg_Do returned
 };
 
 // Queues the answer to a showing of the dialog.
-HOSTAPI void Queue(const std::vector<DWORD>& words);
+HOSTAPI void Queue(const std::vector<DWORD>& words, bool cancel = false);
 
 // Every showing since the last Clear, oldest first.
 HOSTAPI const std::vector<Call>& Calls();

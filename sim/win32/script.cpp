@@ -21,6 +21,7 @@ struct Script {
     std::vector<MenuShown> menus;
     std::vector<FileDialogShown> fileDialogs;
     std::vector<MessageBoxShown> messageBoxes;
+    void (*messageBoxReader)(const MessageBoxShown&) = nullptr;
 };
 
 Script& TheScript()
@@ -80,24 +81,36 @@ std::string Describe(const MenuShown& shown)
     return s + ")";
 }
 
-bool HasButton(UINT type, int button)
+// The box's buttons, left to right.
+std::vector<int> Buttons(UINT type)
 {
     switch (type & MB_TYPEMASK) {
     case MB_OK:
-        return button == IDOK;
+        return {IDOK};
     case MB_OKCANCEL:
-        return button == IDOK || button == IDCANCEL;
+        return {IDOK, IDCANCEL};
     case MB_ABORTRETRYIGNORE:
-        return button == IDABORT || button == IDRETRY || button == IDIGNORE;
+        return {IDABORT, IDRETRY, IDIGNORE};
     case MB_YESNOCANCEL:
-        return button == IDYES || button == IDNO || button == IDCANCEL;
+        return {IDYES, IDNO, IDCANCEL};
     case MB_YESNO:
-        return button == IDYES || button == IDNO;
+        return {IDYES, IDNO};
     case MB_RETRYCANCEL:
-        return button == IDRETRY || button == IDCANCEL;
+        return {IDRETRY, IDCANCEL};
     default:
-        return false;
+        return {};
     }
+}
+
+// The button MB_DEFBUTTONn (bits 8-11, n - 1) names; the first when the
+// box has fewer buttons, as Windows does.
+int DefaultButton(UINT type)
+{
+    const std::vector<int> buttons = Buttons(type);
+    if (buttons.empty())
+        return 0;
+    const std::size_t n = (type >> 8) & 0xF;
+    return n < buttons.size() ? buttons[n] : buttons[0];
 }
 
 } // namespace
@@ -157,11 +170,12 @@ Answer Answer::Button(int id)
     return a;
 }
 
-Answer Answer::ColourChanges(std::vector<DWORD> words)
+Answer Answer::ColourChanges(std::vector<DWORD> words, bool cancel)
 {
     Answer a;
     a.kind = Kind::Colours;
     a.colours = std::move(words);
+    a.dismiss = cancel;
     return a;
 }
 
@@ -338,16 +352,27 @@ int AnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     shown.text = text ? text : "";
     shown.caption = caption ? caption : "Error";
     shown.type = type;
+    if (auto reader = TheScript().messageBoxReader) {
+        shown.result = DefaultButton(type);
+        Record(shown);
+        reader(shown);
+        return shown.result;
+    }
     const std::string what = "a message box \"" + shown.caption + "\" saying \"" + shown.text + "\"";
     if (auto answer = Ask(Kind::MessageBox, what)) {
-        if (HasButton(type, answer->button))
+        const std::vector<int> buttons = Buttons(type);
+        if (std::find(buttons.begin(), buttons.end(), answer->button) != buttons.end())
             shown.result = answer->button;
         else
             Fail("button " + std::to_string(answer->button) + " is not on " + what);
     }
     Record(shown);
     return shown.result;
-    return shown.result;
+}
+
+void ReadMessageBoxes(void (*reader)(const MessageBoxShown& shown))
+{
+    TheScript().messageBoxReader = reader;
 }
 
 void Reset()

@@ -34,7 +34,7 @@ HOSTAPI const char* KindName(Kind kind);
 
 struct HOSTAPI Answer {
     Kind kind = Kind::Menu;
-    bool dismiss = false;       // Menu: no command chosen; File: cancelled
+    bool dismiss = false;       // Menu: no command chosen; File, Colours: cancelled
     UINT command = 0;           // Menu
     std::string path;           // File: the name as typed
     int button = 0;             // MessageBox: IDOK, IDCANCEL, ...
@@ -45,7 +45,8 @@ struct HOSTAPI Answer {
     static Answer FileName(std::string path);
     static Answer Cancel();
     static Answer Button(int id);
-    static Answer ColourChanges(std::vector<DWORD> words);
+    // `cancel`: the person cancels the dialog after the changes.
+    static Answer ColourChanges(std::vector<DWORD> words, bool cancel = false);
 };
 
 HOSTAPI void Give(const Answer& answer);
@@ -138,10 +139,18 @@ HOSTAPI FileDialogEnd AnswerFileDialog(LPOPENFILENAMEA ofn, bool save, const cha
 
 // The part of MessageBoxA that both builds share, for an owner the caller
 // has already checked: records the box and answers the scripted button,
-// which must be one of the box's buttons; 0 when there is none.
+// which must be one of the box's buttons; 0 when there is none. While a
+// reader is set (ReadMessageBoxes), the box takes no answer from the queue.
 HOSTAPI int AnswerMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
-// Forgets every answer, record and failure.
+// While `reader` is set, each message box is closed with its default
+// button, as a person who reads it and presses Enter closes it, and is
+// given to `reader` as recorded (with that result); the script's answers
+// are left for the other calls. Null gives the boxes back to the script.
+// The tool, whose scripts cannot know when a box comes, reads them so.
+HOSTAPI void ReadMessageBoxes(void (*reader)(const MessageBoxShown& shown));
+
+// Forgets every answer, record and failure, and the message box reader.
 HOSTAPI void Reset();
 
 } // namespace sombril::win32script

@@ -1,14 +1,16 @@
-// The scripted answers of the windows build: popup menus, file dialogs and
-// message boxes of a library, reached through its table of modal calls. They
-// record and answer through the same code as the native stand-in's own calls
-// (sim/win32/script.cpp), on the real menus and windows.
+// The scripted answers of the windows build: a library's popup menus, file
+// dialogs and message boxes, reached by rewriting its import entries for
+// those Win32 calls. They record and answer through the same code as the
+// native stand-in's own calls (sim/win32/script.cpp), on the real menus and
+// windows.
 
 #include "sim/windows/windows_host.h"
 
+#include <iterator>
 #include <string>
 
 #include "sim/win32/script.h"
-#include "ui/modal.h"
+#include "sim/windows/imports.h"
 
 namespace sim::windows {
 
@@ -104,17 +106,18 @@ int WINAPI ScriptedMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type
     return script::AnswerMessageBox(owner, text, caption, type);
 }
 
+const Redirect SCRIPTED[] = {
+    {"user32.dll", "TrackPopupMenu", Any(&ScriptedTrackPopupMenu)},
+    {"comdlg32.dll", "GetOpenFileNameA", Any(&ScriptedGetOpenFileName)},
+    {"comdlg32.dll", "GetSaveFileNameA", Any(&ScriptedGetSaveFileName)},
+    {"user32.dll", "MessageBoxA", Any(&ScriptedMessageBox)},
+};
+
 } // namespace
 
 void AnswerModalCalls(HMODULE library)
 {
-    ModalCalls* calls = reinterpret_cast<ModalCalls*>(GetProcAddress(library, "theModalCalls"));
-    if (!calls)
-        return;
-    calls->trackPopupMenu = &ScriptedTrackPopupMenu;
-    calls->getOpenFileName = &ScriptedGetOpenFileName;
-    calls->getSaveFileName = &ScriptedGetSaveFileName;
-    calls->messageBox = &ScriptedMessageBox;
+    RedirectImports(library, SCRIPTED, std::size(SCRIPTED));
 }
 
 } // namespace sim::windows

@@ -5,11 +5,12 @@
 
 #include "sim/windows/windows_host.h"
 
-#include <map>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "sim/win32/probe.h"
+#include "sim/windows/imports.h"
 
 namespace sim::windows {
 
@@ -232,18 +233,7 @@ BOOL WINAPI CountedInitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
 
 #undef REAL
 
-struct Wrapper {
-    const char* dll;
-    const char* name;
-    void (*wrapper)();
-};
-
-template <typename F> void (*Any(F f))()
-{
-    return reinterpret_cast<void (*)()>(f);
-}
-
-const Wrapper WRAPPERS[] = {
+const Redirect WRAPPERS[] = {
     {"gdi32.dll", "CreatePen", Any(&CountedCreatePen)},
     {"gdi32.dll", "CreatePenIndirect", Any(&CountedCreatePenIndirect)},
     {"gdi32.dll", "ExtCreatePen", Any(&CountedExtCreatePen)},
@@ -269,42 +259,6 @@ const Wrapper WRAPPERS[] = {
     {"comctl32.dll", "InitCommonControls", Any(&CountedInitCommonControls)},
     {"comctl32.dll", "InitCommonControlsEx", Any(&CountedInitCommonControlsEx)},
 };
-
-// Rewrites each entry of the module's import address table that holds one
-// of the wrapped functions so that it leads to the wrapper. An entry holds
-// the address the loader resolved, which is what GetProcAddress answers.
-void RouteImports(HMODULE module)
-{
-    const BYTE* base = reinterpret_cast<const BYTE*>(module);
-    const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const IMAGE_NT_HEADERS* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (dir.VirtualAddress == 0)
-        return;
-    std::map<ULONG_PTR, void (*)()> wrapperOf;
-    for (const Wrapper& w : WRAPPERS) {
-        HMODULE dll = GetModuleHandleA(w.dll);
-        if (!dll)
-            continue;
-        if (FARPROC real = GetProcAddress(dll, w.name))
-            wrapperOf[reinterpret_cast<ULONG_PTR>(real)] = w.wrapper;
-    }
-    const IMAGE_IMPORT_DESCRIPTOR* d =
-        reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
-    for (; d->Name != 0; ++d) {
-        IMAGE_THUNK_DATA* thunk = reinterpret_cast<IMAGE_THUNK_DATA*>(const_cast<BYTE*>(base) + d->FirstThunk);
-        for (; thunk->u1.Function != 0; ++thunk) {
-            auto it = wrapperOf.find(static_cast<ULONG_PTR>(thunk->u1.Function));
-            if (it == wrapperOf.end())
-                continue;
-            DWORD old;
-            if (!VirtualProtect(&thunk->u1.Function, sizeof thunk->u1.Function, PAGE_READWRITE, &old))
-                continue;
-            thunk->u1.Function = reinterpret_cast<ULONG_PTR>(it->second);
-            VirtualProtect(&thunk->u1.Function, sizeof thunk->u1.Function, old, &old);
-        }
-    }
-}
 
 HMODULE HostModule()
 {
@@ -369,7 +323,7 @@ LRESULT CALLBACK NoteErase(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 void Watch(HMODULE library)
 {
     if (library)
-        RouteImports(library);
+        RedirectImports(library, WRAPPERS, std::size(WRAPPERS));
 }
 
 namespace {

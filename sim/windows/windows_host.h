@@ -4,13 +4,14 @@
 // modal answers (sim/win32/script.h) and the same inspection calls
 // (sim/win32/probe.h) are offered there, built on real Win32:
 //
-// - Modal calls: a library's popup menus, file dialogs and message boxes go
-//   through its table `theModalCalls` (ui/modal.h); the host points that
-//   table at the answerers here, which look at the real menu (its items,
-//   texts and states through the menu calls) and the dialog's settings,
-//   record what a person would have seen, take the script's answer and
-//   return as the real call would have (a chosen command is posted to the
-//   owner as WM_COMMAND).
+// - Modal calls: the host rewrites each opened library's import entries for
+//   TrackPopupMenu, GetOpenFileNameA, GetSaveFileNameA and MessageBoxA
+//   (sim/windows/imports.h) to lead to the answerers here, which look at
+//   the real menu (its items, texts and states through the menu calls) and
+//   the dialog's settings, record what a person would have seen, take the
+//   script's answer and return as the real call would have (a chosen
+//   command is posted to the owner as WM_COMMAND). The library itself
+//   carries no hook for this.
 // - Inspection: pixels are read from the window through its device context
 //   (the window must be shown and not covered), update regions through the
 //   update calls; the counts of live pens and brushes, device contexts and
@@ -23,8 +24,8 @@
 
 namespace sim::windows {
 
-// Points the library's modal-call table, when it exports one, at the
-// scripted answerers.
+// Leads the library's imports of the modal calls to the scripted
+// answerers.
 void AnswerModalCalls(HMODULE library);
 
 // Counts the library's calls from now on (see above). The host's own module

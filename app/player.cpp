@@ -1,0 +1,195 @@
+#include "app/player.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "app/errors.h"
+#include "app/numbers.h"
+#include "res/resource.h"
+#include "sim/graph/undo.h"
+#include "sim/ui/controls.h"
+#include "sim/ui/hsvdlg.h"
+#include "sim/win32/script.h"
+
+namespace sombril {
+
+std::string theWhere;
+
+namespace {
+
+namespace script = sombril::win32script;
+
+const char* const PAGE_TITLE = "Sombril Setup";
+
+// The gradient editor: the page's child dialog (the page's controls are
+// of other classes).
+HWND FindEditorWindow(HWND page)
+{
+    for (HWND w = GetWindow(page, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char name[16];
+        if (GetClassNameA(w, name, sizeof name) > 0 && std::string(name) == "#32770")
+            return w;
+    }
+    return nullptr;
+}
+
+int RadioButton(const std::string& function)
+{
+    if (function == "horizontal")
+        return IDC_HORIZONTAL;
+    if (function == "vertical")
+        return IDC_VERTICAL;
+    if (function == "encase")
+        return IDC_ENCASE;
+    if (function == "cubic")
+        return IDC_CUBIC;
+    if (function == "radial")
+        return IDC_RADIAL;
+    return IDC_DIAGONAL;
+}
+
+std::string Asker(const std::string& answer)
+{
+    if (answer.compare(0, 6, "choose") == 0)
+        return "popup menu";
+    if (answer.compare(0, 4, "file") == 0)
+        return "file dialog";
+    return "colour dialog";
+}
+
+} // namespace
+
+Player::Player(sim::MaterialEditor& e, const std::string& n, MenuSaves& s)
+    : editor(e), name(n), saves(s)
+{
+    page = editor.FindPage(PAGE_TITLE);
+    if (!page)
+        throw WorkFailed("the map's dialog added no \"" + std::string(PAGE_TITLE) + "\" page");
+    window = FindEditorWindow(page);
+    if (!window)
+        throw WorkFailed("the \"" + std::string(PAGE_TITLE) + "\" page holds no gradient editor");
+}
+
+void Player::Play(const Event& e)
+{
+    theWhere = name + ":" + std::to_string(e.line);
+    const size_t failuresBefore = script::Failures().size();
+    const size_t dialogsBefore = script::FileDialogs().size();
+    saving = false;
+    std::vector<std::string> given; // the answers queued, in the order taken
+    switch (e.kind) {
+    case EventKind::DOWN:
+        Mouse(WM_LBUTTONDOWN, e);
+        break;
+    case EventKind::UP:
+        Mouse(WM_LBUTTONUP, e);
+        break;
+    case EventKind::MOVE:
+        Mouse(WM_MOUSEMOVE, e);
+        break;
+    case EventKind::RCLICK:
+        // The menu opens first, then the dialog of the chosen command.
+        if (e.menu) {
+            script::Give(e.command ? script::Answer::Choose(e.command)
+                                   : script::Answer::NoChoice());
+            given.push_back(MenuAnswerText(e));
+        }
+        if (e.file) {
+            // Save Gradient writes where the tool can take the bytes and
+            // put them in place by its rules.
+            saving = !e.fileCancel && e.menu && e.command == ID_GRADIENT_SAVE;
+            script::Give(e.fileCancel ? script::Answer::Cancel()
+                                      : script::Answer::FileName(saving ? saves.Stand(e.path)
+                                                                        : e.path));
+            given.push_back(FileAnswerText(e));
+        }
+        if (e.colours) {
+            sim::hsvscript::Queue(std::vector<DWORD>(e.words.begin(), e.words.end()),
+                                  e.coloursCancel);
+            given.push_back(ColoursAnswerText(e));
+        }
+        // The button goes down; the popup menu takes its release.
+        SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(e.x, e.y));
+        break;
+    case EventKind::FUNCTION:
+        // As a person's click: the button checks itself, clears the rest
+        // of its group and tells the page.
+        SendMessageA(GetDlgItem(page, RadioButton(e.text)), BM_CLICK, 0, 0);
+        break;
+    case EventKind::INTENSITY:
+        sim::TypeInEdit(GetDlgItem(page, IDC_INTENSITY_EDIT), e.text, true);
+        break;
+    case EventKind::SPIN:
+        sim::SpinnerDrag(GetDlgItem(page, IDC_INTENSITY_SPIN), e.values, e.cancel);
+        break;
+    case EventKind::PAINT:
+        UpdateWindow(page);
+        UpdateWindow(window);
+        break;
+    case EventKind::UNDO:
+        if (!sim::Undo())
+            throw BadInput(theWhere + ": there is nothing to undo");
+        break;
+    case EventKind::PAGE:
+    case EventKind::CLOSE:
+        throw BadInput(theWhere + ": a page cannot play a page or close event");
+    }
+    editor.Pump();
+
+    if (script::Failures().size() > failuresBefore)
+        throw BadInput(theWhere + ": " + script::Failures()[failuresBefore]);
+    const size_t unused = script::Unused();
+    if (unused > 0) {
+        const std::string& first = given[given.size() - unused];
+        throw BadInput(theWhere + ": '" + Shown(first) + "' was given but no " + Asker(first) +
+                       " was shown");
+    }
+    if (script::FileDialogs().size() > dialogsBefore)
+        FileChosen(e, script::FileDialogs().back());
+}
+
+// A name longer than the dialog's buffer makes the map ignore the choice,
+// which a person would see as nothing happening: the script meant something
+// else, so it is an error. A save is put in place now.
+void Player::FileChosen(const Event& e, const script::FileDialogShown& shown)
+{
+    if (shown.cancelled)
+        return;
+    const std::string meant = saving ? saves.Meant(e.path, shown.result) : shown.result;
+    std::error_code ec;
+    const std::string full = std::filesystem::absolute(meant, ec).lexically_normal().string();
+    if (full.size() + 1 > shown.maxFile)
+        throw BadInput(theWhere + ": '" + Shown(FileAnswerText(e)) + "' is " +
+                       std::to_string(full.size()) + " characters as a full path; the " +
+                       "file dialog takes at most " + std::to_string(shown.maxFile - 1));
+    if (!saving)
+        return;
+    try {
+        saves.PutInPlace(shown.result, meant);
+    } catch (const ToolError& failed) {
+        throw ToolError(failed.Code(), theWhere + ": " + failed.what());
+    }
+}
+
+void Player::Paint()
+{
+    UpdateWindow(page);
+    UpdateWindow(window);
+}
+
+void Player::Mouse(UINT message, const Event& e)
+{
+    WPARAM keys = 0;
+    if (e.left)
+        keys |= MK_LBUTTON;
+    if (e.right)
+        keys |= MK_RBUTTON;
+    if (e.shift)
+        keys |= MK_SHIFT;
+    if (e.ctrl)
+        keys |= MK_CONTROL;
+    SendMessageA(window, message, keys, MAKELPARAM(e.x, e.y));
+}
+
+} // namespace sombril

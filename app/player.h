@@ -1,0 +1,57 @@
+#pragma once
+// One Setup page of `sombril editor` played as a person and the host drive
+// it (the event kinds of app/events.h that act on a page): mouse events are
+// sent to the gradient editor window with the key state word they name;
+// rclick queues its answers (menu first, then the file or colour dialog) and
+// sends only the press, since the popup menu takes the release; function is
+// a BM_CLICK on the radio button; intensity and spin go through the
+// stand-in's custom-control drivers; paint is UpdateWindow of the page and
+// the editor; undo is the host's undo. After each event the material editor
+// pumps its queue (which also re-renders a stale sample). Save Gradient
+// writes through `saves` (app/menusave.h).
+#include <string>
+
+#include "app/events.h"
+#include "app/menusave.h"
+#include "host/win32.h"
+#include "sim/ui/mtleditor.h"
+#include "sim/win32/script.h"
+
+namespace sombril {
+
+// "events.txt:3" while an event plays, for what the message boxes say;
+// empty between events.
+extern std::string theWhere;
+
+class Player {
+public:
+    // The "Sombril Setup" page that the map's dialog added to `editor`;
+    // throws WorkFailed when there is none or it holds no gradient editor.
+    Player(sim::MaterialEditor& editor, const std::string& scriptName, MenuSaves& saves);
+
+    HWND Editor() const { return window; }
+
+    // One event, then the messages it queued, as the host pumps them when
+    // it is idle. A modal call left unanswered, an answer no call took, a
+    // file name the dialog cannot hold, or an undo with nothing to undo, is
+    // an error of the script (BadInput); a save that cannot be put in place
+    // fails the work.
+    // page and close are not the page's own: they are refused here.
+    void Play(const Event& e);
+
+    // Whatever is still invalid, painted.
+    void Paint();
+
+private:
+    void FileChosen(const Event& e, const sombril::win32script::FileDialogShown& shown);
+    void Mouse(UINT message, const Event& e);
+
+    sim::MaterialEditor& editor;
+    std::string name;
+    MenuSaves& saves;
+    bool saving = false; // the event answers a Save Gradient dialog
+    HWND page = nullptr;
+    HWND window = nullptr;
+};
+
+} // namespace sombril

@@ -1,3 +1,0 @@
-#include "ui/modal.h"
-
-ModalCalls theModalCalls = {&TrackPopupMenu, &GetOpenFileNameA, &GetSaveFileNameA, &MessageBoxA};
