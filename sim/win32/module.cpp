@@ -32,21 +32,31 @@ std::string Upper(std::string s)
     return s;
 }
 
-// The bytes of the section ".rsrc" of an ELF64 file; empty when there is none.
-std::vector<unsigned char> ReadResourceSection(const std::string& path)
+// The section headers of a little-endian ELF64 file, with its file header
+// in `eh`; empty when it is none or its header table is out of reason.
+std::vector<Elf64_Shdr> SectionHeaders(std::ifstream& in, Elf64_Ehdr& eh)
 {
-    std::ifstream in(path, std::ios::binary);
-    Elf64_Ehdr eh;
-    if (!in.read(reinterpret_cast<char*>(&eh), sizeof eh))
-        return {};
-    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+    eh = {};
+    if (!in.read(reinterpret_cast<char*>(&eh), sizeof eh) ||
+        std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
         eh.e_ident[EI_DATA] != ELFDATA2LSB || eh.e_shentsize != sizeof(Elf64_Shdr) ||
-        eh.e_shstrndx >= eh.e_shnum)
+        eh.e_shnum == 0 || eh.e_shnum > 4096)
         return {};
     std::vector<Elf64_Shdr> sections(eh.e_shnum);
     in.seekg(static_cast<std::streamoff>(eh.e_shoff));
     if (!in.read(reinterpret_cast<char*>(sections.data()),
                  static_cast<std::streamsize>(sections.size() * sizeof(Elf64_Shdr))))
+        return {};
+    return sections;
+}
+
+// The bytes of the section ".rsrc" of an ELF64 file; empty when there is none.
+std::vector<unsigned char> ReadResourceSection(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    Elf64_Ehdr eh;
+    const std::vector<Elf64_Shdr> sections = SectionHeaders(in, eh);
+    if (eh.e_shstrndx >= sections.size())
         return {};
     const Elf64_Shdr& names = sections[eh.e_shstrndx];
     std::vector<char> nameBytes(names.sh_size + 1, '\0');
@@ -96,16 +106,7 @@ std::string SharedObjectName(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     Elf64_Ehdr eh;
-    if (!in.read(reinterpret_cast<char*>(&eh), sizeof eh) ||
-        std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
-        eh.e_ident[EI_DATA] != ELFDATA2LSB || eh.e_shentsize != sizeof(Elf64_Shdr) ||
-        eh.e_shnum == 0 || eh.e_shnum > 4096)
-        return {};
-    std::vector<Elf64_Shdr> sections(eh.e_shnum);
-    in.seekg(static_cast<std::streamoff>(eh.e_shoff));
-    if (!in.read(reinterpret_cast<char*>(sections.data()),
-                 static_cast<std::streamsize>(sections.size() * sizeof(Elf64_Shdr))))
-        return {};
+    const std::vector<Elf64_Shdr> sections = SectionHeaders(in, eh);
     for (const Elf64_Shdr& sh : sections) {
         if (sh.sh_type != SHT_DYNAMIC || sh.sh_link >= sections.size() ||
             sh.sh_size > (1u << 20))
