@@ -9,16 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/editor.h"
 #include "app/run.h"
 
 namespace sombril_test {
 namespace {
-
-const char* const DEFAULT_KEYS = "count 4\n"
-                                 "key 1 0 0 0 200\n"
-                                 "key 2 95 180 0 210\n"
-                                 "key 3 200 230 0 0\n"
-                                 "key 4 300 255 255 0\n";
 
 // The default keys with one inserted at 150 (the colour found there).
 const char* const INSERTED_KEYS = "count 5\n"
@@ -32,14 +27,6 @@ const char* const INSERTED_KEYS = "count 5\n"
 // the key is inserted, then dragged to where it is, each told once.
 const char* const INSERT = "down 150 40\nup 150 40\n";
 const char* const RESET = "rclick 150 10 choose 40008\n";
-
-Result Edit(const TempDir& dir, const std::string& script,
-            std::vector<std::string> extra = std::vector<std::string>())
-{
-    std::vector<std::string> args = {"editor", "--events", "-", "--print"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return Sombril(args, dir.Path(), script);
-}
 
 // --print's output by page: each "page N" line starts the block of page N;
 // the undo lines, which are the host's, under 0.
@@ -56,23 +43,6 @@ std::map<int, std::string> Blocks(const Result& r)
             blocks[page] += line + "\n";
     }
     return blocks;
-}
-
-std::string Keys(const std::string& block)
-{
-    std::string keys;
-    for (const std::string& line : Lines(block))
-        if (line.compare(0, 6, "count ") == 0 || line.compare(0, 4, "key ") == 0)
-            keys += line + "\n";
-    return keys;
-}
-
-std::string Printed(const std::string& block, const std::string& word)
-{
-    for (const std::string& line : Lines(block))
-        if (line.compare(0, word.size() + 1, word + " ") == 0)
-            return line.substr(word.size() + 1);
-    return "missing";
 }
 
 std::vector<std::string> PageLines(const Result& r)

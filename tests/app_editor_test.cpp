@@ -8,49 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "app/editor.h"
 #include "app/paths.h"
 #include "app/run.h"
 
 namespace sombril_test {
 namespace {
 
-const char* const DEFAULT_KEYS = "count 4\n"
-                                 "key 1 0 0 0 200\n"
-                                 "key 2 95 180 0 210\n"
-                                 "key 3 200 230 0 0\n"
-                                 "key 4 300 255 255 0\n";
-
 const std::string DEFAULT_FILE =
     Words({4, 0, 0, 0, 200, 95, 180, 0, 210, 200, 230, 0, 0, 300, 255, 255, 0});
-
-// The editor with the script on standard input and --print, in dir.
-Result Edit(const TempDir& dir, const std::string& script,
-            std::vector<std::string> extra = std::vector<std::string>())
-{
-    std::vector<std::string> args = {"editor", "--events", "-", "--print"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return Sombril(args, dir.Path(), script);
-}
-
-// The keys as printed: "count N" and the key lines.
-std::string Keys(const Result& r)
-{
-    std::string keys;
-    for (const std::string& line : Lines(r.out))
-        if (line.compare(0, 6, "count ") == 0 || line.compare(0, 4, "key ") == 0)
-            keys += line + "\n";
-    return keys;
-}
-
-// What follows "WORD " on the printed line that starts with it; "missing"
-// when there is none.
-std::string Printed(const Result& r, const std::string& word)
-{
-    for (const std::string& line : Lines(r.out))
-        if (line.compare(0, word.size() + 1, word + " ") == 0)
-            return line.substr(word.size() + 1);
-    return "missing";
-}
 
 std::vector<std::string> UndoSteps(const Result& r)
 {
