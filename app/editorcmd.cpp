@@ -62,7 +62,7 @@ std::string ReadEvents(const std::string& path, std::string& name)
 void TellMessageBox(const script::MessageBoxShown& box)
 {
     const size_t MOST = 500;
-    std::fprintf(stderr, "sombril: %s: message box \"%s\": %s\n", theWhere.c_str(),
+    std::fprintf(stderr, "sombril: editor: %s: message box \"%s\": %s\n", theWhere.c_str(),
                  Shown(box.caption, MOST).c_str(), Shown(box.text, MOST).c_str());
 }
 
@@ -154,10 +154,9 @@ CLI::App* AddEditorCommand(CLI::App& tool, EditorArgs& a)
         "play a script of a person's events on it, then print the map's state, save its keys "
         "and draw the gradient editor");
     AddMapOptions(*cmd, a.map);
-    cmd->add_option("--channel", a.channel,
+    AddChoiceOption(*cmd, "--channel", a.channel, {"diffuse", "bump"},
                     "The material editor's sample slot: diffuse renders EvalColor, bump "
                     "EvalMono, which makes the gradient editor paint grey (default diffuse)")
-        ->transform(CLI::IsMember({"diffuse", "bump"}, CLI::ignore_case))
         ->type_name("CHANNEL");
     cmd->add_option("--events", a.events,
                     "The events to play, one a line ('-': standard input): down X Y [shift] "
@@ -189,6 +188,11 @@ CLI::App* AddEditorCommand(CLI::App& tool, EditorArgs& a)
 
 int RunEditor(const EditorArgs& a, const char* argv0)
 {
+    // A run that plays, prints and writes nothing would end unseen.
+    if (a.events.empty() && !a.print && a.save.empty() && a.snapshot.empty() &&
+        a.map.saveScene.empty())
+        throw BadInput("nothing to do: give --events, --print, --save, --snapshot or "
+                       "--save-scene");
     std::vector<Event> events;
     std::string name;
     if (!a.events.empty()) {

@@ -112,12 +112,12 @@ CLI::App* AddEvalCommand(CLI::App& tool, EvalArgs& a)
 int RunEval(const EvalArgs& a, const char* argv0)
 {
     if (a.points.size() % 2 != 0)
-        throw BadInput("eval: points come in pairs: " + std::to_string(a.points.size()) +
+        throw BadInput("U V: points come in pairs: " + std::to_string(a.points.size()) +
                        " numbers given");
     // Every coordinate is checked before the plug-in is opened.
     std::vector<float> coords;
     for (size_t i = 0; i < a.points.size(); ++i)
-        coords.push_back(Coordinate(a.points[i], "eval: argument " + std::to_string(i + 1)));
+        coords.push_back(Coordinate(a.points[i], "argument " + std::to_string(i + 1)));
 
     CheckOutputs(MapInputs(a.map), MapOutputs(a.map), {{"--scene", "--save-scene"}});
     const std::unique_ptr<OutputFile> scene = SceneOutput(a.map);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/colourword.h"
 #include "app/errors.h"
 #include "app/numbers.h"
 #include "app/outfile.h"
@@ -35,24 +36,22 @@ int Show(const std::string& path)
     return 0;
 }
 
-int Check(const std::string& path)
+// What `check` finds wrong with a table: "key I: WHAT", in key order.
+std::vector<std::string> Problems(const KeyTable& keys)
 {
-    auto keys = std::make_unique<KeyTable>();
-    Read(path, *keys);
-    int problems = 0;
+    std::vector<std::string> found;
     auto report = [&](int32_t i, const std::string& what) {
-        std::printf("%s: key %d: %s\n", path.c_str(), i, what.c_str());
-        ++problems;
+        found.push_back("key " + std::to_string(i) + ": " + what);
     };
-    for (int32_t i = 1; i <= keys->count; ++i) {
-        const GradientKey& k = keys->slots[i];
+    for (int32_t i = 1; i <= keys.count; ++i) {
+        const GradientKey& k = keys.slots[i];
         if (k.pos < 0 || k.pos > CHECK_POS_MAX)
             report(i, "position " + std::to_string(k.pos) + " is outside 0-" +
                           std::to_string(CHECK_POS_MAX));
-        if (i > 1 && k.pos < keys->slots[i - 1].pos)
+        if (i > 1 && k.pos < keys.slots[i - 1].pos)
             report(i, "position " + std::to_string(k.pos) + " is before key " +
                           std::to_string(i - 1) + "'s position " +
-                          std::to_string(keys->slots[i - 1].pos));
+                          std::to_string(keys.slots[i - 1].pos));
         const struct {
             const char* name;
             int32_t value;
@@ -62,30 +61,72 @@ int Check(const std::string& path)
                 report(i, std::string(c.name) + " " + std::to_string(c.value) +
                               " is outside 0-" + std::to_string(CHECK_CHANNEL_MAX));
     }
-    return problems == 0 ? 0 : EXIT_WORK_FAILED;
+    return found;
 }
 
-int New(const std::string& out, const std::vector<std::string>& words)
+int Check(const std::string& path)
+{
+    auto keys = std::make_unique<KeyTable>();
+    Read(path, *keys);
+    const std::vector<std::string> problems = Problems(*keys);
+    for (const std::string& p : problems)
+        std::printf("%s: %s\n", path.c_str(), p.c_str());
+    return problems.empty() ? 0 : EXIT_WORK_FAILED;
+}
+
+int32_t Number(const std::string& word, size_t key)
+{
+    int32_t n;
+    if (!ParseInt32(word, n))
+        throw BadInput("--key " + std::to_string(key) + ": '" + Shown(word) +
+                       "' is not a whole number (32-bit)");
+    return n;
+}
+
+// One --key's words: POS COLOUR, or POS R G B (whole numbers, which
+// --unchecked lets lie outside 0-255).
+GradientKey KeyOf(const std::vector<std::string>& w, size_t key)
+{
+    if (w.size() == 4)
+        return GradientKey{Number(w[0], key), Number(w[1], key), Number(w[2], key),
+                           Number(w[3], key)};
+    if (w.size() != 2)
+        throw BadInput("--key " + std::to_string(key) + ": " + std::to_string(w.size()) +
+                       " words; a key is POS COLOUR or POS R G B");
+    const int32_t pos = Number(w[0], key);
+    Rgb8 c;
+    std::string why;
+    if (!ParseColour(w[1], c, why))
+        throw BadInput("--key " + std::to_string(key) + ": " + why);
+    return GradientKey{pos, c.r, c.g, c.b};
+}
+
+int New(const std::string& out, const std::vector<std::string>& words, bool unchecked)
 {
     auto keys = std::make_unique<KeyTable>();
     if (words.empty()) {
         keys->ResetKeys();
     } else {
-        const size_t n = words.size() / 4;
-        if (n > static_cast<size_t>(GRADIENT_MAX_KEYS))
-            throw BadInput("--key: " + std::to_string(n) +
+        // The words of each --key, the keys parted by an empty word.
+        std::vector<std::vector<std::string>> given(1);
+        for (const std::string& w : words) {
+            if (w.empty())
+                given.emplace_back();
+            else
+                given.back().push_back(w);
+        }
+        if (given.size() > static_cast<size_t>(GRADIENT_MAX_KEYS))
+            throw BadInput("--key: " + std::to_string(given.size()) +
                            " keys given, a gradient holds at most " +
                            std::to_string(GRADIENT_MAX_KEYS));
-        for (size_t i = 0; i < n; ++i) {
-            int32_t v[4];
-            for (int c = 0; c < 4; ++c)
-                if (!ParseInt32(words[4 * i + c], v[c]))
-                    throw BadInput("--key " + std::to_string(i + 1) + ": '" + words[4 * i + c] +
-                                   "' is not a whole number (32-bit)");
-            keys->slots[i + 1] = GradientKey{v[0], v[1], v[2], v[3]};
-        }
-        keys->count = static_cast<int32_t>(n);
+        for (size_t i = 0; i < given.size(); ++i)
+            keys->slots[i + 1] = KeyOf(given[i], i + 1);
+        keys->count = static_cast<int32_t>(given.size());
     }
+    const std::vector<std::string> problems = Problems(*keys);
+    if (!problems.empty() && !unchecked)
+        throw BadInput("--" + problems.front() + "; 'gradient check' refuses such a table (" +
+                       "--unchecked writes it all the same)");
     OutputFile file(out);
     WriteGradient(file, *keys);
     file.Commit();
@@ -136,11 +177,16 @@ CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& a)
     a.create->add_option("-o,--output", a.out, "The gradient file to write")
         ->required()
         ->type_name("FILE.TG");
-    a.create->add_option("--key", a.keyWords, "A key: position and red, green, blue (repeatable)")
-        ->type_size(4)
-        ->expected(1)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->type_name("POS R G B");
+    CLI::Option* key = a.create->add_option(
+        "--key", a.keyWords,
+        "A key: its position (0-300) and colour, as #rrggbb, #rgb, r,g,b or a CSS colour name, "
+        "or as red, green and blue (0-255) (repeatable)");
+    key->expected(2, 4)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->type_name(
+        "POS COLOUR");
+    key->inject_separator(); // the keys' words parted by ""
+    a.create->add_flag("--unchecked", a.unchecked,
+                       "Write keys that 'gradient check' refuses (out of order, a position "
+                       "outside 0-301, a channel outside 0-255)");
     AddGradientIoCommands(*gradient, a.io);
     return gradient;
 }
@@ -154,7 +200,7 @@ int RunGradient(const GradientArgs& a)
         return Show(a.file);
     if (a.check->parsed())
         return Check(a.file);
-    return New(a.out, a.keyWords);
+    return New(a.out, a.keyWords, a.unchecked);
 }
 
 } // namespace sombril

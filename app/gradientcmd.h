@@ -17,7 +17,8 @@ struct GradientArgs {
     CLI::App* create = nullptr;
     std::string file;                  // show, check: the file read
     std::string out;                   // new: the file written
-    std::vector<std::string> keyWords; // new: POS R G B of each --key
+    std::vector<std::string> keyWords; // new: the words of each --key, parted by ""
+    bool unchecked = false;            // new: --unchecked
     GradientIoArgs io;                 // import, export
 };
 

@@ -170,7 +170,7 @@ int Import(const GradientIoArgs& a)
         }
         const fm::Source src = ReadFormat(format, text, a.source, a.id);
         for (const std::string& note : src.notes)
-            std::fprintf(stderr, "sombril: %s: note: %s\n", a.source.c_str(), note.c_str());
+            std::fprintf(stderr, "sombril: gradient import: %s: note: %s\n", a.source.c_str(), note.c_str());
         fm::FitResult fit;
         if (a.exact) {
             fit.keys = fm::ExactKeys(src, a.source);
@@ -184,7 +184,7 @@ int Import(const GradientIoArgs& a)
         if (fit.met)
             return 0;
         std::fprintf(stderr,
-                     "sombril: %s: no table of at most %d keys stays within %g; wrote the "
+                     "sombril: gradient import: %s: no table of at most %d keys stays within %g; wrote the "
                      "closest, max error %.2f\n",
                      a.source.c_str(), GRADIENT_MAX_KEYS, a.tolerance, fit.maxError);
         return EXIT_WORK_FAILED;

@@ -1,5 +1,8 @@
 #include "app/options.h"
 
+#include <cctype>
+
+#include "app/nearest.h"
 #include "app/numbers.h"
 
 namespace sombril {
@@ -35,6 +38,30 @@ CLI::Option* AddIntOption(CLI::App& app, const std::string& name, std::optional<
     return opt->type_name("INT");
 }
 
+CLI::Option* AddChoiceOption(CLI::App& app, const std::string& name, std::string& target,
+                             const std::vector<std::string>& choices, const std::string& help)
+{
+    CLI::Option* opt = app.add_option_function<std::string>(
+        name,
+        [&target, name, choices](const std::string& word) {
+            std::string lower = word;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (const std::string& c : choices)
+                if (lower == c) {
+                    target = c;
+                    return;
+                }
+            std::string list;
+            for (size_t i = 0; i < choices.size(); ++i)
+                list += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
+            throw CLI::ValidationError(name, "'" + Shown(word) + "' is not " + list +
+                                                 DidYouMean(word, choices));
+        },
+        help);
+    return opt;
+}
+
 void AddMapOptions(CLI::App& command, MapOptions& o)
 {
     const std::string group = "Map options";
@@ -48,12 +75,11 @@ void AddMapOptions(CLI::App& command, MapOptions& o)
                        "does")
         ->type_name("FILE.TG")
         ->group(group);
-    command.add_option("--function", o.function,
-                       "The gradient function, set as the Setup page's radio buttons do "
-                       "(default: the map's own, horizontal for a new map); cubic is Particle "
-                       "Age and radial Particle Size on a particle system")
-        ->transform(CLI::IsMember(
-            {"horizontal", "vertical", "encase", "cubic", "radial", "diagonal"}, CLI::ignore_case))
+    AddChoiceOption(command, "--function", o.function,
+                    {"horizontal", "vertical", "encase", "cubic", "radial", "diagonal"},
+                    "The gradient function, set as the Setup page's radio buttons do "
+                    "(default: the map's own, horizontal for a new map); cubic is Particle "
+                    "Age and radial Particle Size on a particle system")
         ->type_name("FUNCTION")
         ->group(group);
     AddFloatOption(command, "--intensity", o.intensity,

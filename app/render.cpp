@@ -121,9 +121,9 @@ Image RenderViewport(MapSession& session, int n)
     const DWORD value = session.Map()->GetActiveTexHandle(session.Time(), maker);
     const sim::TexHandleImpl* handle = value ? sim::FindTexHandle(value) : nullptr;
     if (!handle)
-        throw WorkFailed("render --viewport: the map made no viewport texture");
+        throw WorkFailed("--viewport: the map made no viewport texture");
     if (handle->width != n || handle->height != n)
-        throw WorkFailed("render --viewport: the map's viewport texture is " +
+        throw WorkFailed("--viewport: the map's viewport texture is " +
                          std::to_string(handle->width) + " x " + std::to_string(handle->height) +
                          " pixels, not " + std::to_string(n) + " x " + std::to_string(n));
     Image image(n, n, PixelFormat::RGBA16);
@@ -154,10 +154,9 @@ CLI::App* AddRenderCommand(CLI::App& tool, RenderArgs& a)
                       "Write the map's viewport bitmap (GetActiveTexHandle with a handle maker "
                       "of size N) as 16-bit RGBA");
     mono->excludes(viewport);
-    cmd->add_option("--shape", a.shape,
+    AddChoiceOption(*cmd, "--shape", a.shape, {"plane", "sphere"},
                     "plane: the unit square, u to the right, v up; sphere: a lit sphere over a "
                     "checker background, as a material editor's sample slot (default plane)")
-        ->transform(CLI::IsMember({"plane", "sphere"}, CLI::ignore_case))
         ->type_name("SHAPE");
     cmd->add_option("-o,--output", a.out, "The PNG file to write (default sombril.png)")
         ->type_name("FILE.png");
@@ -171,7 +170,7 @@ int RunRender(const RenderArgs& a, const char* argv0)
         throw BadInput("--size: " + std::to_string(n) + " is outside 1-" +
                        std::to_string(MAX_SIZE));
     if (a.viewport && a.shape == "sphere")
-        throw BadInput("render: --viewport writes the viewport bitmap, which has no shape; "
+        throw BadInput("--viewport, --shape sphere: the viewport bitmap has no shape; "
                        "leave out --shape sphere");
     std::vector<RunFile> outputs = MapOutputs(a.map);
     outputs.push_back({"-o", a.out});

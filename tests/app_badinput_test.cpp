@@ -413,18 +413,18 @@ TEST(AppBadInput, EvalStandardInput)
         {"empty", input(""), 0, "", ""},
         {"last line without its line end", input("0.5 0.5"), 0, answer, ""},
         {"cut inside the last line", input("0.5 0.5\n0.5"), 2, answer,
-         "sombril: <stdin>:2: expected \"U V\", got \"0.5\"\n"},
+         "sombril: eval: <stdin>:2: expected \"U V\", got \"0.5\"\n"},
         {"a 4 MB line", input("0.5 0.5\n" + endless + "\n0.5 0.5\n"), 2, answer,
-         "sombril: <stdin>:2: the line is longer than 4 KiB; a line holds \"U V\"\n"},
+         "sombril: eval: <stdin>:2: the line is longer than 4 KiB; a line holds \"U V\"\n"},
         {"a zero byte inside a number", input(std::string("0.5\0x 0.5\n", 10)), 2, "",
-         "sombril: <stdin>:1: '0.5\\x00x' is not a number\n"},
+         "sombril: eval: <stdin>:1: '0.5\\x00x' is not a number\n"},
         {"a folder", fromFolder, 2, "",
-         OnPlatform("sombril: <stdin>: cannot read: Is a directory\n",
-                    "sombril: <stdin>: cannot read: Invalid argument\n")},
-        {"not open", closed, 2, "", "sombril: <stdin>: cannot read: Bad file descriptor\n"},
+         OnPlatform("sombril: eval: <stdin>: cannot read: Is a directory\n",
+                    "sombril: eval: <stdin>: cannot read: Invalid argument\n")},
+        {"not open", closed, 2, "", "sombril: eval: <stdin>: cannot read: Bad file descriptor\n"},
 #ifndef _WIN32
         {"endless zeros", zeros, 2, "",
-         "sombril: <stdin>:1: the line is longer than 4 KiB; a line holds \"U V\"\n"},
+         "sombril: eval: <stdin>:1: the line is longer than 4 KiB; a line holds \"U V\"\n"},
 #endif
     };
     for (const Case& c : cases) {
@@ -567,18 +567,20 @@ TEST(AppBadOutput, StandardOutputOnAFullDisk)
     struct Case {
         std::vector<std::string> args;
         RunOptions run;
+        const char* command; // as the message names it
     };
     const Case cases[] = {
-        {eval, full},
-        {{"eval"}, fullStream},
-        {{"gradient", "show", "keys.TG"}, full},
+        {eval, full, "eval"},
+        {{"eval"}, fullStream, "eval"},
+        {{"gradient", "show", "keys.TG"}, full, "gradient show"},
     };
     for (const Case& c : cases) {
         TempDir dir;
         WriteFile(dir / "keys.TG", Words(Keys499()));
         const Result r = Sombril(c.args, dir.Path(), c.run);
         EXPECT_EQ(r.code, 1) << Label(c.args);
-        EXPECT_EQ(r.err, "sombril: cannot write standard output: File too large\n")
+        EXPECT_EQ(r.err, std::string("sombril: ") + c.command +
+                             ": cannot write standard output: File too large\n")
             << Label(c.args);
         EXPECT_EQ(r.out.size(), static_cast<size_t>(FULL_DISK)) << Label(c.args);
     }

@@ -31,19 +31,76 @@ TEST(AppGradient, NewWritesTheDefaultGradientAndShowReadsIt)
     EXPECT_EQ(Sombril({"gradient", "check", "default.TG"}, dir.Path()).code, 0);
 }
 
-// Keys are written in the order given, unsorted and unchecked; a new file
-// replaces an old one whole.
-TEST(AppGradient, NewKeepsTheGivenKeysInOrder)
+// A table that `gradient check` refuses is refused by `gradient new` too,
+// naming the first problem, and nothing is written; --unchecked writes the
+// keys in the order given, unsorted and unchecked. A new file replaces an
+// old one whole.
+TEST(AppGradient, NewRefusesWhatCheckRefusesUnlessUnchecked)
 {
     TempDir dir;
     WriteFile(dir / "g.TG", std::string(1000, 'x'));
-    const Result made = Sombril({"gradient", "new", "-o", "g.TG", "--key", "200", "1", "2", "3",
-                                 "--key", "100", "300", "0", "-7"},
-                                dir.Path());
+    const std::vector<std::string> args{"gradient", "new", "-o", "g.TG", "--key", "200", "1",
+                                        "2", "3", "--key", "100", "300", "0", "-7"};
+    const Result refused = Sombril(args, dir.Path());
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.err, "sombril: gradient new: --key 2: position 100 is before key 1's "
+                           "position 200; 'gradient check' refuses such a table (--unchecked "
+                           "writes it all the same)\n");
+    EXPECT_EQ(ReadFile(dir / "g.TG"), std::string(1000, 'x'));
+
+    std::vector<std::string> unchecked = args;
+    unchecked.push_back("--unchecked");
+    const Result made = Sombril(unchecked, dir.Path());
     ASSERT_EQ(made.code, 0) << made.err;
     EXPECT_EQ(ReadFile(dir / "g.TG"), Words({2, 200, 1, 2, 3, 100, 300, 0, -7}));
     EXPECT_EQ(Sombril({"gradient", "show", "g.TG"}, dir.Path()).out,
               "count 2\nkey 1 200 1 2 3\nkey 2 100 300 0 -7\n");
+    EXPECT_EQ(Sombril({"gradient", "check", "g.TG"}, dir.Path()).code, 1);
+}
+
+// A key's colour in each form a person writes one, or as three channels.
+TEST(AppGradient, NewTakesColoursAsPeopleWriteThem)
+{
+    const struct {
+        const char* colour;
+        const char* shown; // R G B
+    } forms[] = {
+        {"#ff8800", "255 136 0"},  // #rrggbb: red first, unlike the Windows word
+        {"#F80", "255 136 0"},     // #rgb: each digit doubled; hex in any case
+        {"10,20,30", "10 20 30"},  // r,g,b in 0-255
+        {"0,0,255", "0 0 255"},    // the ends of the range
+        {"orange", "255 165 0"},   // a CSS name
+        {"RebeccaPurple", "102 51 153"}, // in any case
+    };
+    TempDir dir;
+    for (const auto& f : forms) {
+        const Result r = Sombril({"gradient", "new", "-o", "g.TG", "--key", "0", f.colour,
+                                  "--key", "300", "0", "0", "0"},
+                                 dir.Path());
+        ASSERT_EQ(r.code, 0) << f.colour << "\n" << r.err;
+        EXPECT_EQ(Lines(Sombril({"gradient", "show", "g.TG"}, dir.Path()).out)[1],
+                  std::string("key 1 0 ") + f.shown)
+            << f.colour;
+    }
+
+    const struct {
+        const char* colour;
+        const char* why;
+    } bad[] = {
+        {"#ff880", "'#ff880' is not a colour (#rrggbb, #rgb, r,g,b (0-255) or a CSS colour name)"},
+        {"0x0088ff", "'0x0088ff' is not a colour (#rrggbb, #rgb, r,g,b (0-255) or a CSS colour name)"},
+        {"1,2,300", "'1,2,300': 300 is outside 0-255"},
+        {"1,2", "'1,2' is not a colour (#rrggbb, #rgb, r,g,b (0-255) or a CSS colour name)"},
+        {"transparent", "'transparent' is not a colour (#rrggbb, #rgb, r,g,b (0-255) or a CSS colour name)"},
+        {"bluish", "'bluish' is not a colour (#rrggbb, #rgb, r,g,b (0-255) or a CSS colour name)"},
+    };
+    for (const auto& b : bad) {
+        TempDir empty;
+        const Result r = Sombril({"gradient", "new", "-o", "g.TG", "--key", "0", b.colour}, empty.Path());
+        EXPECT_EQ(r.code, 2) << b.colour;
+        EXPECT_EQ(r.err, std::string("sombril: gradient new: --key 1: ") + b.why + "\n");
+        EXPECT_TRUE(empty.Names().empty()) << b.colour;
+    }
 }
 
 TEST(AppGradient, CheckReportsEachProblemOnItsOwnLine)

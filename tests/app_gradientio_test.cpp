@@ -74,7 +74,7 @@ TEST(AppGradientIo, TextKeepsTablesTheOtherFormatsRefuse)
         const Result r =
             Sombril({"gradient", "export", "odd.TG", "-o", std::string("odd.") + format}, dir.Path());
         EXPECT_EQ(r.code, 2) << format;
-        EXPECT_EQ(r.err, "sombril: odd.TG: key 3 at position 100 lies before key 2 at 200; only "
+        EXPECT_EQ(r.err, "sombril: gradient export: odd.TG: key 3 at position 100 lies before key 2 at 200; only "
                          "the text form keeps keys out of order\n");
     }
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"back.TG", "odd.TG", "odd.txt"}));
@@ -91,7 +91,7 @@ TEST(AppGradientIo, ImportPrintsKeysAndError)
     // Of the two-key tables the one from (1, 1, 1) at 1 has the smallest
     // error: truncation keeps the map below the source, less so from there.
     EXPECT_EQ(r.out, "keys 2, max error 0.43\n");
-    EXPECT_EQ(r.err, "sombril: fg.ggr: note: foreground and background end colours taken as "
+    EXPECT_EQ(r.err, "sombril: gradient import: fg.ggr: note: foreground and background end colours taken as "
                      "black and white\n");
     EXPECT_EQ(ReadFile(dir / "fg.TG"), Table({{1, 1, 1, 1}, {300, 255, 255, 255}}));
 
@@ -125,7 +125,7 @@ TEST(AppGradientIo, ASourceThatCannotBeMetWritesTheClosest)
     const Result r = Sombril({"gradient", "import", "fine.svg", "-o", "fine.TG"}, dir.Path());
     if (!SOMBRIL_SVG_READABLE) {
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.err, "sombril: fine.svg: SVG cannot be read by this build: it has no XML "
+        EXPECT_EQ(r.err, "sombril: gradient import: fine.svg: SVG cannot be read by this build: it has no XML "
                          "library (none is packaged for the windows build); use the native "
                          "tool\n");
         EXPECT_EQ(dir.Names(), std::vector<std::string>{"fine.svg"});
@@ -139,7 +139,7 @@ TEST(AppGradientIo, ASourceThatCannotBeMetWritesTheClosest)
     EXPECT_EQ(r.out, "keys 10, max error 3.32\n");
     EXPECT_GT(std::stod(error), 2.0);
     EXPECT_LE(keys, 499u);
-    EXPECT_EQ(r.err, std::string("sombril: fine.svg: no table of at most 499 keys stays within "
+    EXPECT_EQ(r.err, std::string("sombril: gradient import: fine.svg: no table of at most 499 keys stays within "
                                  "2; wrote the closest, max error ") +
                          error + "\n");
     EXPECT_EQ(ReadFile(dir / "fine.TG").size(), 4 + 16 * keys);
@@ -256,7 +256,7 @@ TEST(AppGradientIo, BadInputsAreRefused)
             EXPECT_NE(r.err.find("SVG cannot be read by this build"), std::string::npos) << r.err;
         } else {
             EXPECT_EQ(r.code, 2);
-            EXPECT_EQ(r.err, std::string("sombril: ") + b.message + "\n");
+            EXPECT_EQ(r.err, std::string("sombril: gradient import: ") + b.message + "\n");
         }
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(dir.Names(), std::vector<std::string>{b.file});
@@ -265,7 +265,7 @@ TEST(AppGradientIo, BadInputsAreRefused)
     TempDir dir;
     const Result missing = Sombril({"gradient", "import", "missing.ggr", "-o", "out.TG"}, dir.Path());
     EXPECT_EQ(missing.code, 2);
-    EXPECT_EQ(missing.err, std::string("sombril: cannot read missing.ggr: ") +
+    EXPECT_EQ(missing.err, std::string("sombril: gradient import: cannot read missing.ggr: ") +
                                OnPlatform("No such file or directory", "No such file or directory") +
                                "\n");
     const Result noTable = Sombril({"gradient", "export", "missing.TG", "-o", "out.css"}, dir.Path());

@@ -309,23 +309,23 @@ TEST(AppOutputs, AnOutputNamingAnInputIsRefused)
         std::string err; // the start of the message, when refused
     } cases[] = {
         {{"render", "--size", "4", "--gradient", "g.TG", "-o", "g.TG"}, 2,
-         "sombril: -o: g.TG is the file read as --gradient"},
+         "sombril: render: -o: g.TG is the file read as --gradient"},
 #ifndef _WIN32
         {{"render", "--size", "4", "--gradient", "g.TG", "-o", "link.TG"}, 2,
-         "sombril: -o: link.TG is the file read as --gradient"},
+         "sombril: render: -o: link.TG is the file read as --gradient"},
 #endif
         {{"render", "--size", "4", "--scene", "s.scene", "-o", "s.scene"}, 2,
-         "sombril: -o: s.scene is the file read as --scene"},
+         "sombril: render: -o: s.scene is the file read as --scene"},
         {{"render", "--size", "4", "--save-scene", "x.png", "-o", "x.png"}, 2,
-         "sombril: -o: x.png is also written as --save-scene"},
+         "sombril: render: -o: x.png is also written as --save-scene"},
         {{"eval", "--gradient", "g.TG", "--save-scene", "g.TG", "0", "0"}, 2,
-         "sombril: --save-scene: g.TG is the file read as --gradient"},
+         "sombril: eval: --save-scene: g.TG is the file read as --gradient"},
         {{"editor", "--events", "ev.txt", "--save", "ev.txt"}, 2,
-         "sombril: --save: ev.txt is the file read as --events"},
+         "sombril: editor: --save: ev.txt is the file read as --events"},
         {{"editor", "--gradient", "g.TG", "--snapshot", "g.TG"}, 2,
-         "sombril: --snapshot: g.TG is the file read as --gradient"},
+         "sombril: editor: --snapshot: g.TG is the file read as --gradient"},
         {{"gradient", "export", "g.TG", "--format", "text", "-o", "g.TG"}, 2,
-         "sombril: -o: g.TG is the file read as FILE"},
+         "sombril: gradient export: -o: g.TG is the file read as FILE"},
         // Saved on purpose over the file it came from.
         {{"eval", "--scene", "s.scene", "--save-scene", "s.scene", "0", "0"}, 0, ""},
         {{"editor", "--gradient", "g.TG", "--save", "g.TG"}, 0, ""},
