@@ -16,6 +16,7 @@
 #include "app/outfile.h"
 #include "app/pages.h"
 #include "app/pngfile.h"
+#include "app/pngname.h"
 #include "gradient/gradientfile.h"
 #include "host/win32.h"
 #include "sim/graph/undo.h"
@@ -209,6 +210,8 @@ int RunEditor(const EditorArgs& a, const char* argv0)
     outputs.push_back({"--save", a.save});
     outputs.push_back({"--snapshot", a.snapshot});
     CheckOutputs(inputs, outputs, {{"--scene", "--save-scene"}, {"--gradient", "--save"}});
+    if (!a.snapshot.empty())
+        CheckPngName("--snapshot", a.snapshot);
     // Made now, so that an output that cannot be written is told before
     // anything is played; nothing appears at any target until all are
     // ready, after the last event.

@@ -10,6 +10,7 @@
 #include "app/errors.h"
 #include "app/gradientstrip.h"
 #include "app/outfile.h"
+#include "app/pngname.h"
 #include "app/samefile.h"
 #include "formats/cpt.h"
 #include "formats/css.h"
@@ -155,6 +156,8 @@ std::string Encoded(const std::vector<GradientKey>& keys)
 int Import(const GradientIoArgs& a)
 {
     CheckOutputs({{"SOURCE", a.source}}, {{"-o", a.out}, {"--compare", a.compare}}, {});
+    if (!a.compare.empty())
+        CheckPngName("--compare", a.compare);
     const std::string format = FormatOf(a.format, a.source, "--format");
     if (!a.id.empty() && format != "svg")
         throw BadInput("--id: only SVG files name their gradients");

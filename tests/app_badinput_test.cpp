@@ -524,10 +524,10 @@ void RunOutputCase(const Output& o, const OutputCase& c)
 TEST(AppBadOutput, FailedWritesLeaveEverythingAsItWas)
 {
     const OutputCase cases[] = {
-        {Target::MISSING_FOLDER, "missing/result", "No such file or directory"},
-        {Target::A_FOLDER, "taken", "Is a directory"},
-        {Target::FULL_DISK, "result", "File too large"},
-        {Target::FULL_DISK_OVER_A_FILE, "result", "File too large"},
+        {Target::MISSING_FOLDER, "missing/result.png", "No such file or directory"},
+        {Target::A_FOLDER, "taken.png", "Is a directory"},
+        {Target::FULL_DISK, "result.png", "File too large"},
+        {Target::FULL_DISK_OVER_A_FILE, "result.png", "File too large"},
     };
     for (const Output& o : Outputs())
         for (const OutputCase& c : cases) {
@@ -546,7 +546,7 @@ TEST(AppBadOutput, UnwritableFolder)
     if (const char* why = NoPermissionBits())
         GTEST_SKIP() << why;
     for (const Output& o : Outputs())
-        RunOutputCase(o, {Target::UNWRITABLE_FOLDER, "locked/result", "Permission denied"});
+        RunOutputCase(o, {Target::UNWRITABLE_FOLDER, "locked/result.png", "Permission denied"});
 }
 
 // Standard output is the output of eval and gradient show: lost answers

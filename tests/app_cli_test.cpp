@@ -71,7 +71,7 @@ TEST(AppCli, UsageErrorsExitTwoInOneStyle)
         {{"render", "--size", "1", "--size", "2"},
          "sombril: render: --size: given twice; it is taken once"},
         {{"render", "--mono=1"}, "sombril: render: --mono: takes no value ('--mono=1')"},
-        {{"render", "--size="}, "sombril: render: --size: needs N; '--size=' gives none"},
+        {{"render", "--size="}, "sombril: render: --size: needs N|WxH; '--size=' gives none"},
         {{"eval", "--intensity"}, "sombril: eval: --intensity: needs FLOAT"},
         {{"eval", "--mono", "--bump", "0", "0"}, "sombril: eval: --mono, --bump: give one or the other"},
         {{"gradient", "show"}, "sombril: gradient show: FILE.TG: required"},
@@ -102,12 +102,19 @@ TEST(AppCli, UsageErrorsExitTwoInOneStyle)
          "sombril: eval: --function: 'spiral' is not horizontal, vertical, encase, cubic, radial or "
          "diagonal"},
         {{"render", "--size", "0"}, "sombril: render: --size: 0 is outside 1-8192"},
-        {{"render", "--size", "big"}, "sombril: render: --size: 'big' is not a whole number (32-bit)"},
+        {{"render", "--size", "big"}, "sombril: render: --size: 'big' is not N or WxH (whole numbers)"},
         {{"render", "--mono", "--viewport"}, "sombril: render: --mono, --viewport: give one or the other"},
         {{"render", "--shape", "cube"}, "sombril: render: --shape: 'cube' is not plane or sphere"},
         {{"render", "--viewport", "--shape", "sphere"},
          "sombril: render: --viewport, --shape sphere: the viewport bitmap has no shape; leave out "
          "--shape sphere"},
+        // Every picture is a PNG, and named so.
+        {{"editor", "--snapshot", "e.jpg"},
+         "sombril: editor: --snapshot: e.jpg: the picture is a PNG; give a name ending in .png "
+         "(or - for standard output)"},
+        {{"gradient", "import", "a.ggr", "-o", "a.TG", "--compare", "a.gif"},
+         "sombril: gradient import: --compare: a.gif: the picture is a PNG; give a name ending "
+         "in .png (or - for standard output)"},
         // An editor run that would play, print and write nothing.
         {{"editor"}, "sombril: editor: nothing to do: give --events, --print, --save, --snapshot or "
                      "--save-scene"},
