@@ -151,38 +151,44 @@ CLI::App* AddEditorCommand(CLI::App& tool, EditorArgs& a)
 {
     CLI::App* cmd = tool.add_subcommand(
         "editor",
-        "Open the map's Setup page in the stand-in material editor (through CreateParamDlg), "
-        "play a script of a person's events on it, then print the map's state, save its keys "
-        "and draw the gradient editor");
+        "Play a person's edits on the map's Setup page: it is opened as the host's material "
+        "editor opens it, a script of mouse clicks, menu choices and dialog answers is played "
+        "on it, then the map's state is printed, its keys saved and a picture taken of its "
+        "gradient editor.");
     AddMapOptions(*cmd, a.map);
     AddChoiceOption(*cmd, "--channel", a.channel, {"diffuse", "bump"},
-                    "The material editor's sample slot: diffuse renders EvalColor, bump "
-                    "EvalMono, which makes the gradient editor paint grey (default diffuse)")
+                    "The channel the map is shown in by the material editor's sample: "
+                    "diffuse (its colours) or bump (its mono values, after which the gradient "
+                    "editor paints its strip grey); default diffuse")
         ->type_name("CHANNEL");
     cmd->add_option("--events", a.events,
-                    "The events to play, one a line ('-': standard input): down X Y [shift] "
-                    "[ctrl]; up X Y; move X Y [left] [right] [shift] [ctrl]; rclick X Y "
-                    "[choose COMMAND|none] [file PATH|cancel] [colours WORD... [cancel]]; "
-                    "function NAME; intensity X; spin X... [cancel]; paint; undo; page N (1-8: "
-                    "the events that follow go to page N, a new map of its own at its first "
-                    "use); close N (page N's material editor closes, its map stays). '#' "
-                    "starts a comment. X Y are the gradient editor's client coordinates. "
-                    "Message boxes are acknowledged with OK and their text goes to standard "
-                    "error")
+                    "The events to play, one a line (- for standard input):\n"
+                    "down X Y [shift] [ctrl]; up X Y: the left button;\n"
+                    "move X Y [left] [right] [shift] [ctrl];\n"
+                    "rclick X Y [choose ITEM|none] [file PATH|cancel] [colours COLOUR... "
+                    "[cancel]]: the right button, and the answers to the menu (an item's name, "
+                    "e.g. copy, or number), the file dialog and the colour dialog (#rrggbb, "
+                    "#rgb, r,g,b, a CSS name, or the Windows word 0x00BBGGRR);\n"
+                    "function NAME; intensity X; spin X... [cancel];\n"
+                    "paint; undo;\n"
+                    "page N: the events that follow go to page N (1-8), a map of its own;\n"
+                    "close N: page N closes, its map stays.\n"
+                    "X Y are the gradient editor's own coordinates; # starts a comment. A "
+                    "message box is closed with OK and its text goes to standard error.")
         ->type_name("FILE");
     cmd->add_flag("--print", a.print,
-                  "Print count N, key I POS R G B per key, selected S, menukey M, clipboard "
-                  "empty|POS R G B, grey G, function NAME|none, intensity X, notified N "
-                  "(MtlChanged calls since the page opened), each page's block after a line "
-                  "page N when several pages were used, then undo NAME per undo step, oldest "
-                  "first");
+                  "Print the map's state after the events: count N, key I POS R G B per key, "
+                  "selected S, menukey M, clipboard empty|POS R G B, grey G, function "
+                  "NAME|none, intensity X, notified N (the times the map told the material "
+                  "editor it changed, MtlChanged); each page's block after a line page N when "
+                  "several pages were used; then undo NAME per undo step, oldest first");
     cmd->add_option("--save", a.save,
-                    "Write the current page's keys to this gradient file as Save Gradient "
-                    "does")
+                    "Write the current page's keys to this gradient file, as the editor's Save "
+                    "Gradient does, or - for standard output")
         ->type_name("FILE.TG");
     cmd->add_option("--snapshot", a.snapshot,
-                    "Write the current page's gradient editor's client area (304 x 50) as "
-                    "painted, 8-bit RGB")
+                    "Write a picture of the current page's gradient editor as painted (304 x "
+                    "50, 8-bit RGB), a name ending in .png or -")
         ->type_name("FILE.png");
     return cmd;
 }

@@ -116,12 +116,14 @@ void AnswerLines(MapSession& session, Query query, const std::string& format)
 CLI::App* AddEvalCommand(CLI::App& tool, EvalArgs& a)
 {
     CLI::App* cmd = tool.add_subcommand(
-        "eval", "Print the map's answers at (u, v) points: EvalColor \"r g b a\" (default), "
-                "EvalMono or EvalNormalPerturb \"x y z\", each number a 32-bit float in %.9g");
+        "eval", "Print the map's exact answers at points (u, v): one line a point, its colour "
+                "\"r g b a\" (the host's EvalColor), with --mono its mono value (EvalMono), with "
+                "--bump its bump vector \"x y z\" (EvalNormalPerturb). Each number is a 32-bit "
+                "float in 9 significant digits, enough to tell every float apart.");
     AddMapOptions(*cmd, a.map);
-    CLI::Option* mono = cmd->add_flag("--mono", a.mono, "Answer EvalMono");
-    CLI::Option* bump =
-        cmd->add_flag("--bump", a.bump, "Answer EvalNormalPerturb (a flat surface along u, v)");
+    CLI::Option* mono = cmd->add_flag("--mono", a.mono, "Print the mono value instead of the colour");
+    CLI::Option* bump = cmd->add_flag(
+        "--bump", a.bump, "Print the bump vector instead of the colour (on a flat surface along u, v)");
     mono->excludes(bump);
     AddChoiceOption(*cmd, "--format", a.format, {"float", "255", "hex"},
                     "How colours and mono values are printed: float, each a 32-bit float in %.9g "
@@ -129,8 +131,8 @@ CLI::App* AddEvalCommand(CLI::App& tool, EvalArgs& a)
                     "alpha too); hex, #rrggbb (alpha left out; mono as a grey)")
         ->type_name("FORMAT");
     cmd->add_option("points", a.points,
-                    "U V pairs, read as 32-bit floats; when none are given, one \"U V\" pair "
-                    "per line of standard input")
+                    "The points, u and v of each, read as 32-bit floats; when none are given, "
+                    "one \"U V\" pair a line from standard input, each answered at once")
         ->type_name("U V");
     return cmd;
 }

@@ -158,23 +158,25 @@ void PrintKeys(const KeyTable& keys)
 CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& a)
 {
     CLI::App* gradient =
-        tool.add_subcommand("gradient", "Show, check and make gradient files (*.TG), and import and export "
-                     "gradients of other formats");
+        tool.add_subcommand("gradient", "Make, show, check and change gradient files: the "
+                                        "map's keys in a file of its own (.TG), as its editor "
+                                        "loads and saves them. Also import and export the "
+                                        "gradients of other programs.");
     gradient->require_subcommand(1);
 
-    a.show = gradient->add_subcommand("show", "Print a gradient file: \"count N\", then "
+    a.show = gradient->add_subcommand("show", "Print a gradient file's keys: \"count N\", then "
                                               "\"key I POS R G B\" for each key");
     a.show->add_option("file", a.file, "The gradient file")->required()->type_name("FILE.TG");
 
     a.check = gradient->add_subcommand(
         "check", "Check a gradient file: exit 0 when every key is in order, its position in "
-                 "0-301 and its channels in 0-255; else one line per problem and exit 1");
+                 "0-301 and its channels in 0-255; otherwise one line a problem and exit 1.");
     a.check->add_option("file", a.file, "The gradient file")->required()->type_name("FILE.TG");
 
     a.create = gradient->add_subcommand(
-        "new", "Write a gradient file of the given keys in the given order, or of the default "
-               "gradient when none is given");
-    a.create->add_option("-o,--output", a.out, "The gradient file to write")
+        "new", "Make a gradient file: the keys given, in the order given, or the map's default "
+               "gradient when none is given.");
+    a.create->add_option("-o,--output", a.out, "The gradient file to write, or - for standard output")
         ->required()
         ->type_name("FILE.TG");
     CLI::Option* key = a.create->add_option(

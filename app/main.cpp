@@ -21,6 +21,7 @@
 #include "app/errors.h"
 #include "app/eval.h"
 #include "app/gradientcmd.h"
+#include "app/helptext.h"
 #include "app/numbers.h"
 #include "app/render.h"
 
@@ -100,14 +101,22 @@ int main(int argc, char** argv)
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    CLI::App tool("Sombril, a gradient texture map, in a stand-in host: render it, "
-                  "evaluate it, edit it in its Setup page and handle its gradient files.",
+    CLI::App tool("sombril opens the Sombril gradient texture map (the plug-in "
+                  "tov_sombril.dlt) as its 3D animation host does, and renders it, prints its "
+                  "colours and plays a person's edits on its Setup page; it also makes, checks, "
+                  "changes and converts the map's gradient files.",
                   "sombril");
-    tool.set_version_flag("-V,--version", "sombril " SOMBRIL_VERSION);
-    tool.footer("Run 'sombril COMMAND --help' for a command's options.\n"
-                "Exit codes: 0 success; 1 the work failed (e.g. an output that cannot be "
-                "written); 2 bad usage or bad input (an unknown option, a number that does "
-                "not parse, a gradient file or scene that is refused).");
+    tool.formatter(sombril::HelpFormatter());
+    tool.set_help_flag("-h,--help", "Print this help and exit");
+    tool.set_version_flag("-V,--version", "sombril " SOMBRIL_VERSION,
+                          "Print the version and exit");
+    tool.footer("Run 'sombril COMMAND --help' for a command's options and 'man sombril' for "
+                "the whole manual.\n\n"
+                "Exit status: 0 when the work is done; 1 when it failed (an output that cannot "
+                "be written, a check that found problems, an import that misses its "
+                "tolerance); 2 for a mistake in the command line or in what was read (an "
+                "unknown option, a number that does not parse, a gradient file or a scene "
+                "that is refused).");
     tool.require_subcommand(1);
     // Options start with "-" alone: a word that starts with "/" is a path on
     // every system ("/tmp/g.TG" under Wine, the root of the drive on

@@ -66,8 +66,8 @@ void AddMapOptions(CLI::App& command, MapOptions& o)
 {
     const std::string group = "Map options";
     command.add_option("--plugin", o.plugin,
-                       "The plug-in library to open (default: tov_sombril.dlt next to sombril, else in "
-                       "the folder an install puts it in)")
+                       "The plug-in library to open (default: tov_sombril.dlt next to sombril, "
+                       "else in ../lib/sombril/ beside it, where an install puts it)")
         ->type_name("PATH")
         ->group(group);
     command.add_option("--gradient", o.gradient,
@@ -77,21 +77,23 @@ void AddMapOptions(CLI::App& command, MapOptions& o)
         ->group(group);
     AddChoiceOption(command, "--function", o.function,
                     {"horizontal", "vertical", "encase", "cubic", "radial", "diagonal"},
-                    "The gradient function, set as the Setup page's radio buttons do "
-                    "(default: the map's own, horizontal for a new map); cubic is Particle "
-                    "Age and radial Particle Size on a particle system")
+                    "How the map turns (u, v) into a place on the gradient: horizontal, "
+                    "vertical, encase, cubic, radial or diagonal, as the Setup page's buttons "
+                    "set it (default: the map's own, horizontal for a new map); on a particle "
+                    "system cubic follows the particles' age and radial their size")
         ->type_name("FUNCTION")
         ->group(group);
     AddFloatOption(command, "--intensity", o.intensity,
-                   "The Additive Intensity, set through the map's setter at time 0")
+                   "The map's Additive Intensity, which multiplies its colour and alpha "
+                   "(default 1)")
         ->group(group);
     AddIntOption(command, "--time", o.time,
-                 "The time in ticks: the shading contexts' current time and the map's "
-                 "update time (default 0)")
+                 "The moment of the scene the map is shaded at, in the host's ticks "
+                 "(default 0)")
         ->group(group);
     AddIntOption(command, "--particle-age", o.particleAge,
-                 "Shade a particle system whose particles have this age in ticks (-1 when "
-                 "not given)")
+                 "Shade a particle system whose particles have this age in ticks, instead "
+                 "of a plain object (-1 when only the other particle options are given)")
         ->group(group);
     AddIntOption(command, "--particle-life", o.particleLife,
                  "... and this life in ticks (-1 when not given)")
@@ -100,14 +102,14 @@ void AddMapOptions(CLI::App& command, MapOptions& o)
                    "... and this size (0 when not given)")
         ->group(group);
     command.add_option("--scene", o.scene,
-                       "Take the first Sombril map of this scene file instead of a new map; the "
-                       "other map options apply to it")
+                       "Take the first Sombril map of this scene file (one --save-scene wrote) "
+                       "instead of a new map; the other map options apply to it")
         ->type_name("FILE")
         ->group(group);
     command.add_option("--save-scene", o.saveScene,
-                       "After the map options are applied (in editor: after the events), save "
-                       "the map and everything it references to this scene file, once the "
-                       "command's work is done")
+                       "Save the map, with everything it uses, to this scene file once the "
+                       "work is done: after the other map options, and in editor after the "
+                       "events")
         ->type_name("FILE")
         ->group(group);
 }

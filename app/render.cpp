@@ -153,26 +153,28 @@ Image RenderViewport(MapSession& session, int n)
 CLI::App* AddRenderCommand(CLI::App& tool, RenderArgs& a)
 {
     CLI::App* cmd = tool.add_subcommand(
-        "render", "Render the map into a PNG file: the unit square through EvalColor (8-bit "
-                  "RGBA) or EvalMono (8-bit grey), a lit sample sphere, or the map's viewport "
-                  "bitmap (16-bit RGBA)");
+        "render", "Render the map into a PNG picture: its colours over the unit square "
+                  "(8-bit RGBA, or grey with --mono), on a lit sample sphere, or the bitmap the "
+                  "map makes for the host's interactive viewports (16-bit RGBA).");
     AddMapOptions(*cmd, a.map);
     cmd->add_option("--size", a.size,
                     "Width and height in pixels, each 1-" + std::to_string(MAX_SIZE) +
                         ": N for a square, WxH for the plane (default " +
                         std::to_string(DEFAULT_SIZE) + ")")
         ->type_name("N|WxH");
-    CLI::Option* mono = cmd->add_flag("--mono", a.mono, "Render EvalMono as 8-bit grey");
+    CLI::Option* mono = cmd->add_flag("--mono", a.mono, "Render the mono values as 8-bit grey");
     CLI::Option* viewport =
         cmd->add_flag("--viewport", a.viewport,
-                      "Write the map's viewport bitmap (GetActiveTexHandle with a handle maker "
-                      "of size N) as 16-bit RGBA");
+                      "Write the map's viewport bitmap of N x N pixels, as the host asks for "
+                      "it (GetActiveTexHandle), 16-bit RGBA");
     mono->excludes(viewport);
     AddChoiceOption(*cmd, "--shape", a.shape, {"plane", "sphere"},
                     "plane: the unit square, u to the right, v up; sphere: a lit sphere over a "
                     "checker background, as a material editor's sample slot (default plane)")
         ->type_name("SHAPE");
-    cmd->add_option("-o,--output", a.out, "The PNG file to write (default sombril.png)")
+    cmd->add_option("-o,--output", a.out,
+                    "The picture to write, a name ending in .png, or - for standard output "
+                    "(default: sombril.png, said on standard error)")
         ->type_name("FILE.png");
     return cmd;
 }

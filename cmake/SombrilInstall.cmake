@@ -21,12 +21,11 @@ install(DIRECTORY examples/ DESTINATION ${SOMBRIL_INSTALL_DOCDIR}/examples)
 
 if(NOT CMAKE_CROSSCOMPILING)
   # The manual page, from the built tool's own --help.
-  find_program(SOMBRIL_HELP2MAN help2man REQUIRED)
   find_program(SOMBRIL_GZIP gzip REQUIRED)
   set(man_page ${CMAKE_BINARY_DIR}/man/sombril.1.gz)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
   add_custom_command(OUTPUT ${man_page}
-    COMMAND ${CMAKE_COMMAND} -DSOMBRIL=$<TARGET_FILE:sombril> -DHELP2MAN=${SOMBRIL_HELP2MAN}
+    COMMAND ${CMAKE_COMMAND} -DSOMBRIL=$<TARGET_FILE:sombril>
             -DGZIP=${SOMBRIL_GZIP} -DOUT=${man_page} -P ${PROJECT_SOURCE_DIR}/cmake/SombrilManPage.cmake
     DEPENDS sombril ${PROJECT_SOURCE_DIR}/cmake/SombrilManPage.cmake
     COMMENT "Writing the manual page of sombril from its --help"

@@ -70,8 +70,15 @@ mkdir "$work/links"
 ln -s "$work/P/bin/sombril" "$work/links/sombril"
 clean_env "$work/links/sombril" render -o "$work/link.png" ||
   fail "a link to P/bin/sombril finds no plug-in"
-MANPAGER=cat clean_env man -l "$work/P/share/man/man1/sombril.1.gz" | grep -q '^SOMBRIL(1)' ||
-  fail "the installed manual page does not show"
+# The manual page: its sections in order, the version, and nothing that
+# man warns of.
+page=$(MANPAGER=cat MANWIDTH=80 clean_env man -l "$work/P/share/man/man1/sombril.1.gz")
+[[ $(grep -E '^[A-Z][A-Z ]+$' <<<"$page" | tr '\n' ,) == \
+  "NAME,SYNOPSIS,DESCRIPTION,COMMANDS,OPTIONS,EXIT STATUS,FILES,EXAMPLES,SEE ALSO," ]] ||
+  fail "the manual page's sections are not NAME ... SEE ALSO"
+grep -q "sombril $version" <<<"$page" || fail "the manual page does not carry the version"
+warnings=$(clean_env man --warnings -l "$work/P/share/man/man1/sombril.1.gz" 2>&1 >/dev/null)
+[[ -z $warnings ]] || fail "man warns of the manual page: $warnings"
 echo "install-check: P/bin/sombril works with its build folder gone"
 
 deb=$work/pkg/sombril_${version}_$(dpkg --print-architecture).deb

@@ -10,6 +10,48 @@
 namespace sombril_test {
 namespace {
 
+// The commands a help lists under "Commands:".
+std::vector<std::string> CommandsListed(const std::string& help)
+{
+    std::vector<std::string> names;
+    bool in = false;
+    for (const std::string& line : Lines(help)) {
+        if (line == "Commands:")
+            in = true;
+        else if (line.empty())
+            in = false;
+        else if (in && line.compare(0, 2, "  ") == 0 && line[2] != ' ')
+            names.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+    return names;
+}
+
+// Every command's help, found from the top as a person would: lines of at
+// most 80 columns, and the exit status told once, at the top.
+TEST(AppCli, EveryHelpFitsEightyColumnsAndTellsTheExitStatusOnce)
+{
+    TempDir dir;
+    std::vector<std::vector<std::string>> paths{{}};
+    int exitStatus = 0;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        std::vector<std::string> args = paths[i];
+        args.push_back("--help");
+        const Result r = Sombril(args, dir.Path());
+        ASSERT_EQ(r.code, 0) << r.err;
+        for (const std::string& line : Lines(r.out))
+            EXPECT_LE(line.size(), 80u) << line;
+        if (r.out.find("Exit status:") != std::string::npos)
+            ++exitStatus;
+        for (const std::string& c : CommandsListed(r.out)) {
+            std::vector<std::string> sub = paths[i];
+            sub.push_back(c);
+            paths.push_back(sub);
+        }
+    }
+    EXPECT_GE(paths.size(), 10u); // the tool, its commands and gradient's
+    EXPECT_EQ(exitStatus, 1);
+}
+
 TEST(AppCli, HelpAndVersionGoToStandardOutputWithExitZero)
 {
     TempDir dir;
