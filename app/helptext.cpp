@@ -18,22 +18,6 @@ size_t Width()
     return c >= 60 && c < 80 ? static_cast<size_t>(c) : 80;
 }
 
-// A command's summary in a list: its description up to the first colon or
-// full stop.
-std::string Summary(const std::string& description)
-{
-    size_t end = description.size();
-    for (const char* stop : {": ", ". "}) {
-        const size_t at = description.find(stop);
-        if (at != std::string::npos && at < end)
-            end = at;
-    }
-    std::string s = description.substr(0, end);
-    if (!s.empty() && s.back() == '.')
-        s.pop_back();
-    return s;
-}
-
 // "-o, --output FILE.png", "--mono", "FILE.TG".
 std::string OptionWords(const CLI::Option* o)
 {
@@ -120,6 +104,20 @@ public:
 };
 
 } // namespace
+
+std::string Summary(const std::string& description)
+{
+    size_t end = description.size();
+    for (const char* stop : {": ", ". "}) {
+        const size_t at = description.find(stop);
+        if (at != std::string::npos && at < end)
+            end = at;
+    }
+    std::string s = description.substr(0, end);
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    return s;
+}
 
 std::shared_ptr<CLI::FormatterBase> HelpFormatter()
 {

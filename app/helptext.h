@@ -15,6 +15,10 @@ namespace sombril {
 // it over).
 std::shared_ptr<CLI::FormatterBase> HelpFormatter();
 
+// A command's or option's summary in a list: its description up to the
+// first colon or full stop.
+std::string Summary(const std::string& description);
+
 // `text` in lines of at most `width` columns, broken at spaces, the first
 // line after `first` columns of the caller's own and every further line
 // indented by `indent` spaces; a word longer than a line stands alone.

@@ -17,6 +17,7 @@
 #endif
 
 #include "app/arguments.h"
+#include "app/completion.h"
 #include "app/editorcmd.h"
 #include "app/errors.h"
 #include "app/eval.h"
@@ -132,6 +133,8 @@ int main(int argc, char** argv)
     CLI::App* editor = sombril::AddEditorCommand(tool, editorArgs);
     sombril::GradientArgs gradientArgs;
     sombril::AddGradientCommand(tool, gradientArgs);
+    sombril::CompletionArgs completionArgs;
+    sombril::AddCompletionCommand(tool, completionArgs);
 
     std::vector<std::string> words = NumbersAsValues(argc, argv);
     try {
@@ -155,6 +158,8 @@ int main(int argc, char** argv)
             return OutputWritten(Deepest(tool), sombril::RunRender(renderArgs, argv[0]));
         if (editor->parsed())
             return OutputWritten(Deepest(tool), sombril::RunEditor(editorArgs, argv[0]));
+        if (completionArgs.command->parsed())
+            return OutputWritten(Deepest(tool), sombril::RunCompletion(tool, completionArgs));
         return OutputWritten(Deepest(tool), sombril::RunGradient(gradientArgs));
     } catch (const sombril::ToolError& e) {
         std::fprintf(stderr, "sombril: %s%s\n", Where(Deepest(tool)).c_str(), e.what());

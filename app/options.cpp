@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <cctype>
+#include <map>
 
 #include "app/nearest.h"
 #include "app/numbers.h"
@@ -38,6 +39,22 @@ CLI::Option* AddIntOption(CLI::App& app, const std::string& name, std::optional<
     return opt->type_name("INT");
 }
 
+namespace {
+
+std::map<const CLI::Option*, std::vector<std::string>>& Choices()
+{
+    static std::map<const CLI::Option*, std::vector<std::string>> choices;
+    return choices;
+}
+
+} // namespace
+
+const std::vector<std::string>* ChoicesOf(const CLI::Option* option)
+{
+    const auto found = Choices().find(option);
+    return found == Choices().end() ? nullptr : &found->second;
+}
+
 CLI::Option* AddChoiceOption(CLI::App& app, const std::string& name, std::string& target,
                              const std::vector<std::string>& choices, const std::string& help)
 {
@@ -59,6 +76,7 @@ CLI::Option* AddChoiceOption(CLI::App& app, const std::string& name, std::string
                                                  DidYouMean(word, choices));
         },
         help);
+    Choices()[opt] = choices;
     return opt;
 }
 

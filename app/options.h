@@ -23,6 +23,10 @@ CLI::Option* AddIntOption(CLI::App& app, const std::string& name, std::optional<
 CLI::Option* AddChoiceOption(CLI::App& app, const std::string& name, std::string& target,
                              const std::vector<std::string>& choices, const std::string& help);
 
+// The choices of an option made by AddChoiceOption, or null for another
+// option (for completion).
+const std::vector<std::string>* ChoicesOf(const CLI::Option* option);
+
 struct MapOptions {
     std::string plugin;   // empty: DefaultPluginPath (app/pluginpath.h)
     std::string gradient; // a gradient file to load, or empty

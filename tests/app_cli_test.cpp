@@ -94,12 +94,13 @@ TEST(AppCli, UsageErrorsExitTwoInOneStyle)
         const char* message; // the first line of standard error
     };
     const Case cases[] = {
-        {{}, "sombril: a command is required; the commands are eval, render, editor and gradient"},
+        {{}, "sombril: a command is required; the commands are eval, render, editor, gradient "
+             "and completion"},
         // A misspelt command or option gets the nearest name.
         {{"rendr"}, "sombril: rendr: unknown command; did you mean render? (the commands are "
-                    "eval, render, editor and gradient)"},
-        {{"paint"}, "sombril: paint: unknown command; the commands are eval, render, editor and "
-                    "gradient"},
+                    "eval, render, editor, gradient and completion)"},
+        {{"paint"}, "sombril: paint: unknown command; the commands are eval, render, editor, "
+                    "gradient and completion"},
         {{"gradient", "shwo", "g.TG"},
          "sombril: gradient: shwo: unknown command; did you mean show? (the commands are show, "
          "check, new, import and export)"},
