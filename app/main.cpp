@@ -25,6 +25,7 @@
 #include "app/helptext.h"
 #include "app/numbers.h"
 #include "app/render.h"
+#include "files/writer.h"
 
 #ifndef SOMBRIL_VERSION
 #error "SOMBRIL_VERSION comes from the build"
@@ -102,6 +103,9 @@ int main(int argc, char** argv)
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
+    // An interruption leaves no new file half made, and a file size limit
+    // fails a write instead of ending the tool.
+    sombril::files::TakeOverSignals();
     CLI::App tool("sombril opens the Sombril gradient texture map (the plug-in "
                   "tov_sombril.dlt) as its 3D animation host does, and renders it, prints its "
                   "colours and plays a person's edits on its Setup page; it also makes, checks, "

@@ -4,14 +4,13 @@
 #include <system_error>
 
 #include "app/errors.h"
-#include "app/menusave.h"
 #include "app/numbers.h"
 
 namespace sombril {
 
 void CheckPngName(const std::string& option, const std::string& path)
 {
-    const std::string name = LastPart(path);
+    const std::string name = std::filesystem::path(path).filename().string();
     const size_t dot = name.rfind('.');
     std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
     for (char& c : ext)
