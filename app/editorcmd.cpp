@@ -213,9 +213,10 @@ int RunEditor(const EditorArgs& a, const char* argv0)
     }
 
     std::vector<RunFile> inputs = MapInputs(a.map);
-    if (a.events != "-")
-        inputs.push_back({"--events", a.events});
+    inputs.push_back({"--events", a.events});
     std::vector<RunFile> outputs = MapOutputs(a.map);
+    if (a.print)
+        outputs.insert(outputs.begin(), {"--print", "-"});
     outputs.push_back({"--save", a.save});
     outputs.push_back({"--snapshot", a.snapshot});
     CheckOutputs(inputs, outputs, {{"--scene", "--save-scene"}, {"--gradient", "--save"}});

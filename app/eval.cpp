@@ -150,7 +150,13 @@ int RunEval(const EvalArgs& a, const char* argv0)
     for (size_t i = 0; i < a.points.size(); ++i)
         coords.push_back(Coordinate(a.points[i], "argument " + std::to_string(i + 1)));
 
-    CheckOutputs(MapInputs(a.map), MapOutputs(a.map), {{"--scene", "--save-scene"}});
+    // The answers take standard output, and points not given come from
+    // standard input.
+    std::vector<RunFile> inputs = MapInputs(a.map), outputs = MapOutputs(a.map);
+    if (a.points.empty())
+        inputs.insert(inputs.begin(), {"the points", "-"});
+    outputs.insert(outputs.begin(), {"the answers", "-"});
+    CheckOutputs(inputs, outputs, {{"--scene", "--save-scene"}});
     const std::unique_ptr<OutputFile> scene = SceneOutput(a.map);
     const Query query = a.mono ? Query::MONO : (a.bump ? Query::BUMP : Query::COLOUR);
     MapSession session(a.map, argv0);

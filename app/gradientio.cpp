@@ -155,7 +155,8 @@ std::string Encoded(const std::vector<GradientKey>& keys)
 
 int Import(const GradientIoArgs& a)
 {
-    CheckOutputs({{"SOURCE", a.source}}, {{"-o", a.out}, {"--compare", a.compare}}, {});
+    CheckOutputs({{"SOURCE", a.source}},
+                 {{"the summary", "-"}, {"-o", a.out}, {"--compare", a.compare}}, {});
     if (!a.compare.empty())
         CheckPngName("--compare", a.compare);
     const std::string format = FormatOf(a.format, a.source, "--format");

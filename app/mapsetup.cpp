@@ -1,8 +1,12 @@
 #include "app/mapsetup.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/errors.h"
 #include "app/outfile.h"
 #include "app/pluginpath.h"
+#include "files/boundedread.h"
 #include "gradient/gradientfile.h"
 #include "host/classdesc.h"
 #include "sim/scene/scene.h"
@@ -34,6 +38,9 @@ MapSession::MapSession(const MapOptions& o, const char* argv0)
     : options(o), pluginPath(o.plugin.empty() ? DefaultPluginPath(argv0) : o.plugin)
 {
     const std::string& path = pluginPath;
+    if (path == "-")
+        throw BadInput("--plugin: -: the library is opened from a file as the host opens it, "
+                       "not read from standard input; give its path");
     std::string error;
     library = sim::PluginLibrary::Open(path, error);
     if (!library) {
@@ -96,13 +103,32 @@ MapSession::Made MapSession::LoadScene(const std::string& path)
 {
     std::vector<ReferenceTarget*> loaded;
     std::string error;
-    if (!sim::LoadScene(path, loaded, error))
+    if (path == "-") {
+        // Standard input is read once; a further map is loaded from the
+        // same bytes.
+        if (!sceneRead) {
+            std::string text;
+            bool tooLong = false;
+            if (!files::ReadWhole(stdin, sim::SCENE_MAX_SIZE, text, tooLong))
+                throw BadInput(tooLong ? "<stdin>: larger than " +
+                                             files::SizeText(sim::SCENE_MAX_SIZE) +
+                                             ", more than a scene of maps holds"
+                                       : std::string("<stdin>: cannot read: ") +
+                                             std::strerror(errno));
+            sceneBytes.assign(text.begin(), text.end());
+            sceneRead = true;
+        }
+        if (!sim::LoadSceneBytes(sceneBytes, "<stdin>", loaded, error))
+            throw BadInput(error);
+    } else if (!sim::LoadScene(path, loaded, error)) {
         throw BadInput(error);
+    }
     Made m;
     m.roots.reset(new std::vector<ReferenceTarget*>(std::move(loaded)));
     ReferenceTarget* found = sim::FindFirst(*m.roots, TEXMAP_CLASS_ID, SOMBRIL_CLASS_ID);
     if (!found)
-        throw BadInput(path + ": the scene holds no Sombril map");
+        throw BadInput((path == "-" ? std::string("<stdin>") : path) +
+                       ": the scene holds no Sombril map");
     m.map = static_cast<GradientTexmap*>(found);
     return m;
 }

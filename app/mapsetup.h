@@ -3,6 +3,7 @@
 // opened as the host opens it, one Sombril map made by the library's class
 // descriptor (or taken from a scene file), the map options applied to it,
 // and the object being shaded.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,9 @@ private:
     std::vector<Roots> more; // the other maps' roots
     GradientTexmap* map = nullptr; // one of the roots or referenced by one
     TimeValue time = 0;
+    // A scene from standard input ("-"), kept for further maps.
+    std::vector<uint8_t> sceneBytes;
+    bool sceneRead = false;
 };
 
 } // namespace sombril

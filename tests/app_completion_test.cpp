@@ -9,6 +9,8 @@
 namespace sombril_test {
 namespace {
 
+#ifndef _WIN32
+// The shells run the scripts here; the windows build has none to run them.
 struct Case {
     const char* words; // what is typed, the word being completed last (maybe empty)
     const char* offered;
@@ -47,7 +49,6 @@ void Prepare(const TempDir& dir)
     std::filesystem::create_directory(dir / "sub");
 }
 
-#ifndef _WIN32
 TEST(AppCompletion, BashOffersWhatEachWordMayBe)
 {
     TempDir dir;
