@@ -5,6 +5,10 @@
 
 #include "app/colourword.h"
 #include "app/errors.h"
+#include "app/gradientplot.h"
+#include "app/pngname.h"
+#include "app/samefile.h"
+#include "app/terminalstrip.h"
 #include "app/numbers.h"
 #include "app/outfile.h"
 #include "gradient/gradientfile.h"
@@ -33,6 +37,26 @@ int Show(const std::string& path)
     auto keys = std::make_unique<KeyTable>();
     Read(path, *keys);
     PrintKeys(*keys);
+    // A person at a terminal sees the gradient too.
+    if (ColourTerminal()) {
+        keys->KeysChanged();
+        const int width = TerminalWidth();
+        const std::string strip = TerminalStrip(*keys, width < 80 ? width : 80);
+        std::fwrite(strip.data(), 1, strip.size(), stdout);
+    }
+    return 0;
+}
+
+int Plot(const std::string& path, const std::string& out)
+{
+    CheckOutputs({{"FILE", path}}, {{"-o", out}}, {});
+    CheckPngName("-o", out);
+    auto keys = std::make_unique<KeyTable>();
+    Read(path, *keys);
+    keys->KeysChanged();
+    OutputFile file(out);
+    WritePng(file, PlotChannels(*keys));
+    file.Commit();
     return 0;
 }
 
@@ -189,6 +213,14 @@ CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& a)
     a.create->add_flag("--unchecked", a.unchecked,
                        "Write keys that 'gradient check' refuses (out of order, a position "
                        "outside 0-301, a channel outside 0-255)");
+    a.plot = gradient->add_subcommand(
+        "plot", "Draw a gradient file's red, green and blue against position, the keys marked "
+                "and the gradient's colours under them, as a PNG picture (321 x 306).");
+    a.plot->add_option("file", a.file, "The gradient file")->required()->type_name("FILE.TG");
+    a.plot->add_option("-o,--output", a.out,
+                       "The picture to write, a name ending in .png, or - for standard output")
+        ->required()
+        ->type_name("FILE.png");
     AddGradientIoCommands(*gradient, a.io);
     return gradient;
 }
@@ -202,6 +234,8 @@ int RunGradient(const GradientArgs& a)
         return Show(a.file);
     if (a.check->parsed())
         return Check(a.file);
+    if (a.plot->parsed())
+        return Plot(a.file, a.out);
     return New(a.out, a.keyWords, a.unchecked);
 }
 

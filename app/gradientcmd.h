@@ -15,8 +15,9 @@ struct GradientArgs {
     CLI::App* show = nullptr;
     CLI::App* check = nullptr;
     CLI::App* create = nullptr;
+    CLI::App* plot = nullptr;
     std::string file;                  // show, check: the file read
-    std::string out;                   // new: the file written
+    std::string out;                   // new, plot: the file written
     std::vector<std::string> keyWords; // new: the words of each --key, parted by ""
     bool unchecked = false;            // new: --unchecked
     GradientIoArgs io;                 // import, export

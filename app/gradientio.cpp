@@ -254,8 +254,9 @@ void AddGradientIoCommands(CLI::App& gradient, GradientIoArgs& a)
                          "The largest colour difference allowed (CIELAB 1976), default 2")
         ->type_name("E");
     a.import->add_option("--compare", a.compare,
-                         "Also write a picture: the source's colours above the map's, 301 x "
-                         "40 (the text form: the map in both)")
+                         "Also write a picture (301 x 82): the source's colours above the "
+                         "map's, and under them their colour difference, 0.1 a row up to 4 "
+                         "(the text form: the map in both)")
         ->type_name("FILE.png");
     a.import->add_flag("--exact", a.exact,
                        "Every stop a key (position rounded to 0-300, colour to 8 bits); "

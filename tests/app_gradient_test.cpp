@@ -145,3 +145,96 @@ TEST(AppGradient, NewIntoAMissingFolderFailsAndLeavesNothing)
 
 } // namespace
 } // namespace sombril_test
+
+namespace sombril_test {
+namespace {
+
+#ifndef _WIN32
+// On a terminal that takes colour, show draws the gradient after its keys:
+// two rows of cells in the map's colours (here 11 cells, positions 0, 30,
+// ..., 300), then a mark under each key. Anywhere else, or told not to, the
+// keys alone. Red to 150 and blue from 151: cells 0-5 red, 6-10 blue.
+TEST(AppGradient, ShowDrawsTheGradientOnAColourTerminal)
+{
+    TempDir dir;
+    ASSERT_EQ(Sombril({"gradient", "new", "-o", "d.TG", "--key", "0", "red", "--key", "150",
+                       "red", "--key", "151", "blue", "--key", "300", "blue"},
+                      dir.Path())
+                  .code,
+              0);
+    const std::string shown = Sombril({"gradient", "show", "d.TG"}, dir.Path()).out;
+    std::string row;
+    for (int x = 0; x <= 10; ++x)
+        row += x <= 5 ? "\033[48;2;255;0;0m " : "\033[48;2;0;0;255m ";
+    row += "\033[0m\n";
+    // Keys at 0, 150, 151 and 300: cells 0, 5, 5 (5.03 rounded) and 10.
+    const std::string strip = row + row + "^    ^    ^\n";
+
+    const struct {
+        const char* label;
+        bool terminal;
+        std::vector<std::string> environment;
+        bool drawn;
+    } cases[] = {
+        {"a terminal", true, {"TERM=xterm-256color", "COLUMNS=11", "NO_COLOR"}, true},
+        {"NO_COLOR set", true, {"TERM=xterm-256color", "COLUMNS=11", "NO_COLOR=1"}, false},
+        {"NO_COLOR empty counts as unset", true, {"TERM=xterm", "COLUMNS=11", "NO_COLOR="}, true},
+        {"a dumb terminal", true, {"TERM=dumb", "COLUMNS=11", "NO_COLOR"}, false},
+        {"no TERM", true, {"TERM", "COLUMNS=11", "NO_COLOR"}, false},
+        {"a file", false, {"TERM=xterm-256color", "COLUMNS=11", "NO_COLOR"}, false},
+    };
+    for (const auto& c : cases) {
+        RunOptions run;
+        run.terminal = c.terminal;
+        run.environment = c.environment;
+        const Result r = Sombril({"gradient", "show", "d.TG"}, dir.Path(), run);
+        EXPECT_EQ(r.code, 0) << c.label;
+        EXPECT_EQ(r.out, shown + (c.drawn ? strip : std::string())) << c.label;
+    }
+}
+#endif
+
+// plot: the channels against position over a grid, the keys marked under
+// the gradient's own colours. Pixels whose colour the layout fixes.
+TEST(AppGradient, PlotDrawsTheChannelsAndMarksTheKeys)
+{
+    TempDir dir;
+    ASSERT_EQ(Sombril({"gradient", "new", "-o", "d.TG"}, dir.Path()).code, 0);
+    const Result r = Sombril({"gradient", "plot", "d.TG", "-o", "plot.png"}, dir.Path());
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    const Png png = ReadPng(dir / "plot.png");
+    ASSERT_EQ(png.width, 321u);
+    ASSERT_EQ(png.height, 306u);
+    ASSERT_EQ(png.channels, 3);
+    auto rgb = [&](uint32_t x, uint32_t y) {
+        return std::to_string(png.At(x, y, 0)) + " " + std::to_string(png.At(x, y, 1)) + " " +
+               std::to_string(png.At(x, y, 2));
+    };
+    const struct {
+        uint32_t x, y;
+        const char* colour;
+        const char* why;
+    } pixels[] = {
+        {0, 0, "255 255 255", "the margin"},
+        {10, 65, "0 0 220", "position 0: blue 200 is row 265 - 200"},
+        {10, 265, "0 160 0", "position 0: red and green 0, green drawn over red"},
+        // The map's lookup at 300 truncates to 254 (the compare strip shows it too).
+        {310, 11, "0 160 0", "position 300: red and green 254, green drawn over red"},
+        {310, 265, "0 0 220", "and blue 0"},
+        {60, 15, "224 224 224", "the grid at position 50, value 250, far from every curve"},
+        {105, 20, "160 160 160", "key 2's dashed line at 95, value 245"},
+        {105, 290, "64 64 64", "key 2's mark"},
+        {10, 272, "0 0 200", "the gradient's colour at 0"},
+        {310, 287, "254 254 0", "and at 300"},
+    };
+    for (const auto& p : pixels)
+        EXPECT_EQ(rgb(p.x, p.y), p.colour) << p.why;
+
+    // Only PNG names, and no plot written over the file it reads.
+    EXPECT_EQ(Sombril({"gradient", "plot", "d.TG", "-o", "plot.jpg"}, dir.Path()).code, 2);
+    EXPECT_EQ(Sombril({"gradient", "plot", "d.TG", "-o", "d.TG"}, dir.Path()).code, 2);
+}
+
+} // namespace
+} // namespace sombril_test

@@ -280,9 +280,11 @@ TEST(AppGradientIo, BadInputsAreRefused)
 namespace sombril_test {
 namespace {
 
-// --compare draws the source above the map. At a hard step the error
-// leaves out the samples within a position, so the fewest keys with the
-// smallest error may take the step over one position.
+// --compare draws the source above the map, a black line between them and
+// under them, then the colour difference of the two as a bar from the
+// bottom. At a hard step the error leaves out the samples within a
+// position, so the fewest keys with the smallest error may take the step
+// over one position; the bar shows those samples light.
 TEST(AppGradientIo, ComparePicture)
 {
     TempDir dir;
@@ -294,9 +296,9 @@ TEST(AppGradientIo, ComparePicture)
     EXPECT_EQ(ReadFile(dir / "step.TG"), Table({{149, 0, 0, 0}, {150, 255, 255, 255}}));
     const Png png = ReadPng(dir / "step.png");
     ASSERT_EQ(png.width, 301u);
-    ASSERT_EQ(png.height, 40u);
+    ASSERT_EQ(png.height, 82u);
     ASSERT_EQ(png.channels, 3);
-    for (uint32_t y : {0u, 19u, 20u, 39u}) {
+    for (uint32_t y : {0u, 19u, 21u, 40u}) {
         SCOPED_TRACE(y);
         EXPECT_EQ(png.At(149, y, 0), 0u);
         EXPECT_EQ(png.At(150, y, 0), y < 20 ? 0u : 254u); // 0.5 belongs to the left; 150 x S is above it
@@ -304,6 +306,27 @@ TEST(AppGradientIo, ComparePicture)
         EXPECT_EQ(png.At(0, y, 1), 0u);
         EXPECT_EQ(png.At(300, y, 2), 255u);
     }
+    for (uint32_t x : {0u, 150u, 300u}) {
+        EXPECT_EQ(png.At(x, 20, 0) + png.At(x, 20, 1) + png.At(x, 41, 2), 0u) << x; // the dividers
+        // At the jump black meets near white, beyond the chart's 4, in the
+        // samples left out; elsewhere nothing, the grid line at 1 showing.
+        EXPECT_EQ(png.At(x, 42, 0), x == 150 ? 192u : 255u) << x;
+        EXPECT_EQ(png.At(x, 81, 0), x == 150 ? 192u : 255u) << x;
+        EXPECT_EQ(png.At(x, 71, 0), x == 150 ? 192u : 224u) << x;
+    }
+
+    // One key for red to blue: far off at both ends, where the error is
+    // measured: the bar dark, all 40 rows.
+    WriteFile(dir / "wide.css", "linear-gradient(red, blue)");
+    ASSERT_EQ(Sombril({"gradient", "import", "wide.css", "-o", "wide.TG", "--tolerance", "200",
+                       "--compare", "wide.png"},
+                      dir.Path())
+                  .code,
+              0);
+    const Png wide = ReadPng(dir / "wide.png");
+    for (uint32_t x : {0u, 300u})
+        for (uint32_t y = 42; y < 82; ++y)
+            EXPECT_EQ(wide.At(x, y, 0), 64u) << x << "," << y;
 
     // A picture that cannot be written: neither file, and the tool says why.
     const Result bad = Sombril(
@@ -319,12 +342,15 @@ TEST(AppGradientIo, ComparePicture)
         Sombril({"gradient", "import", "t.txt", "-o", "t.TG", "--compare", "t.png"}, dir.Path());
     EXPECT_EQ(text.code, 0) << text.err;
     const Png same = ReadPng(dir / "t.png");
-    ASSERT_EQ(same.height, 40u);
-    for (uint32_t x = 0; x < 301; ++x)
-        EXPECT_EQ(same.At(x, 0, 0), same.At(x, 39, 0)) << x;
+    ASSERT_EQ(same.height, 82u);
+    for (uint32_t x = 0; x < 301; ++x) {
+        EXPECT_EQ(same.At(x, 0, 0), same.At(x, 40, 0)) << x;
+        EXPECT_EQ(same.At(x, 81, 0), 255u) << x; // no difference
+    }
     EXPECT_EQ(same.At(150, 0, 0), 127u); // the map truncates: 127.49...
     EXPECT_EQ(dir.Names(),
-              (std::vector<std::string>{"step.TG", "step.css", "step.png", "t.TG", "t.png", "t.txt"}));
+              (std::vector<std::string>{"step.TG", "step.css", "step.png", "t.TG", "t.png", "t.txt",
+                                        "wide.TG", "wide.css", "wide.png"}));
 }
 
 } // namespace
