@@ -10,6 +10,7 @@
 #include "app/events.h"
 #include "app/gradientcmd.h"
 #include "app/mapsetup.h"
+#include "app/mapstate.h"
 #include "app/numbers.h"
 #include "app/outfile.h"
 #include "app/pages.h"
@@ -80,25 +81,6 @@ public:
     MessageBoxReader& operator=(const MessageBoxReader&) = delete;
 };
 
-// The six flags in the order they are told: the first one set names the
-// gradient function.
-std::string FunctionName(GradientTexmap* map, TimeValue t)
-{
-    const struct {
-        int param;
-        const char* name;
-    } flags[] = {{PB_HORIZONTAL, "horizontal"}, {PB_VERTICAL, "vertical"}, {PB_ENCASE, "encase"},
-                 {PB_CUBIC, "cubic"},           {PB_RADIAL, "radial"},     {PB_DIAGONAL, "diagonal"}};
-    for (const auto& f : flags) {
-        int on = 0;
-        Interval scratch = NEVER;
-        map->pblock->GetValue(f.param, t, on, scratch);
-        if (on)
-            return f.name;
-    }
-    return "none";
-}
-
 // One map's block of --print: its keys, their state, its function and
 // intensity at time t, and the MtlChanged calls of its material editor.
 void Print(GradientTexmap* map, TimeValue t, int notified)
@@ -114,10 +96,7 @@ void Print(GradientTexmap* map, TimeValue t, int notified)
                     keys.clipboard.g, keys.clipboard.b);
     std::printf("grey %d\n", keys.greyDisplay);
     std::printf("function %s\n", FunctionName(map, t).c_str());
-    float intensity = 0.0f;
-    Interval scratch = NEVER;
-    map->pblock->GetValue(PB_INTENSITY, t, intensity, scratch);
-    std::printf("intensity %s\n", Format9(intensity).c_str());
+    std::printf("intensity %s\n", Format9(Intensity(map, t)).c_str());
     std::printf("notified %d\n", notified);
 }
 

@@ -23,19 +23,22 @@ namespace {
 const int32_t CHECK_POS_MAX = 301;
 const int32_t CHECK_CHANNEL_MAX = 255;
 
-// A refused file is bad input, whichever command reads it.
-void Read(const std::string& path, KeyTable& keys)
+} // namespace
+
+void ReadKeys(const std::string& path, KeyTable& keys)
 {
     char err[512];
     if (!ReadGradientFile(path.c_str(), keys, err, sizeof err))
         throw BadInput(err);
 }
 
+namespace {
+
 int Show(const std::string& path)
 {
     // A key table is 8 KB: on the heap, zero-filled.
     auto keys = std::make_unique<KeyTable>();
-    Read(path, *keys);
+    ReadKeys(path, *keys);
     PrintKeys(*keys);
     // A person at a terminal sees the gradient too.
     if (ColourTerminal()) {
@@ -52,7 +55,7 @@ int Plot(const std::string& path, const std::string& out)
     CheckOutputs({{"FILE", path}}, {{"-o", out}}, {});
     CheckPngName("-o", out);
     auto keys = std::make_unique<KeyTable>();
-    Read(path, *keys);
+    ReadKeys(path, *keys);
     keys->KeysChanged();
     OutputFile file(out);
     WritePng(file, PlotChannels(*keys));
@@ -60,7 +63,8 @@ int Plot(const std::string& path, const std::string& out)
     return 0;
 }
 
-// What `check` finds wrong with a table: "key I: WHAT", in key order.
+} // namespace
+
 std::vector<std::string> Problems(const KeyTable& keys)
 {
     std::vector<std::string> found;
@@ -88,10 +92,12 @@ std::vector<std::string> Problems(const KeyTable& keys)
     return found;
 }
 
+namespace {
+
 int Check(const std::string& path)
 {
     auto keys = std::make_unique<KeyTable>();
-    Read(path, *keys);
+    ReadKeys(path, *keys);
     const std::vector<std::string> problems = Problems(*keys);
     for (const std::string& p : problems)
         std::printf("%s: %s\n", path.c_str(), p.c_str());
@@ -221,6 +227,7 @@ CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& a)
                        "The picture to write, a name ending in .png, or - for standard output")
         ->required()
         ->type_name("FILE.png");
+    AddGradientEditCommands(*gradient, a.edit);
     AddGradientIoCommands(*gradient, a.io);
     return gradient;
 }
@@ -228,7 +235,7 @@ CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& a)
 int RunGradient(const GradientArgs& a)
 {
     int code;
-    if (RunGradientIo(a.io, code))
+    if (RunGradientIo(a.io, code) || RunGradientEdit(a.edit, code))
         return code;
     if (a.show->parsed())
         return Show(a.file);

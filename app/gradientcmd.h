@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/gradientedit.h"
 #include "app/gradientio.h"
 
 struct KeyTable;
@@ -20,6 +21,7 @@ struct GradientArgs {
     std::string out;                   // new, plot: the file written
     std::vector<std::string> keyWords; // new: the words of each --key, parted by ""
     bool unchecked = false;            // new: --unchecked
+    GradientEditArgs edit;             // reverse, simplify, resample
     GradientIoArgs io;                 // import, export
 };
 
@@ -28,6 +30,15 @@ CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& args);
 
 // Runs the subcommand that was given; answers the exit code.
 int RunGradient(const GradientArgs& args);
+
+// A gradient file's keys; a refused file is bad input, whichever command
+// reads it.
+void ReadKeys(const std::string& path, KeyTable& keys);
+
+// What `gradient check` finds wrong with a table: "key I: WHAT", in key
+// order (a position outside 0-301 or before the key's before it, a channel
+// outside 0-255).
+std::vector<std::string> Problems(const KeyTable& keys);
 
 // "count N", then "key I POS R G B" for keys 1..count, on standard output:
 // the form of `gradient show` and of the editor's --print.

@@ -25,6 +25,7 @@
 #include "app/helptext.h"
 #include "app/numbers.h"
 #include "app/render.h"
+#include "app/scenecmd.h"
 #include "files/writer.h"
 
 #ifndef SOMBRIL_VERSION
@@ -137,6 +138,8 @@ int main(int argc, char** argv)
     CLI::App* editor = sombril::AddEditorCommand(tool, editorArgs);
     sombril::GradientArgs gradientArgs;
     sombril::AddGradientCommand(tool, gradientArgs);
+    sombril::SceneArgs sceneArgs;
+    sombril::AddSceneCommand(tool, sceneArgs);
     sombril::CompletionArgs completionArgs;
     sombril::AddCompletionCommand(tool, completionArgs);
 
@@ -162,6 +165,8 @@ int main(int argc, char** argv)
             return OutputWritten(Deepest(tool), sombril::RunRender(renderArgs, argv[0]));
         if (editor->parsed())
             return OutputWritten(Deepest(tool), sombril::RunEditor(editorArgs, argv[0]));
+        if (sceneArgs.show->parsed())
+            return OutputWritten(Deepest(tool), sombril::RunScene(sceneArgs, argv[0]));
         if (completionArgs.command->parsed())
             return OutputWritten(Deepest(tool), sombril::RunCompletion(tool, completionArgs));
         return OutputWritten(Deepest(tool), sombril::RunGradient(gradientArgs));

@@ -13,13 +13,7 @@
 
 namespace sombril {
 
-namespace {
-
-// The class the tool was built against; a library whose first class is
-// another one is refused rather than driven as a Sombril map.
 const Class_ID SOMBRIL_CLASS_ID(0x2623211c, 0x7f9a026b);
-
-} // namespace
 
 void MapSession::RootsDeleter::operator()(std::vector<ReferenceTarget*>* r) const
 {

@@ -19,6 +19,10 @@ namespace sombril {
 
 class OutputFile;
 
+// The class the tool was built against; a library whose first class is
+// another one is refused rather than driven as a Sombril map.
+extern const Class_ID SOMBRIL_CLASS_ID;
+
 // The --save-scene output of the options, or null when none is asked.
 std::unique_ptr<OutputFile> SceneOutput(const MapOptions& options);
 
@@ -39,6 +43,9 @@ public:
     MapSession& operator=(const MapSession&) = delete;
 
     GradientTexmap* Map() const { return map; }
+    // The objects the map came with: the map itself, or the roots of its
+    // scene.
+    const std::vector<ReferenceTarget*>& SceneRoots() const { return *roots; }
     // Another map made as the first was (by the class descriptor, or from
     // the scene read again) with the same options applied. It lives as
     // long as the session; WriteScene writes the first map alone.

@@ -19,9 +19,9 @@ struct Case {
 // Typed words and what is offered. The folder holds a.png, b.TG, c.txt and
 // the folder sub, so the files offered show each word's kind of file.
 const Case CASES[] = {
-    {"sombril ''", "eval render editor gradient completion"},
+    {"sombril ''", "eval render editor gradient scene completion"},
     {"sombril re", "render"},                               // a prefix
-    {"sombril gradient ''", "show check new import export"}, // a command's commands
+    {"sombril gradient ''", "show check new plot reverse simplify import export"}, // a command's commands
     {"sombril gradient show ''", "b.TG sub"},                // a gradient file, or a folder to go in
     {"sombril render -o ''", "a.png sub"},                   // a picture
     {"sombril render --function r", "radial"},               // an option's choices

@@ -238,3 +238,44 @@ TEST(AppGradient, PlotDrawsTheChannelsAndMarksTheKeys)
 
 } // namespace
 } // namespace sombril_test
+
+namespace sombril_test {
+namespace {
+
+// reverse mirrors the keys (300 - p, in rising order) and twice gives the
+// table back; a table it cannot mirror is refused, naming why.
+TEST(AppGradient, ReverseMirrorsTheKeys)
+{
+    TempDir dir;
+    ASSERT_EQ(Sombril({"gradient", "new", "-o", "d.TG"}, dir.Path()).code, 0);
+    const Result r = Sombril({"gradient", "reverse", "d.TG", "-o", "r.TG"}, dir.Path());
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(Sombril({"gradient", "show", "r.TG"}, dir.Path()).out,
+              "count 4\nkey 1 0 255 255 0\nkey 2 100 230 0 0\nkey 3 205 180 0 210\n"
+              "key 4 300 0 0 200\n");
+    ASSERT_EQ(Sombril({"gradient", "reverse", "r.TG", "-o", "rr.TG"}, dir.Path()).code, 0);
+    EXPECT_EQ(ReadFile(dir / "rr.TG"), ReadFile(dir / "d.TG"));
+
+    const struct {
+        std::vector<int32_t> words;
+        const char* why;
+    } refused[] = {
+        {{2, 200, 0, 0, 0, 100, 0, 0, 0}, "key 2: position 100 is before key 1's position 200"},
+        {{1, 301, 0, 0, 0}, "key 1: position 301 is beyond 300"},
+        {{1, 0, 0, 256, 0}, "key 1: green 256 is outside 0-255"},
+        {{0}, "no keys"},
+    };
+    for (const auto& c : refused) {
+        WriteFile(dir / "bad.TG", Words(c.words));
+        const Result bad = Sombril({"gradient", "reverse", "bad.TG", "-o", "out.TG"}, dir.Path());
+        EXPECT_EQ(bad.code, 2) << c.why;
+        EXPECT_EQ(bad.err, std::string("sombril: gradient reverse: bad.TG: ") + c.why +
+                               "; gradient reverse takes a table of keys in order within 0-300 "
+                               "and 0-255\n");
+        EXPECT_FALSE(Exists(dir / "out.TG")) << c.why;
+    }
+}
+
+} // namespace
+} // namespace sombril_test
