@@ -7,7 +7,7 @@
 namespace sombril {
 
 Pages::Pages(GradientTexmap* first, std::function<GradientTexmap*()> make, TimeValue t,
-             sim::MaterialEditor::Channel c, const std::string& scriptName, MenuSaves& s)
+             sim::ui::MaterialEditor::Channel c, const std::string& scriptName, MenuSaves& s)
     : newMap(std::move(make)), time(t), channel(c), name(scriptName), saves(s)
 {
     current = &Open(1, first);
@@ -26,7 +26,7 @@ Pages::Page& Pages::Open(int number, GradientTexmap* map)
     auto page = std::make_unique<Page>();
     page->number = number;
     page->map = map;
-    page->editor = std::make_unique<sim::MaterialEditor>();
+    page->editor = std::make_unique<sim::ui::MaterialEditor>();
     page->editor->SetTime(time);
     page->editor->SetChannel(channel);
     if (!page->editor->Open(map))

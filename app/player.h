@@ -27,7 +27,7 @@ class Player {
 public:
     // The "Sombril Setup" page that the map's dialog added to `editor`;
     // throws WorkFailed when there is none or it holds no gradient editor.
-    Player(sim::MaterialEditor& editor, const std::string& scriptName, MenuSaves& saves);
+    Player(sim::ui::MaterialEditor& editor, const std::string& scriptName, MenuSaves& saves);
 
     HWND Editor() const { return window; }
 
@@ -43,10 +43,10 @@ public:
     void Paint();
 
 private:
-    void FileChosen(const Event& e, const sombril::win32script::FileDialogShown& shown);
+    void FileChosen(const Event& e, const sim::win32::FileDialogShown& shown);
     void Mouse(UINT message, const Event& e);
 
-    sim::MaterialEditor& editor;
+    sim::ui::MaterialEditor& editor;
     std::string name;
     MenuSaves& saves;
     bool saving = false; // the event answers a Save Gradient dialog

@@ -14,7 +14,7 @@ namespace sombril {
 std::string DefaultPluginPath(const char* argv0)
 {
     namespace fs = std::filesystem;
-    const fs::path nextTo = sim::PluginPathNextTo(argv0);
+    const fs::path nextTo = sim::scene::PluginPathNextTo(argv0);
     std::error_code ec;
     if (fs::exists(nextTo, ec))
         return nextTo.string();

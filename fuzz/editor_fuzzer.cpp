@@ -37,8 +37,8 @@
 
 namespace {
 
-namespace probe = sombril::win32probe;
-namespace script = sombril::win32script;
+namespace probe = sim::win32;
+namespace script = sim::win32;
 
 // The gradient files the dialogs answer lie here.
 const std::string& Folder()
@@ -81,7 +81,7 @@ public:
         script::Reset();
         map = fuzz::NewMap(false);
         StartingTable();
-        editor = std::make_unique<sim::MaterialEditor>();
+        editor = std::make_unique<sim::ui::MaterialEditor>();
         FUZZ_CHECK(editor->Open(map));
         dlg = static_cast<GradientDlg*>(editor->Dialog());
         FUZZ_CHECK(dlg != nullptr && dlg->hEditor != nullptr);
@@ -253,8 +253,8 @@ private:
             break;
         }
         case 5:
-            editor->SetChannel(in.ConsumeBool() ? sim::MaterialEditor::BUMP
-                                                : sim::MaterialEditor::DIFFUSE);
+            editor->SetChannel(in.ConsumeBool() ? sim::ui::MaterialEditor::BUMP
+                                                : sim::ui::MaterialEditor::DIFFUSE);
             break;
         default:
             // A full repaint is the costly step of the stand-in: a few per
@@ -301,7 +301,7 @@ private:
 
     FuzzedDataProvider& in;
     GradientTexmap* map = nullptr;
-    std::unique_ptr<sim::MaterialEditor> editor;
+    std::unique_ptr<sim::ui::MaterialEditor> editor;
     GradientDlg* dlg = nullptr;
     static const int kPaints = 3;
     int gdi = 0, dcs = 0, menus = 0;

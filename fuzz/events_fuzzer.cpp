@@ -162,8 +162,8 @@ void CheckError(const std::string& error, int lines)
 // after each event, so the scripts played are kept short.
 const size_t MOST_PLAYED = 64;
 
-namespace probe = sombril::win32probe;
-namespace script = sombril::win32script;
+namespace probe = sim::win32;
+namespace script = sim::win32;
 
 // The one file that every file answer names; each input removes it.
 const std::string& GradientFile()
@@ -220,7 +220,7 @@ void Play(const std::vector<Event>& events)
                 maps.push_back(fuzz::NewMap(false));
                 return maps.back();
             },
-            0, sim::MaterialEditor::DIFFUSE, NAME, saves);
+            0, sim::ui::MaterialEditor::DIFFUSE, NAME, saves);
         for (size_t i = 0; i < events.size() && i < MOST_PLAYED; ++i) {
             Event e = events[i];
             if (e.file && !e.fileCancel)

@@ -88,17 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Interval valid = FOREVER;
     map->Update(0, valid);
 
-    sim::SimShadeContext sc;
+    sim::shading::SimShadeContext sc;
     sc.time = in.ConsumeIntegral<int32_t>();
     sc.mtlNum = in.ConsumeIntegral<int>();
     sc.du = AnyFloat(in, 0.0f, 0.01f);
     sc.dv = AnyFloat(in, 0.0f, 0.01f);
-    sim::PlainObject plain;
+    sim::shading::PlainObject plain;
     const int kind = in.ConsumeIntegralInRange<int>(0, 2);
     const TimeValue age = in.ConsumeIntegral<int32_t>();
     const TimeValue life = in.ConsumeIntegral<int32_t>();
     const float particleSize = AnyFloat(in, 0.0f, 12.0f);
-    sim::ParticleSystem particles(age, life, particleSize);
+    sim::shading::ParticleSystem particles(age, life, particleSize);
     sc.evalObject = kind == 0 ? nullptr : kind == 1 ? static_cast<Object*>(&plain) : &particles;
     const bool onParticles = kind == 2;
     const bool asksParticles = onParticles && (flags & (1u << CUBIC | 1u << RADIAL)) != 0;
@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (!asksParticles)
         FUZZ_CHECK(particles.queries.empty());
-    for (const sim::ParticleSystem::Query& q : particles.queries)
+    for (const sim::shading::ParticleSystem::Query& q : particles.queries)
         FUZZ_CHECK(q.t == sc.time && q.i == sc.mtlNum);
 
     fuzz::SampleMap(map);

@@ -22,7 +22,7 @@ namespace fuzz {
 // Opens tov_sombril.dlt beside the executable (argv0), once; aborts with the
 // loader's message when it cannot. Call from LLVMFuzzerInitialize.
 void OpenPlugin(const char* argv0);
-sim::PluginLibrary& Plugin();
+sim::scene::PluginLibrary& Plugin();
 
 // A folder of this process for the files that its inputs name, made on the
 // first call (under /tmp, named after `target`) and removed at exit; each

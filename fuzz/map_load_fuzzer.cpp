@@ -25,7 +25,7 @@ namespace {
 std::vector<uint16_t> TopLevelIds(const uint8_t* data, size_t size)
 {
     std::vector<uint16_t> ids;
-    sim::MemoryLoad in(data, size);
+    sim::scene::MemoryLoad in(data, size);
     while (in.OpenChunk() == IO_OK) {
         ids.push_back(in.CurChunkID());
         in.CloseChunk();
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const int live = sim::LiveReferenceMakers();
+    const int live = sim::graph::LiveReferenceMakers();
     GradientTexmap* map = fuzz::NewMap(true);
     // Every word of the table distinct, so that any stray write shows; the
     // count of a newly built map.
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string nameBefore = map->name.data();
     const ULONG gbufBefore = map->gbufID;
 
-    sim::MemoryLoad in(data, size);
+    sim::scene::MemoryLoad in(data, size);
     const IOResult res = map->Load(&in);
     const KeyTable& keys = map->keys;
     FUZZ_CHECK(keys.count >= 0 && keys.count <= GRADIENT_MAX_KEYS);
@@ -93,11 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!HasChunk(chunks, RESETFLAG_CHUNK))
             FUZZ_CHECK(map->resetFlag == resetBefore);
 
-        sim::MemorySave out;
+        sim::scene::MemorySave out;
         FUZZ_CHECK(map->Save(&out) == IO_OK);
         FUZZ_CHECK(out.Good() && out.OpenDepth() == 0);
         GradientTexmap* again = fuzz::NewMap(true);
-        sim::MemoryLoad back(out.Bytes());
+        sim::scene::MemoryLoad back(out.Bytes());
         FUZZ_CHECK(again->Load(&back) == IO_OK);
         FUZZ_CHECK(again->keys.count == keys.count);
         for (int32_t i = 1; i <= keys.count; ++i)
@@ -110,6 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     fuzz::SampleMap(map);
     map->DeleteThis();
-    FUZZ_CHECK(sim::LiveReferenceMakers() == live);
+    FUZZ_CHECK(sim::graph::LiveReferenceMakers() == live);
     return 0;
 }

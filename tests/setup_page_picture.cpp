@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string error;
-    std::unique_ptr<sim::PluginLibrary> lib = sim::PluginLibrary::Open(argv[1], error);
+    std::unique_ptr<sim::scene::PluginLibrary> lib = sim::scene::PluginLibrary::Open(argv[1], error);
     if (!lib) {
         std::fprintf(stderr, "setup_page_picture: %s\n", error.c_str());
         return 1;
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     Texmap* map = static_cast<Texmap*>(static_cast<Animatable*>(lib->Desc(0)->Create(FALSE)));
     int code = 0;
     {
-        sim::MaterialEditor editor;
+        sim::ui::MaterialEditor editor;
         editor.Open(map);
         editor.Pump();
         HWND page = editor.FindPage("Sombril Setup");

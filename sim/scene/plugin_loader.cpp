@@ -9,10 +9,10 @@
 
 #include "sim/scene/classdir.h"
 #ifdef _WIN32
-#include "sim/windows/windows_host.h"
+#include "sim/realwin32/hooks.h"
 #endif
 
-namespace sim {
+namespace sim::scene {
 
 namespace {
 
@@ -167,4 +167,4 @@ std::string PluginPathNextTo(const char* argv0)
     return exe.substr(0, cut + 1) + file;
 }
 
-} // namespace sim
+} // namespace sim::scene

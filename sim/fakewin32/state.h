@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace sombril::win32 {
+namespace sim::fakewin32 {
 
 void SetError(DWORD error);
 
@@ -287,4 +287,4 @@ struct State {
 
 State& S();
 
-} // namespace sombril::win32
+} // namespace sim::fakewin32
