@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-namespace sombril {
+namespace sombril::app {
 
 ReadEnd ReadLine(FILE* f, size_t most, std::string& line)
 {
@@ -51,4 +51,4 @@ std::string SizeText(size_t bytes)
     return std::to_string(bytes) + " bytes";
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-namespace sombril {
+namespace sombril::app {
 
 enum class ReadEnd {
     LINE,     // a line, its "\n" taken off
@@ -26,4 +26,4 @@ bool ReadWhole(FILE* f, size_t most, std::string& text, bool& tooLong);
 // "64 MiB" and the like for the bounds in messages.
 std::string SizeText(size_t bytes);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -22,7 +22,7 @@
 #include "sim/win32/probe.h"
 #include "sim/win32/script.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -250,4 +250,4 @@ int RunEditor(const EditorArgs& a, const char* argv0)
     return 0;
 }
 
-} // namespace sombril
+} // namespace sombril::app

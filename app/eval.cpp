@@ -12,7 +12,7 @@
 #include "app/numbers.h"
 #include "app/outfile.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -143,4 +143,4 @@ int RunEval(const EvalArgs& a, const char* argv0)
     return 0;
 }
 
-} // namespace sombril
+} // namespace sombril::app

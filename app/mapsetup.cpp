@@ -7,7 +7,7 @@
 #include "host/classdesc.h"
 #include "sim/scene/scene.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -185,4 +185,4 @@ void MapSession::Prepare(sim::shading::SimShadeContext& sc, float u, float v, fl
     sc.dPdv = Point3(0.0f, 1.0f, 0.0f);
 }
 
-} // namespace sombril
+} // namespace sombril::app

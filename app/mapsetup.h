@@ -14,7 +14,7 @@
 #include "sim/shading/shadecontext.h"
 #include "texmap/wiremap.h"
 
-namespace sombril {
+namespace sombril::app {
 
 class OutputFile;
 
@@ -92,4 +92,4 @@ private:
     TimeValue time = 0;
 };
 
-} // namespace sombril
+} // namespace sombril::app

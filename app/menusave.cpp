@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-namespace sombril {
+namespace sombril::app {
 
 namespace fs = std::filesystem;
 
@@ -109,4 +109,4 @@ void MenuSaves::PutInPlace(const std::string& chosen, const std::string& meant)
     out.Commit();
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -8,7 +8,7 @@
 // and a save that cannot be put in place fails the run, naming the file.
 #include <string>
 
-namespace sombril {
+namespace sombril::app {
 
 class MenuSaves {
 public:
@@ -39,4 +39,4 @@ private:
 // The part of a path after its last separator ('/', and '\' on Windows).
 std::string LastPart(const std::string& path);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -7,7 +7,7 @@
 #include "app/outfile_os.h"
 #include "app/tempnames.h"
 
-namespace sombril {
+namespace sombril::app {
 
 struct OutputFile::Plan {
     outfile_os::Choice choice;
@@ -92,4 +92,4 @@ void CommitAll(const std::vector<OutputFile*>& outputs)
             o->Place();
 }
 
-} // namespace sombril
+} // namespace sombril::app

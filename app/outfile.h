@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace sombril {
+namespace sombril::app {
 
 namespace outfile_os {
 class Gathering;
@@ -68,4 +68,4 @@ private:
 // file system, once all bytes were written.) Null entries are skipped.
 void CommitAll(const std::vector<OutputFile*>& outputs);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace sombril {
+namespace sombril::app {
 
 class ListedTemporary;
 
@@ -72,4 +72,4 @@ void WriteDirectly(const Choice& choice, const std::vector<unsigned char>& bytes
 void Remove(const std::string& temp);
 
 } // namespace outfile_os
-} // namespace sombril
+} // namespace sombril::app

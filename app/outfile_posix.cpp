@@ -12,7 +12,7 @@
 #include "app/errors.h"
 #include "app/tempnames.h"
 
-namespace sombril {
+namespace sombril::app {
 namespace outfile_os {
 
 namespace {
@@ -228,4 +228,4 @@ void Remove(const std::string& temp)
 }
 
 } // namespace outfile_os
-} // namespace sombril
+} // namespace sombril::app

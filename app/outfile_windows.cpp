@@ -15,7 +15,7 @@
 #include "app/tempnames.h"
 #include "host/win32.h"
 
-namespace sombril {
+namespace sombril::app {
 namespace outfile_os {
 
 namespace {
@@ -321,4 +321,4 @@ void Remove(const std::string& temp)
 }
 
 } // namespace outfile_os
-} // namespace sombril
+} // namespace sombril::app

@@ -4,7 +4,7 @@
 
 #include "app/errors.h"
 
-namespace sombril {
+namespace sombril::app {
 
 Pages::Pages(GradientTexmap* first, std::function<GradientTexmap*()> make, TimeValue t,
              sim::ui::MaterialEditor::Channel c, const std::string& scriptName, MenuSaves& s)
@@ -101,4 +101,4 @@ const Pages::Page& Pages::Current() const
     return *current;
 }
 
-} // namespace sombril
+} // namespace sombril::app

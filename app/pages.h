@@ -21,7 +21,7 @@
 #include "sim/ui/mtleditor.h"
 #include "texmap/wiremap.h"
 
-namespace sombril {
+namespace sombril::app {
 
 class Pages {
 public:
@@ -69,4 +69,4 @@ private:
     Page* current = nullptr;
 };
 
-} // namespace sombril
+} // namespace sombril::app

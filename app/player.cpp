@@ -12,7 +12,7 @@
 #include "sim/ui/hsvdlg.h"
 #include "sim/win32/script.h"
 
-namespace sombril {
+namespace sombril::app {
 
 std::string theWhere;
 
@@ -192,4 +192,4 @@ void Player::Mouse(UINT message, const Event& e)
     SendMessageA(window, message, keys, MAKELPARAM(e.x, e.y));
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -17,7 +17,7 @@
 #include "sim/ui/mtleditor.h"
 #include "sim/win32/script.h"
 
-namespace sombril {
+namespace sombril::app {
 
 // "events.txt:3" while an event plays, for what the message boxes say;
 // empty between events.
@@ -54,4 +54,4 @@ private:
     HWND window = nullptr;
 };
 
-} // namespace sombril
+} // namespace sombril::app

@@ -9,7 +9,7 @@
 #error "SOMBRIL_PLUGINDIR_FROM_BINDIR comes from the build"
 #endif
 
-namespace sombril {
+namespace sombril::app {
 
 std::string DefaultPluginPath(const char* argv0)
 {
@@ -32,4 +32,4 @@ std::string DefaultPluginPath(const char* argv0)
     return nextTo.string();
 }
 
-} // namespace sombril
+} // namespace sombril::app

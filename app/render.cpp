@@ -12,7 +12,7 @@
 #include "app/sphere.h"
 #include "sim/shading/bitmaps.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -195,4 +195,4 @@ int RunRender(const RenderArgs& a, const char* argv0)
     return 0;
 }
 
-} // namespace sombril
+} // namespace sombril::app

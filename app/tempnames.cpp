@@ -7,7 +7,7 @@
 #include <unistd.h>
 #endif
 
-namespace sombril {
+namespace sombril::app {
 
 struct TemporaryList {
     static ListedTemporary* volatile head;
@@ -78,4 +78,4 @@ ListedTemporary::~ListedTemporary()
         }
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -4,7 +4,7 @@
 // signal ends it.
 #include <string>
 
-namespace sombril {
+namespace sombril::app {
 
 class ListedTemporary {
 public:
@@ -19,4 +19,4 @@ private:
     ListedTemporary* next = nullptr;
 };
 
-} // namespace sombril
+} // namespace sombril::app

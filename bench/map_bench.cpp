@@ -28,7 +28,7 @@
 #include "texmap/wiremap.h"
 #include "ui/gradientdlg.h"
 
-namespace sombril_bench {
+namespace sombril::bench {
 namespace {
 
 const Class_ID GRADIENT_ID(0x2623211c, 0x7f9a026b);
@@ -414,11 +414,11 @@ void RegisterTimings()
 }
 
 } // namespace
-} // namespace sombril_bench
+} // namespace sombril::bench
 
 int main(int argc, char** argv)
 {
-    using namespace sombril_bench;
+    using namespace sombril::bench;
     std::string error;
     std::unique_ptr<sim::scene::PluginLibrary> library =
         sim::scene::PluginLibrary::Open(sim::scene::PluginPathNextTo(argv[0]), error);

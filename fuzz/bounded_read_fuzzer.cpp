@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FILE* whole = Stream(bytes);
     std::string text;
     bool tooLong = true;
-    const bool taken = sombril::ReadWhole(whole, most, text, tooLong);
+    const bool taken = sombril::app::ReadWhole(whole, most, text, tooLong);
     std::fclose(whole);
     CHECK(taken == (bytes.size() <= most));
     CHECK(tooLong == !taken);
@@ -62,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string again, line;
     bool cut = false;
     for (;;) {
-        const sombril::ReadEnd end = sombril::ReadLine(lines, most, line);
-        CHECK(end != sombril::ReadEnd::FAILED);
+        const sombril::app::ReadEnd end = sombril::app::ReadLine(lines, most, line);
+        CHECK(end != sombril::app::ReadEnd::FAILED);
         CHECK(line.size() <= most);
-        if (end == sombril::ReadEnd::TOO_LONG) {
+        if (end == sombril::app::ReadEnd::TOO_LONG) {
             // The line goes on past the bound, and nothing of it was lost
             // before it.
             CHECK(line.size() == most);
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         again += line;
-        if (end == sombril::ReadEnd::LAST)
+        if (end == sombril::app::ReadEnd::LAST)
             break;
         again += '\n';
     }

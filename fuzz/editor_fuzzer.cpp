@@ -43,7 +43,7 @@ namespace script = sim::win32;
 // The gradient files the dialogs answer lie here.
 const std::string& Folder()
 {
-    return fuzz::ScratchFolder("editor");
+    return sombril::fuzz::ScratchFolder("editor");
 }
 
 std::vector<uint8_t> ReadAll(const std::string& path)
@@ -79,7 +79,7 @@ public:
     {
         sim::ResetHostState();
         script::Reset();
-        map = fuzz::NewMap(false);
+        map = sombril::fuzz::NewMap(false);
         StartingTable();
         editor = std::make_unique<sim::ui::MaterialEditor>();
         FUZZ_CHECK(editor->Open(map));
@@ -140,7 +140,7 @@ private:
         // Mostly a few keys: a table of hundreds in disorder repaints tens of
         // thousands of strip columns, each with a pen of its own.
         keys.count = in.ConsumeIntegralInRange<int32_t>(0, in.ConsumeBool() ? 12 : GRADIENT_MAX_KEYS);
-        fuzz::ConsumeKeys(in, keys, tame);
+        sombril::fuzz::ConsumeKeys(in, keys, tame);
         keys.selected = in.ConsumeIntegralInRange<int32_t>(0, GRADIENT_MAX_KEYS);
         keys.menuKey = in.ConsumeIntegralInRange<int32_t>(0, GRADIENT_MAX_KEYS);
         keys.clipboard = in.ConsumeBool()
@@ -285,9 +285,9 @@ private:
                                ParseGradientBytes(loadBytes.data(), loadBytes.size(), expected,
                                                   "load.TG", nullptr, 0);
             if (!takes)
-                FUZZ_CHECK(fuzz::SameTable(keys, commandBefore));
-            else if (!fuzz::SameTable(keys, commandBefore))
-                FUZZ_CHECK(fuzz::SameTable(keys, expected));
+                FUZZ_CHECK(sombril::fuzz::SameTable(keys, commandBefore));
+            else if (!sombril::fuzz::SameTable(keys, commandBefore))
+                FUZZ_CHECK(sombril::fuzz::SameTable(keys, expected));
         }
         if (lastCommand == ID_GRADIENT_SAVE && saveChosen) {
             const std::vector<uint8_t> saved = ReadAll(SavePath());
@@ -318,7 +318,7 @@ private:
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
 {
-    fuzz::OpenPlugin((*argv)[0]);
+    sombril::fuzz::OpenPlugin((*argv)[0]);
     Folder();
     return 0;
 }

@@ -12,7 +12,7 @@
 #include "sim/shading/bitmaps.h"
 #include "sim/shading/shadecontext.h"
 
-namespace fuzz {
+namespace sombril::fuzz {
 
 namespace {
 
@@ -21,12 +21,6 @@ const Class_ID kGradientClassID(0x2623211c, 0x7f9a026b);
 sim::scene::PluginLibrary* theLibrary = nullptr;
 
 } // namespace
-
-void Fail(const char* what, const char* file, int line)
-{
-    std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, what);
-    std::abort();
-}
 
 void OpenPlugin(const char* argv0)
 {
@@ -148,4 +142,4 @@ KeyTable PatternTable(uint32_t seed)
     return t;
 }
 
-} // namespace fuzz
+} // namespace sombril::fuzz

@@ -50,17 +50,17 @@ bool SameKey(const GradientKey& a, const GradientKey& b)
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
 {
-    fuzz::OpenPlugin((*argv)[0]);
+    sombril::fuzz::OpenPlugin((*argv)[0]);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const int live = sim::graph::LiveReferenceMakers();
-    GradientTexmap* map = fuzz::NewMap(true);
+    GradientTexmap* map = sombril::fuzz::NewMap(true);
     // Every word of the table distinct, so that any stray write shows; the
     // count of a newly built map.
-    map->keys = fuzz::PatternTable(static_cast<uint32_t>(size));
+    map->keys = sombril::fuzz::PatternTable(static_cast<uint32_t>(size));
     map->keys.count = 4;
     map->keys.KeysChanged();
     const KeyTable before = map->keys;
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(keys.IndexCurrent());
 
     if (res != IO_OK) {
-        FUZZ_CHECK(fuzz::SameTable(keys, before));
+        FUZZ_CHECK(sombril::fuzz::SameTable(keys, before));
         FUZZ_CHECK(map->resetFlag == resetBefore);
         FUZZ_CHECK(nameBefore == map->name.data());
         FUZZ_CHECK(map->gbufID == gbufBefore);
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sim::scene::MemorySave out;
         FUZZ_CHECK(map->Save(&out) == IO_OK);
         FUZZ_CHECK(out.Good() && out.OpenDepth() == 0);
-        GradientTexmap* again = fuzz::NewMap(true);
+        GradientTexmap* again = sombril::fuzz::NewMap(true);
         sim::scene::MemoryLoad back(out.Bytes());
         FUZZ_CHECK(again->Load(&back) == IO_OK);
         FUZZ_CHECK(again->keys.count == keys.count);
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         again->DeleteThis();
     }
 
-    fuzz::SampleMap(map);
+    sombril::fuzz::SampleMap(map);
     map->DeleteThis();
     FUZZ_CHECK(sim::graph::LiveReferenceMakers() == live);
     return 0;

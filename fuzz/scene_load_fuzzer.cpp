@@ -35,7 +35,7 @@ void Collect(ReferenceTarget* t, std::vector<ReferenceTarget*>& seen)
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
 {
-    fuzz::OpenPlugin((*argv)[0]);
+    sombril::fuzz::OpenPlugin((*argv)[0]);
     return 0;
 }
 
@@ -62,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Collect(r, objects);
     FUZZ_CHECK(sim::graph::LiveReferenceMakers() - live == static_cast<int>(objects.size()));
     for (ReferenceTarget* o : objects)
-        if (GradientTexmap* map = fuzz::AsMap(o)) {
+        if (GradientTexmap* map = sombril::fuzz::AsMap(o)) {
             FUZZ_CHECK(map->keys.count >= 0 && map->keys.count <= GRADIENT_MAX_KEYS);
-            fuzz::SampleMap(map);
+            sombril::fuzz::SampleMap(map);
         }
 
     // The caller owns the roots; what only they reference goes with them.

@@ -44,7 +44,7 @@ int main(int argc, char** argv)
             GetWindowRect(page, &r);
             const int w = r.right - r.left, h = r.bottom - r.top;
             HDC screen = GetDC(nullptr);
-            sombril::Image image(w, h, sombril::PixelFormat::RGB8);
+            sombril::app::Image image(w, h, sombril::app::PixelFormat::RGB8);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     const COLORREF c = GetPixel(screen, r.left + x, r.top + y);
@@ -52,8 +52,8 @@ int main(int argc, char** argv)
                 }
             ReleaseDC(nullptr, screen);
             try {
-                sombril::OutputFile out(argv[2]);
-                sombril::WritePng(out, image);
+                sombril::app::OutputFile out(argv[2]);
+                sombril::app::WritePng(out, image);
                 out.Commit();
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "setup_page_picture: %s\n", e.what());
