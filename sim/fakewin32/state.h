@@ -1,5 +1,5 @@
 #pragma once
-// Shared state of the Win32 stand-in. Not for use outside sim/win32/.
+// Shared state of the Win32 stand-in. Not for use outside sim/fakewin32/.
 //
 // Everything lives in one process-wide State, used from one user-interface
 // thread (the stand-in has no other). Handles of windows, menus, GDI objects

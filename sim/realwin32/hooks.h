@@ -1,6 +1,6 @@
 #pragma once
 // What the stand-in host adds to the real Win32 API in the windows build,
-// where sim/win32/ (the native stand-in) is not compiled. The same script of
+// where sim/fakewin32/ (the native stand-in) is not compiled. The same script of
 // modal answers (sim/win32/script.h) and the same inspection calls
 // (sim/win32/probe.h) are offered there, built on real Win32:
 //

@@ -63,7 +63,7 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std:
         return std::unique_ptr<PluginLibrary>();
     };
 #ifdef _WIN32
-    // Watched from before its DllMain runs (windows/windows_host.h).
+    // Watched from before its DllMain runs (sim/realwin32/hooks.h).
     HMODULE m = windows::LoadWatched(path.c_str());
 #else
     HMODULE m = LoadLibraryA(path.c_str());
