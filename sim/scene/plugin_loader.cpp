@@ -64,7 +64,7 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std:
     };
 #ifdef _WIN32
     // Watched from before its DllMain runs (sim/realwin32/hooks.h).
-    HMODULE m = windows::LoadWatched(path.c_str());
+    HMODULE m = realwin32::LoadWatched(path.c_str());
 #else
     HMODULE m = LoadLibraryA(path.c_str());
 #endif
@@ -88,7 +88,7 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std:
 #ifdef _WIN32
     // The library's popup menus and file dialogs are answered from the
     // script, as the native stand-in answers its own.
-    windows::AnswerModalCalls(m);
+    realwin32::AnswerModalCalls(m);
 #endif
 
     lib->libDescription = Export<LibDescriptionProc>(m, "LibDescription");
