@@ -2,10 +2,13 @@
 # Checks that the includes point one way, at three scales:
 #
 # - Folders. Inside the plug-in a folder includes only folders to its left in
-#   host <- gradient <- texmap <- ui <- plugin (res/ holds the resource ids,
-#   for the user interface and above); the tool's gradient formats (formats/)
-#   stand on the key table alone; the stand-in host (sim/) includes only
-#   itself and host/, never the plug-in.
+#   files, host <- gradient <- texmap <- ui <- plugin (res/ holds the
+#   resource ids, for the user interface and above); files/ (the one writer)
+#   and host/ include nothing else of ours; the tool's gradient formats
+#   (formats/) stand on the key table alone; the stand-in host (sim/)
+#   includes only itself, host/ and files/, never the plug-in.
+# - What the plug-in links of files/ (all but the tool's gathering and
+#   bounded readers) includes no C++ library header.
 # - The subfolders of sim/, in the order below: each includes only itself,
 #   the ones it names and sim/statereset.h; sim/host.h, the one include of the
 #   whole stand-in for tests and the tool, is included from outside sim/ only.
@@ -19,13 +22,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 declare -A allowed=(
+  [files]="files"
   [host]="host"
-  [gradient]="gradient host"
-  [texmap]="texmap gradient host"
-  [ui]="ui texmap gradient host res"
-  [plugin]="plugin ui texmap gradient host res"
+  [gradient]="gradient host files"
+  [texmap]="texmap gradient host files"
+  [ui]="ui texmap gradient host files res"
+  [plugin]="plugin ui texmap gradient host files res"
   [res]="res host"
-  [sim]="sim host"
+  [sim]="sim host files"
   [formats]="formats gradient host"
 )
 
@@ -87,6 +91,19 @@ for edge in "${edges[@]}"; do
     fi
   fi
 done
+
+# The writer's share that the plug-in links (all of files/ but the tool's
+# gathering and bounded readers) uses the C library and the system alone:
+# no C++ library header, so nothing of that library is linked out of line
+# into a plug-in of another ABI.
+c_headers=" cassert cctype cerrno cfloat cinttypes climits clocale cmath csetjmp csignal cstdarg "
+c_headers+="cstddef cstdint cstdio cstdlib cstring ctime cwchar cwctype "
+while IFS=: read -r file line text; do
+  case $file in files/gathering* | files/boundedread*) continue ;; esac
+  header=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<([^>]*)>.*/\1/' <<<"$text")
+  [[ $header == *.h || $c_headers == *" $header "* ]] && continue
+  refuse "$file:$line: files/ may not include <$header> (C++ library) in what the plug-in links"
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<' files || true)
 
 # Loops among files, a header and its source as one; tsort names the files
 # of each loop it finds.
