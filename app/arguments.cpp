@@ -5,7 +5,7 @@
 
 #include "app/nearest.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -252,4 +252,4 @@ std::string CommandList(const CLI::App* app)
     return names;
 }
 
-} // namespace sombril
+} // namespace sombril::app

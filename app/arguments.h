@@ -12,7 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
-namespace sombril {
+namespace sombril::app {
 
 // A mistake in the command line: `command` is the deepest command reached
 // (the tool itself when none was), `what` the message after "COMMAND: ".
@@ -41,4 +41,4 @@ std::string CommandPath(const CLI::App* app);
 // The commands of `app`, "eval, render and gradient".
 std::string CommandList(const CLI::App* app);
 
-} // namespace sombril
+} // namespace sombril::app

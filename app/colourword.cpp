@@ -8,7 +8,7 @@
 #include "formats/colour.h"
 #include "formats/csscolour.h"
 
-namespace sombril {
+namespace sombril::app {
 
 const char* const COLOUR_FORMS = "#rrggbb, #rgb, r,g,b (0-255) or a CSS colour name";
 
@@ -107,4 +107,4 @@ bool ParseColourWord(const std::string& word, uint32_t& out, std::string& why)
     return true;
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace sombril {
+namespace sombril::app {
 
 struct Rgb8 {
     int32_t r, g, b;
@@ -25,4 +25,4 @@ bool ParseColourWord(const std::string& word, uint32_t& out, std::string& why);
 // colour name".
 extern const char* const COLOUR_FORMS;
 
-} // namespace sombril
+} // namespace sombril::app

@@ -6,7 +6,7 @@
 #include "app/helptext.h"
 #include "app/options.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -273,4 +273,4 @@ int RunCompletion(const CLI::App& tool, const CompletionArgs& a)
     return 0;
 }
 
-} // namespace sombril
+} // namespace sombril::app

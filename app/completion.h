@@ -7,7 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
-namespace sombril {
+namespace sombril::app {
 
 struct CompletionArgs {
     CLI::App* command = nullptr;
@@ -19,4 +19,4 @@ CLI::App* AddCompletionCommand(CLI::App& tool, CompletionArgs& args);
 // Prints the script for the whole tool; answers the exit code.
 int RunCompletion(const CLI::App& tool, const CompletionArgs& args);
 
-} // namespace sombril
+} // namespace sombril::app

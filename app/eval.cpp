@@ -12,7 +12,7 @@
 #include "app/outfile.h"
 #include "files/boundedread.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -37,7 +37,7 @@ std::string Hex(float r, float g, float b)
 // as 8-bit values or as a #rrggbb colour (a grey for mono).
 std::string Answer(MapSession& session, Query query, const std::string& format, float u, float v)
 {
-    sim::SimShadeContext sc;
+    sim::shading::SimShadeContext sc;
     // du and dv 0: the coordinate generator takes its own small step for
     // the bump derivative, and colour and mono samples ignore them.
     session.Prepare(sc, u, v, 0.0f, 0.0f);
@@ -181,4 +181,4 @@ int RunEval(const EvalArgs& a, const char* argv0)
     return 0;
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -8,7 +8,7 @@
 #include "app/numbers.h"
 #include "res/resource.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -399,4 +399,4 @@ std::string ColoursAnswerText(const Event& e)
     return s;
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -1,5 +1,6 @@
 #pragma once
-// sombril gradient show|check|new|import|export: gradient files without a map.
+// sombril gradient: gradient files without a map (show, check, new, plot, and
+// the commands of app/gradientedit.h and app/gradientio.h).
 #include <string>
 #include <vector>
 
@@ -8,9 +9,7 @@
 #include "app/gradientedit.h"
 #include "app/gradientio.h"
 
-struct KeyTable;
-
-namespace sombril {
+namespace sombril::app {
 
 struct GradientArgs {
     CLI::App* show = nullptr;
@@ -31,23 +30,4 @@ CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& args);
 // Runs the subcommand that was given; answers the exit code.
 int RunGradient(const GradientArgs& args);
 
-// A gradient file's keys; a refused file is bad input, whichever command
-// reads it.
-void ReadKeys(const std::string& path, KeyTable& keys);
-
-// What `gradient check` finds wrong with a table: "key I: WHAT", in key
-// order (a position outside 0-301 or before the key's before it, a channel
-// outside 0-255).
-std::vector<std::string> Problems(const KeyTable& keys);
-
-// "count N", then "key I POS R G B" for keys 1..count, on standard output:
-// the form of `gradient show` and of the editor's --print.
-void PrintKeys(const KeyTable& keys);
-
-class OutputFile;
-
-// The gradient file of keys 1..count, to out's stream (committed by the
-// caller); a count outside what a file holds is refused naming out.
-void WriteGradient(OutputFile& out, const KeyTable& keys);
-
-} // namespace sombril
+} // namespace sombril::app

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/errors.h"
-#include "app/gradientcmd.h"
+#include "app/gradientkeys.h"
 #include "app/outfile.h"
 #include "app/samefile.h"
 #include "formats/fit.h"
@@ -13,7 +13,7 @@
 #include "formats/table.h"
 #include "gradient/gradientfile.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -149,4 +149,4 @@ bool RunGradientEdit(const GradientEditArgs& a, int& code)
     return false;
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -12,7 +12,7 @@
 
 #include <CLI/CLI.hpp>
 
-namespace sombril {
+namespace sombril::app {
 
 struct GradientEditArgs {
     CLI::App* reverse = nullptr;
@@ -29,4 +29,4 @@ void AddGradientEditCommands(CLI::App& gradient, GradientEditArgs& args);
 // Runs the one that was given, if one was: answers true and sets code.
 bool RunGradientEdit(const GradientEditArgs& args, int& code);
 
-} // namespace sombril
+} // namespace sombril::app

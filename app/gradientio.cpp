@@ -22,7 +22,7 @@
 #include "formats/textform.h"
 #include "gradient/gradientfile.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -288,4 +288,4 @@ bool RunGradientIo(const GradientIoArgs& a, int& code)
     return false;
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -4,7 +4,7 @@
 
 #include "app/numbers.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -80,4 +80,4 @@ Image PlotChannels(const KeyTable& keys)
     return image;
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -4,7 +4,7 @@
 #include "app/pngfile.h"
 #include "gradient/keytable.h"
 
-namespace sombril {
+namespace sombril::app {
 
 // 321 x 306 pixels, 8-bit RGB, white. The plot is the square of 301 x 256
 // at (10, 10): column 10 + p shows position p (0-300), row 265 - v the
@@ -16,4 +16,4 @@ namespace sombril {
 // grey mark at each key's position (keys outside 0-300 are left out).
 Image PlotChannels(const KeyTable& keys);
 
-} // namespace sombril
+} // namespace sombril::app

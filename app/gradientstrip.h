@@ -8,7 +8,7 @@
 #include "formats/source.h"
 #include "gradient/keytable.h"
 
-namespace sombril {
+namespace sombril::app {
 
 // 301 x 82 pixels, 8-bit RGB; column x shows t = x/300:
 // - rows 0-19: the source's colour, rounded to 8 bits;
@@ -25,4 +25,4 @@ Image CompareStrip(const formats::Source& source, const std::vector<GradientKey>
 // the map's lookup in both halves, and no difference.
 Image CompareStrip(const std::vector<GradientKey>& keys);
 
-} // namespace sombril
+} // namespace sombril::app

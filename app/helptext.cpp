@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -164,4 +164,4 @@ std::string Wrap(const std::string& text, size_t width, size_t first, size_t ind
     return out;
 }
 
-} // namespace sombril
+} // namespace sombril::app

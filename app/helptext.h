@@ -9,7 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
-namespace sombril {
+namespace sombril::app {
 
 // The formatter to give the tool before its commands are added (they take
 // it over).
@@ -24,4 +24,4 @@ std::string Summary(const std::string& description);
 // indented by `indent` spaces; a word longer than a line stands alone.
 std::string Wrap(const std::string& text, size_t width, size_t first, size_t indent);
 
-} // namespace sombril
+} // namespace sombril::app

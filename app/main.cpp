@@ -43,7 +43,7 @@ std::vector<std::string> NumbersAsValues(int argc, char** argv)
     for (int i = argc - 1; i > 0; --i) {
         std::string w = argv[i];
         float f;
-        if (w.size() > 2 && w[0] == '-' && w[1] == '.' && sombril::ParseFloat32(w, f))
+        if (w.size() > 2 && w[0] == '-' && w[1] == '.' && sombril::app::ParseFloat32(w, f))
             w.insert(1, "0");
         words.push_back(w);
     }
@@ -67,7 +67,7 @@ const CLI::App* Deepest(const CLI::App& tool)
 // top, where the message stands after "sombril: " already.
 std::string Where(const CLI::App* app)
 {
-    const std::string path = sombril::CommandPath(app);
+    const std::string path = sombril::app::CommandPath(app);
     const size_t space = path.find(' ');
     return space == std::string::npos ? std::string() : path.substr(space + 1) + ": ";
 }
@@ -78,8 +78,8 @@ int Usage(const CLI::App* command, const std::string& message)
 {
     std::fprintf(stderr, "sombril: %s%s\nRun '%s --help' for more information.\n",
                  Where(command).c_str(), message.c_str(),
-                 sombril::CommandPath(command).c_str());
-    return sombril::EXIT_BAD_INPUT;
+                 sombril::app::CommandPath(command).c_str());
+    return sombril::app::EXIT_BAD_INPUT;
 }
 
 // Answers on standard output that did not all arrive (a full disk, say)
@@ -91,7 +91,7 @@ int OutputWritten(const CLI::App* command, int code)
     const int err = errno;
     std::fprintf(stderr, "sombril: %scannot write standard output: %s\n", Where(command).c_str(),
                  err != 0 ? std::strerror(err) : "write error");
-    return code == 0 ? sombril::EXIT_WORK_FAILED : code;
+    return code == 0 ? sombril::app::EXIT_WORK_FAILED : code;
 }
 
 } // namespace
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
                   "colours and plays a person's edits on its Setup page; it also makes, checks, "
                   "changes and converts the map's gradient files.",
                   "sombril");
-    tool.formatter(sombril::HelpFormatter());
+    tool.formatter(sombril::app::HelpFormatter());
     tool.set_help_flag("-h,--help", "Print this help and exit");
     tool.set_version_flag("-V,--version", "sombril " SOMBRIL_VERSION,
                           "Print the version and exit");
@@ -130,24 +130,24 @@ int main(int argc, char** argv)
     // added, which take it over.
     tool.allow_windows_style_options(false);
 
-    sombril::EvalArgs evalArgs;
-    CLI::App* eval = sombril::AddEvalCommand(tool, evalArgs);
-    sombril::RenderArgs renderArgs;
-    CLI::App* render = sombril::AddRenderCommand(tool, renderArgs);
-    sombril::EditorArgs editorArgs;
-    CLI::App* editor = sombril::AddEditorCommand(tool, editorArgs);
-    sombril::GradientArgs gradientArgs;
-    sombril::AddGradientCommand(tool, gradientArgs);
-    sombril::SceneArgs sceneArgs;
-    sombril::AddSceneCommand(tool, sceneArgs);
-    sombril::CompletionArgs completionArgs;
-    sombril::AddCompletionCommand(tool, completionArgs);
+    sombril::app::EvalArgs evalArgs;
+    CLI::App* eval = sombril::app::AddEvalCommand(tool, evalArgs);
+    sombril::app::RenderArgs renderArgs;
+    CLI::App* render = sombril::app::AddRenderCommand(tool, renderArgs);
+    sombril::app::EditorArgs editorArgs;
+    CLI::App* editor = sombril::app::AddEditorCommand(tool, editorArgs);
+    sombril::app::GradientArgs gradientArgs;
+    sombril::app::AddGradientCommand(tool, gradientArgs);
+    sombril::app::SceneArgs sceneArgs;
+    sombril::app::AddSceneCommand(tool, sceneArgs);
+    sombril::app::CompletionArgs completionArgs;
+    sombril::app::AddCompletionCommand(tool, completionArgs);
 
     std::vector<std::string> words = NumbersAsValues(argc, argv);
     try {
-        sombril::CheckArguments(tool, std::vector<std::string>(words.rbegin(), words.rend()));
+        sombril::app::CheckArguments(tool, std::vector<std::string>(words.rbegin(), words.rend()));
         tool.parse(words);
-    } catch (const sombril::UsageProblem& e) {
+    } catch (const sombril::app::UsageProblem& e) {
         return Usage(e.command, e.what());
     } catch (const CLI::Success& e) {
         // --help and --version.
@@ -160,21 +160,21 @@ int main(int argc, char** argv)
 
     try {
         if (eval->parsed())
-            return OutputWritten(Deepest(tool), sombril::RunEval(evalArgs, argv[0]));
+            return OutputWritten(Deepest(tool), sombril::app::RunEval(evalArgs, argv[0]));
         if (render->parsed())
-            return OutputWritten(Deepest(tool), sombril::RunRender(renderArgs, argv[0]));
+            return OutputWritten(Deepest(tool), sombril::app::RunRender(renderArgs, argv[0]));
         if (editor->parsed())
-            return OutputWritten(Deepest(tool), sombril::RunEditor(editorArgs, argv[0]));
+            return OutputWritten(Deepest(tool), sombril::app::RunEditor(editorArgs, argv[0]));
         if (sceneArgs.show->parsed())
-            return OutputWritten(Deepest(tool), sombril::RunScene(sceneArgs, argv[0]));
+            return OutputWritten(Deepest(tool), sombril::app::RunScene(sceneArgs, argv[0]));
         if (completionArgs.command->parsed())
-            return OutputWritten(Deepest(tool), sombril::RunCompletion(tool, completionArgs));
-        return OutputWritten(Deepest(tool), sombril::RunGradient(gradientArgs));
-    } catch (const sombril::ToolError& e) {
+            return OutputWritten(Deepest(tool), sombril::app::RunCompletion(tool, completionArgs));
+        return OutputWritten(Deepest(tool), sombril::app::RunGradient(gradientArgs));
+    } catch (const sombril::app::ToolError& e) {
         std::fprintf(stderr, "sombril: %s%s\n", Where(Deepest(tool)).c_str(), e.what());
         return e.Code();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "sombril: %s%s\n", Where(Deepest(tool)).c_str(), e.what());
-        return sombril::EXIT_WORK_FAILED;
+        return sombril::app::EXIT_WORK_FAILED;
     }
 }

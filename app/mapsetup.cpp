@@ -11,7 +11,7 @@
 #include "host/classdesc.h"
 #include "sim/scene/scene.h"
 
-namespace sombril {
+namespace sombril::app {
 
 const Class_ID SOMBRIL_CLASS_ID(0x2623211c, 0x7f9a026b);
 
@@ -36,7 +36,7 @@ MapSession::MapSession(const MapOptions& o, const char* argv0)
         throw BadInput("--plugin: -: the library is opened from a file as the host opens it, "
                        "not read from standard input; give its path");
     std::string error;
-    library = sim::PluginLibrary::Open(path, error);
+    library = sim::scene::PluginLibrary::Open(path, error);
     if (!library) {
         // A library named on the command line is a bad argument; the one
         // next to the tool missing or broken means the tool cannot work.
@@ -46,11 +46,11 @@ MapSession::MapSession(const MapOptions& o, const char* argv0)
     }
 
     if (o.Particles())
-        shaded.reset(new sim::ParticleSystem(o.particleAge.value_or(-1),
+        shaded.reset(new sim::shading::ParticleSystem(o.particleAge.value_or(-1),
                                              o.particleLife.value_or(-1),
                                              o.particleSize.value_or(0.0f)));
     else
-        shaded.reset(new sim::PlainObject());
+        shaded.reset(new sim::shading::PlainObject());
     time = o.time.value_or(0);
 
     Made first = Make();
@@ -103,23 +103,23 @@ MapSession::Made MapSession::LoadScene(const std::string& path)
         if (!sceneRead) {
             std::string text;
             bool tooLong = false;
-            if (!files::ReadWhole(stdin, sim::SCENE_MAX_SIZE, text, tooLong))
+            if (!files::ReadWhole(stdin, sim::scene::SCENE_MAX_SIZE, text, tooLong))
                 throw BadInput(tooLong ? "<stdin>: larger than " +
-                                             files::SizeText(sim::SCENE_MAX_SIZE) +
+                                             files::SizeText(sim::scene::SCENE_MAX_SIZE) +
                                              ", more than a scene of maps holds"
                                        : std::string("<stdin>: cannot read: ") +
                                              std::strerror(errno));
             sceneBytes.assign(text.begin(), text.end());
             sceneRead = true;
         }
-        if (!sim::LoadSceneBytes(sceneBytes, "<stdin>", loaded, error))
+        if (!sim::scene::LoadSceneBytes(sceneBytes, "<stdin>", loaded, error))
             throw BadInput(error);
-    } else if (!sim::LoadScene(path, loaded, error)) {
+    } else if (!sim::scene::LoadScene(path, loaded, error)) {
         throw BadInput(error);
     }
     Made m;
     m.roots.reset(new std::vector<ReferenceTarget*>(std::move(loaded)));
-    ReferenceTarget* found = sim::FindFirst(*m.roots, TEXMAP_CLASS_ID, SOMBRIL_CLASS_ID);
+    ReferenceTarget* found = sim::scene::FindFirst(*m.roots, TEXMAP_CLASS_ID, SOMBRIL_CLASS_ID);
     if (!found)
         throw BadInput((path == "-" ? std::string("<stdin>") : path) +
                        ": the scene holds no Sombril map");
@@ -181,7 +181,7 @@ void MapSession::WriteScene(OutputFile& out) const
 {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!sim::EncodeScene({map}, out.Path(), bytes, error))
+    if (!sim::scene::EncodeScene({map}, out.Path(), bytes, error))
         throw WorkFailed(error);
     std::fwrite(bytes.data(), 1, bytes.size(), out.Stream());
 }
@@ -192,7 +192,7 @@ void MapSession::Update()
     map->Update(time, valid);
 }
 
-void MapSession::Prepare(sim::SimShadeContext& sc, float u, float v, float du, float dv) const
+void MapSession::Prepare(sim::shading::SimShadeContext& sc, float u, float v, float du, float dv) const
 {
     sc.u = u;
     sc.v = v;
@@ -205,4 +205,4 @@ void MapSession::Prepare(sim::SimShadeContext& sc, float u, float v, float du, f
     sc.dPdv = Point3(0.0f, 1.0f, 0.0f);
 }
 
-} // namespace sombril
+} // namespace sombril::app

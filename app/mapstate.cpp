@@ -1,6 +1,6 @@
 #include "app/mapstate.h"
 
-namespace sombril {
+namespace sombril::app {
 
 std::string FunctionName(GradientTexmap* map, TimeValue t)
 {
@@ -30,4 +30,4 @@ float Intensity(GradientTexmap* map, TimeValue t)
     return intensity;
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -5,7 +5,7 @@
 
 #include "texmap/wiremap.h"
 
-namespace sombril {
+namespace sombril::app {
 
 // The gradient function: the first of the six flags set, in the order
 // horizontal, vertical, encase, cubic, radial, diagonal; "none" when none is
@@ -15,4 +15,4 @@ std::string FunctionName(GradientTexmap* map, TimeValue t);
 // The Additive Intensity at t; 0 without a parameter block.
 float Intensity(GradientTexmap* map, TimeValue t);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::string DidYouMean(const std::string& word, const std::vector<std::string>& 
     return n.empty() ? std::string() : "; did you mean " + n + "?";
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace sombril {
+namespace sombril::app {
 
 // The name of `names` fewest edits (a letter added, dropped, changed, or two
 // neighbours swapped; case ignored) from `word`, when it is at most two
@@ -14,4 +14,4 @@ std::string Nearest(const std::string& word, const std::vector<std::string>& nam
 // "; did you mean X?" for the nearest name, or nothing.
 std::string DidYouMean(const std::string& word, const std::vector<std::string>& names);
 
-} // namespace sombril
+} // namespace sombril::app

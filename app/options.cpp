@@ -6,7 +6,7 @@
 #include "app/nearest.h"
 #include "app/numbers.h"
 
-namespace sombril {
+namespace sombril::app {
 
 CLI::Option* AddFloatOption(CLI::App& app, const std::string& name, std::optional<float>& target,
                             const std::string& help)
@@ -132,4 +132,4 @@ void AddMapOptions(CLI::App& command, MapOptions& o)
         ->group(group);
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -6,7 +6,7 @@
 #include "app/errors.h"
 #include "app/numbers.h"
 
-namespace sombril {
+namespace sombril::app {
 
 void CheckPngName(const std::string& option, const std::string& path)
 {
@@ -31,4 +31,4 @@ void CheckPngName(const std::string& option, const std::string& path)
                    ".png (or - for standard output)");
 }
 
-} // namespace sombril
+} // namespace sombril::app

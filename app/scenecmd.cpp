@@ -5,12 +5,12 @@
 #include <set>
 #include <vector>
 
-#include "app/gradientcmd.h"
+#include "app/gradientkeys.h"
 #include "app/mapsetup.h"
 #include "app/mapstate.h"
 #include "app/numbers.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -84,4 +84,4 @@ int RunScene(const SceneArgs& a, const char* argv0)
     return 0;
 }
 
-} // namespace sombril
+} // namespace sombril::app

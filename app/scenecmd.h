@@ -5,7 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
-namespace sombril {
+namespace sombril::app {
 
 struct SceneArgs {
     CLI::App* show = nullptr;
@@ -21,4 +21,4 @@ CLI::App* AddSceneCommand(CLI::App& tool, SceneArgs& args);
 // for each of its references ("reference I none" for an empty one).
 int RunScene(const SceneArgs& args, const char* argv0);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -14,7 +14,7 @@
 
 #include "app/numbers.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::string TerminalStrip(const KeyTable& keys, int width)
     return row + row + marks + "\n";
 }
 
-} // namespace sombril
+} // namespace sombril::app

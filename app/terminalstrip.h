@@ -6,7 +6,7 @@
 
 #include "gradient/keytable.h"
 
-namespace sombril {
+namespace sombril::app {
 
 // Whether standard output is a terminal to draw in: a terminal, with TERM
 // set and not "dumb", and NO_COLOR not set to a word (https://no-color.org).
@@ -22,4 +22,4 @@ int TerminalWidth();
 // colours reset at each line's end.
 std::string TerminalStrip(const KeyTable& keys, int width);
 
-} // namespace sombril
+} // namespace sombril::app
