@@ -121,6 +121,10 @@ HOSTAPI void Record(const MessageBoxShown& shown);
 // and records what was shown and chosen.
 HOSTAPI void ChooseFromMenu(MenuShown& shown, UINT (*stateOf)(HMENU menu, UINT command));
 
+// A name or answer as a message quotes it: at most its first 40 bytes, then
+// "...", and a byte that is not printable ASCII as \xNN.
+std::string Quoted(const std::string& s);
+
 // The part of GetOpenFileNameA / GetSaveFileNameA that both builds share,
 // for an `ofn` the caller has already checked: records what the dialog
 // showed, takes its answer from the script and fills ofn's buffers.
