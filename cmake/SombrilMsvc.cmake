@@ -38,6 +38,11 @@ target_link_libraries(sombril_crt INTERFACE sombril_startup ${dll_imports}
   ${SOMBRIL_MINGW_LIB}/libmsvcrt.a ${SOMBRIL_MINGW_LIB}/libmingwex.a ${SOMBRIL_MINGW_GCC_LIB}/libgcc.a
   ${SOMBRIL_MINGW_LIB}/libkernel32.a)
 
+# What the host's side (core.dll and the tests' programs) needs of a C++
+# library beyond its headers; the plug-in needs none of it.
+add_library(sombril_cxx_support STATIC ${CMAKE_CURRENT_LIST_DIR}/msvc/host_support.cpp)
+target_link_libraries(sombril_cxx_support PRIVATE sombril_warnings)
+
 # The Win32 user interface: the real one, Windows' import libraries.
 add_library(sombril_win32 INTERFACE)
 target_link_libraries(sombril_win32 INTERFACE sombril_host_api

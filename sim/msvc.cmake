@@ -1,16 +1,16 @@
 # The stand-in host of the Microsoft-ABI build: its boundary (host_boundary,
 # the same sources as the other builds') and the script's queue of answers,
-# as core.dll. The plug-in imports each name from the library that host/
+# and the walk of a library's imports, as core.dll. The plug-in imports each name from the library that host/
 # marks it with; geom.dll, maxutil.dll and bmm.dll forward theirs to core.dll,
 # and the import libraries the plug-in links (hostlibs/) list only the names
 # of host/. The tests' programs link core.dll itself.
 add_library(sombril_core SHARED
   ${host_boundary}
   win32/script.cpp
-  ${PROJECT_SOURCE_DIR}/cmake/msvc/host_support.cpp)
+  windows/imports.cpp)
 set_target_properties(sombril_core PROPERTIES OUTPUT_NAME core)
 target_compile_definitions(sombril_core PRIVATE SOMBRIL_BUILDING_HOST)
-target_link_libraries(sombril_core PUBLIC sombril_host_api sombril_win32 PRIVATE sombril_warnings)
+target_link_libraries(sombril_core PUBLIC sombril_host_api sombril_win32 PRIVATE sombril_cxx_support sombril_warnings)
 sombril_msvc_module(sombril_core)
 
 # The linker wants an object even for a library of forwarders alone.
