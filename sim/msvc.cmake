@@ -1,13 +1,15 @@
 # The stand-in host of the Microsoft-ABI build: its boundary (host_boundary,
-# the same sources as the other builds') and the script's queue of answers,
-# and the walk of a library's imports, as core.dll. The plug-in imports each name from the library that host/
-# marks it with; geom.dll, maxutil.dll and bmm.dll forward theirs to core.dll,
+# the same sources as the other builds'), the script's queue of answers and
+# the answering of a library's modal calls through its imports, as core.dll.
+# The plug-in imports each name from the library that host/ marks it with; geom.dll, maxutil.dll and bmm.dll forward theirs to core.dll,
 # and the import libraries the plug-in links (hostlibs/) list only the names
 # of host/. The tests' programs link core.dll itself.
 add_library(sombril_core SHARED
   ${host_boundary}
   win32/script.cpp
-  windows/imports.cpp)
+  win32/script_files_win32.cpp
+  windows/imports.cpp
+  windows/modal.cpp)
 set_target_properties(sombril_core PROPERTIES OUTPUT_NAME core)
 target_compile_definitions(sombril_core PRIVATE SOMBRIL_BUILDING_HOST)
 target_link_libraries(sombril_core PUBLIC sombril_host_api sombril_win32 PRIVATE sombril_cxx_support sombril_warnings)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/bitmap.h"
+#include "host/customcontrols.h"
 #include "host/mtlbase.h"
 #include "host/paramblock.h"
 #include "host/undo.h"
@@ -20,6 +21,11 @@
 #include "sim/scene/streams.h"
 #include "sim/shading/bitmaps.h"
 #include "sim/shading/shadecontext.h"
+#include "sim/ui/controls.h"
+#include "sim/ui/hsvdlg.h"
+#include "sim/ui/mtleditor.h"
+#include "sim/win32/script.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -188,9 +194,138 @@ void Parameters(Texmap* map, IParamBlock* pb)
     }
 }
 
+namespace script = sombril::win32script;
+
+// The Setup page's editor: the dialog window among the page's children.
+HWND EditorOf(HWND page)
+{
+    for (HWND w = GetWindow(page, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char name[16] = "";
+        GetClassNameA(w, name, sizeof name);
+        if (std::strcmp(name, "#32770") == 0)
+            return w;
+    }
+    return nullptr;
+}
+
+// The commands that the editor's popup menus post to it.
+void Pump(HWND editor)
+{
+    MSG msg;
+    while (PeekMessageA(&msg, editor, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+}
+
+void Mouse(HWND editor, UINT message, WPARAM keys, int x, int y)
+{
+    SendMessageA(editor, message, keys, MAKELPARAM(x, y));
+    Pump(editor);
+}
+
+void Flags(IParamBlock* pb)
+{
+    std::fprintf(out, "functions");
+    for (int g = 0; g < 6; ++g) {
+        Interval valid = FOREVER;
+        int on = 0;
+        pb->GetValue(PB_RADIAL + g, 0, on, valid);
+        std::fprintf(out, " %s %d", FUNCTIONS[g], on);
+    }
+    std::fputc('\n', out);
+}
+
+void Script()
+{
+    Line("script failures %u unused %u", static_cast<unsigned>(script::Failures().size()),
+         static_cast<unsigned>(script::Unused()));
+    for (const std::string& f : script::Failures())
+        Line(" %s", f.c_str());
+}
+
+std::vector<uint8_t> FileBytes(const char* path)
+{
+    std::vector<uint8_t> bytes;
+    if (FILE* f = std::fopen(path, "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF)
+            bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// The Setup page, opened through the material editor's IMtlParams, edited as
+// a person would: the spinner, a function's check box, the colour swatch, a
+// key inserted and dragged, the key's colour chosen in the colour dialog, the
+// gradient saved to a file, reset and loaded again.
+void Interface(Texmap* map, IParamBlock* pb, const char* gradientFile)
+{
+    Line("== Setup page");
+    sim::MaterialEditor editor;
+    Line("Open %d", editor.Open(map) ? 1 : 0);
+    for (const auto& page : editor.Pages())
+        Line(" page %s", page.title.c_str());
+    HWND page = editor.FindPage("Sombril Setup");
+    HWND keys = page ? EditorOf(page) : nullptr;
+    if (!keys) {
+        Line("no Setup page with its editor");
+        return;
+    }
+    Line("intensity spinner %08" PRIx32,
+         Bits(sim::GetSpinnerInfo(GetDlgItem(page, IDC_INTENSITY_SPIN)).value));
+    Line("horizontal checked %d", GetCheckBox(page, IDC_HORIZONTAL));
+    sim::ClearUndo();
+    Line("spinner dragged %d", sim::SpinnerDrag(GetDlgItem(page, IDC_INTENSITY_SPIN), {0.5f, 0.25f}) ? 1 : 0);
+    Interval valid = FOREVER;
+    float intensity = 0.0f;
+    pb->GetValue(PB_INTENSITY, 0, intensity, valid);
+    Line("intensity %08" PRIx32, Bits(intensity));
+    SendMessageA(GetDlgItem(page, IDC_VERTICAL), BM_CLICK, 0, 0);
+    Flags(pb);
+    Line("swatch picked %d", sim::SwatchPick(GetDlgItem(page, IDC_COLOR1), RGB(10, 20, 30)) ? 1 : 0);
+    Color c;
+    pb->GetValue(PB_COL1, 0, c, valid);
+    Line("colour 1 %08" PRIx32 " %08" PRIx32 " %08" PRIx32, Bits(c.r), Bits(c.g), Bits(c.b));
+    for (const std::string& step : sim::UndoStepNames())
+        Line("undo step %s", step.c_str());
+    Line("MtlChanged %d", editor.MtlChangedCalls());
+
+    // A press in the marker band between the markers inserts a key there and
+    // drags it; a right click on it opens the key menu, whose "Edit Settings"
+    // opens the colour dialog on its colour.
+    Mouse(keys, WM_LBUTTONDOWN, MK_LBUTTON, 120, 40);
+    Mouse(keys, WM_MOUSEMOVE, MK_LBUTTON, 130, 40);
+    Mouse(keys, WM_LBUTTONUP, 0, 130, 40);
+    script::Give(script::Answer::Choose(ID_KEY_EDIT));
+    script::Give(script::Answer::ColourChanges({RGB(255, 0, 0), RGB(0, 128, 255)}));
+    Mouse(keys, WM_RBUTTONDOWN, MK_RBUTTON, 130, 40);
+    for (const auto& call : sim::hsvscript::Calls())
+        Line("colour dialog \"%s\" from %06lx to %06lx", call.title.c_str(),
+             static_cast<unsigned long>(call.start), static_cast<unsigned long>(call.result));
+    Bytes("keys", Saved(map));
+
+    // The gradient menu of the strip: save, reset, load.
+    script::Give(script::Answer::Choose(ID_GRADIENT_SAVE));
+    script::Give(script::Answer::FileName(gradientFile));
+    Mouse(keys, WM_RBUTTONDOWN, MK_RBUTTON, 150, 10);
+    Bytes("gradient file", FileBytes(gradientFile));
+    std::vector<uint8_t> edited = Saved(map);
+    script::Give(script::Answer::Choose(ID_GRADIENT_RESET));
+    Mouse(keys, WM_RBUTTONDOWN, MK_RBUTTON, 150, 10);
+    Line("reset changes the keys %d", Saved(map) != edited ? 1 : 0);
+    script::Give(script::Answer::Choose(ID_GRADIENT_LOAD));
+    script::Give(script::Answer::FileName(gradientFile));
+    Mouse(keys, WM_RBUTTONDOWN, MK_RBUTTON, 150, 10);
+    Line("loaded keys are the saved ones %d", Saved(map) == edited ? 1 : 0);
+    Script();
+    editor.Close();
+    Line("spinners %d swatches %d still handed out", sim::LiveSpinnerInterfaces(),
+         sim::LiveSwatchInterfaces());
+}
+
 } // namespace
 
-int RunBoundary(const PluginEntries& lib, FILE* transcript)
+int RunBoundary(const PluginEntries& lib, const char* gradientFile, FILE* transcript)
 {
     out = transcript;
     ClassDesc* desc = lib.classDesc(0);
@@ -303,6 +438,8 @@ int RunBoundary(const PluginEntries& lib, FILE* transcript)
     Line("Undo %d", sim::Undo() ? 1 : 0);
     pb->GetValue(PB_INTENSITY, t, intensity, valid);
     Line("after Undo intensity %08" PRIx32, Bits(intensity));
+
+    Interface(map, pb, gradientFile);
 
     Line("== reset");
     map->Reset();

@@ -14,6 +14,7 @@ struct PluginEntries {
     ULONG (*canAutoDefer)();
 };
 
-// Writes the transcript of one run to `transcript`; 0 when the run got
-// through, 1 when the library gave nothing to run on (said in the transcript).
-int RunBoundary(const PluginEntries& lib, FILE* transcript);
+// Writes the transcript of one run to `transcript`, saving and loading a
+// gradient file at `gradientFile`; 0 when the run got through, 1 when the
+// library gave nothing to run on (said in the transcript).
+int RunBoundary(const PluginEntries& lib, const char* gradientFile, FILE* transcript);

@@ -12,6 +12,7 @@
 
 #ifdef _WIN32
 #include "sim/windows/imports.h"
+#include "sim/windows/windows_host.h"
 #endif
 
 namespace {
@@ -89,12 +90,20 @@ int main(int argc, char** argv)
         !Find(lib, path, "LibClassDesc", e.classDesc) || !Find(lib, path, "LibVersion", e.version) ||
         !Find(lib, path, "CanAutoDefer", e.canAutoDefer))
         return 2;
+#ifdef _WIN32
+    // The script answers the library's menus and file dialogs, as the
+    // stand-in's Win32 does natively.
+    sim::windows::AnswerModalCalls(lib);
+#endif
     FILE* out = std::fopen(argv[2], "wb");
     if (!out) {
         std::fprintf(stderr, "boundary: cannot write %s\n", argv[2]);
         return 1;
     }
-    int status = RunBoundary(e, out);
+    // A new file each run: every run saves to a name that is not there yet.
+    const std::string gradientFile = std::string(argv[2]) + ".TG";
+    std::remove(gradientFile.c_str());
+    int status = RunBoundary(e, gradientFile.c_str(), out);
     if (std::fclose(out) != 0) {
         std::fprintf(stderr, "boundary: cannot write %s\n", argv[2]);
         return 1;
