@@ -37,6 +37,7 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # when __declspec is a macro, so it is made one that stands for itself.
 set(mingw /usr/i686-w64-mingw32)
 set(gxx /usr/lib/gcc/i686-w64-mingw32/12-posix/include/c++)
+set(SOMBRIL_MSVC_CROSS ON CACHE INTERNAL "The Microsoft-ABI cross-build of this toolchain file")
 set(SOMBRIL_MINGW_LIB ${mingw}/lib CACHE INTERNAL "mingw-w64's import libraries")
 set(SOMBRIL_MINGW_GCC_LIB /usr/lib/gcc/i686-w64-mingw32/12-posix CACHE INTERNAL "libgcc of mingw-w64")
 string(JOIN " " flags
