@@ -234,6 +234,16 @@ void Flags(IParamBlock* pb)
     std::fputc('\n', out);
 }
 
+void Colours(IParamBlock* pb)
+{
+    for (int i = 0; i < 2; ++i) {
+        Interval valid = FOREVER;
+        Color c;
+        pb->GetValue(PB_COL1 + i, 0, c, valid);
+        Line("colour %d %08" PRIx32 " %08" PRIx32 " %08" PRIx32, i + 1, Bits(c.r), Bits(c.g), Bits(c.b));
+    }
+}
+
 void Script()
 {
     Line("script failures %u unused %u", static_cast<unsigned>(script::Failures().size()),
@@ -255,9 +265,10 @@ std::vector<uint8_t> FileBytes(const char* path)
 }
 
 // The Setup page, opened through the material editor's IMtlParams, edited as
-// a person would: the spinner, a function's check box, the colour swatch, a
-// key inserted and dragged, the key's colour chosen in the colour dialog, the
-// gradient saved to a file, reset and loaded again.
+// a person would: the spinner dragged and typed into, a function's check
+// box, the colour swatches, Swap, the page's background and a sub-map
+// button, a key inserted and dragged, the key's colour chosen in the colour
+// dialog, the gradient saved to a file, reset and loaded again.
 void Interface(Texmap* map, IParamBlock* pb, const char* gradientFile)
 {
     Line("== Setup page");
@@ -282,13 +293,43 @@ void Interface(Texmap* map, IParamBlock* pb, const char* gradientFile)
     Line("intensity %08" PRIx32, Bits(intensity));
     SendMessageA(GetDlgItem(page, IDC_VERTICAL), BM_CLICK, 0, 0);
     Flags(pb);
+    Line("typed %d", sim::TypeInEdit(GetDlgItem(page, IDC_INTENSITY_EDIT), "0.375") ? 1 : 0);
+    pb->GetValue(PB_INTENSITY, 0, intensity, valid);
+    Line("intensity %08" PRIx32, Bits(intensity));
     Line("swatch picked %d", sim::SwatchPick(GetDlgItem(page, IDC_COLOR1), RGB(10, 20, 30)) ? 1 : 0);
-    Color c;
-    pb->GetValue(PB_COL1, 0, c, valid);
-    Line("colour 1 %08" PRIx32 " %08" PRIx32 " %08" PRIx32, Bits(c.r), Bits(c.g), Bits(c.b));
+    Line("swatch dragged %d",
+         sim::SwatchDrag(GetDlgItem(page, IDC_COLOR2), {RGB(200, 0, 0), RGB(40, 50, 60)}) ? 1 : 0);
+    Colours(pb);
+    // Swap exchanges the two colours' controllers in the block.
+    SendMessageA(GetDlgItem(page, IDC_SWAP), BM_CLICK, 0, 0);
+    Colours(pb);
     for (const std::string& step : sim::UndoStepNames())
         Line("undo step %s", step.c_str());
     Line("MtlChanged %d", editor.MtlChangedCalls());
+
+    // The page's background hands mouse messages to the rollup; a sub-map
+    // button posts 0x4402 to the material editor's window.
+    editor.ClearRecords();
+    SendMessageA(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(page, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Line("rollup mouse messages %u", static_cast<unsigned>(editor.MouseMessages().size()));
+    SendMessageA(GetDlgItem(page, IDC_MAP2), BM_CLICK, 0, 0);
+    editor.Pump();
+    for (const auto& m : editor.Messages())
+        if (m.message == WM_OPEN_SUBMAP)
+            Line("message %x sub-map %lu of the map %d", m.message, static_cast<unsigned long>(m.wParam),
+                 m.lParam == reinterpret_cast<LPARAM>(map) ? 1 : 0);
+
+    // The dialog pointed at an object of another class reports it through
+    // assert1 and keeps its map.
+    sim::ClearAssertRecords();
+    editor.Dialog()->SetThing(map->GetReference(0));
+    for (const auto& a : sim::AssertRecords())
+        Line("assert1 line %d file %s", a.line, a.file.c_str());
+    Line("dialog keeps its map %d", editor.Dialog()->GetThing() == map ? 1 : 0);
+    editor.Activate(TRUE);
+    Line("swatches active %d %d", sim::GetSwatchInfo(GetDlgItem(page, IDC_COLOR1)).active ? 1 : 0,
+         sim::GetSwatchInfo(GetDlgItem(page, IDC_COLOR2)).active ? 1 : 0);
 
     // A press in the marker band between the markers inserts a key there and
     // drags it; a right click on it opens the key menu, whose "Edit Settings"
