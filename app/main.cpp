@@ -22,6 +22,7 @@
 #include "app/gradientcmd.h"
 #include "app/numbers.h"
 #include "app/render.h"
+#include "files/writer.h"
 
 #ifndef SOMBRIL_VERSION
 #error "SOMBRIL_VERSION comes from the build"
@@ -123,6 +124,9 @@ int main(int argc, char** argv)
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
+    // An interruption leaves no new file half made, and a file size limit
+    // fails a write instead of ending the tool.
+    sombril::files::TakeOverSignals();
     CLI::App tool("Sombril, a gradient texture map, in a stand-in host: render it, "
                   "evaluate it, edit it in its Setup page and handle its gradient files.",
                   "sombril");

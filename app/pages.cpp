@@ -7,8 +7,8 @@
 namespace sombril {
 
 Pages::Pages(GradientTexmap* first, std::function<GradientTexmap*()> make, TimeValue t,
-             sim::MaterialEditor::Channel c, const std::string& scriptName, MenuSaves& s)
-    : newMap(std::move(make)), time(t), channel(c), name(scriptName), saves(s)
+             sim::MaterialEditor::Channel c, const std::string& scriptName)
+    : newMap(std::move(make)), time(t), channel(c), name(scriptName)
 {
     current = &Open(1, first);
 }
@@ -31,7 +31,7 @@ Pages::Page& Pages::Open(int number, GradientTexmap* map)
     page->editor->SetChannel(channel);
     if (!page->editor->Open(map))
         throw WorkFailed("the map gave the material editor no dialog");
-    page->player = std::make_unique<Player>(*page->editor, name, saves);
+    page->player = std::make_unique<Player>(*page->editor, name);
     // The page's first paint and the sample's first render.
     page->editor->Pump();
     pages.push_back(std::move(page));

@@ -38,10 +38,10 @@ public:
 
     // Opens page 1 on `first`. Each material editor runs at `time` with the
     // sample slot's channel; `newMap` makes the map of a new page (it stays
-    // the caller's, as `first` does); Save Gradient writes through `saves`.
+    // the caller's, as `first` does).
     // Throws a ToolError when a map gives no page.
     Pages(GradientTexmap* first, std::function<GradientTexmap*()> newMap, TimeValue time,
-          sim::MaterialEditor::Channel channel, const std::string& scriptName, MenuSaves& saves);
+          sim::MaterialEditor::Channel channel, const std::string& scriptName);
     // Closes the pages still open, the newest first.
     ~Pages();
 
@@ -64,7 +64,6 @@ private:
     TimeValue time;
     sim::MaterialEditor::Channel channel;
     std::string name;
-    MenuSaves& saves;
     std::vector<std::unique_ptr<Page>> pages; // in the order they were opened
     Page* current = nullptr;
 };

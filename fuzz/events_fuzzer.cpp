@@ -213,14 +213,13 @@ void Play(const std::vector<Event>& events)
 
     std::vector<GradientTexmap*> maps{fuzz::NewMap(false)};
     {
-        sombril::MenuSaves saves;
         sombril::Pages pages(
             maps.front(),
             [&maps] {
                 maps.push_back(fuzz::NewMap(false));
                 return maps.back();
             },
-            0, sim::MaterialEditor::DIFFUSE, NAME, saves);
+            0, sim::MaterialEditor::DIFFUSE, NAME);
         for (size_t i = 0; i < events.size() && i < MOST_PLAYED; ++i) {
             Event e = events[i];
             if (e.file && !e.fileCancel)

@@ -268,7 +268,8 @@ std::vector<uint8_t> FileBytes(const char* path)
 // a person would: the spinner dragged and typed into, a function's check
 // box, the colour swatches, Swap, the page's background and a sub-map
 // button, a key inserted and dragged, the key's colour chosen in the colour
-// dialog, the gradient saved to a file, reset and loaded again.
+// dialog, the gradient saved to a new file and over it, reset and loaded
+// again.
 void Interface(Texmap* map, IParamBlock* pb, const char* gradientFile)
 {
     Line("== Setup page");
@@ -350,6 +351,14 @@ void Interface(Texmap* map, IParamBlock* pb, const char* gradientFile)
     script::Give(script::Answer::FileName(gradientFile));
     Mouse(keys, WM_RBUTTONDOWN, MK_RBUTTON, 150, 10);
     Bytes("gradient file", FileBytes(gradientFile));
+    // The key moved on to 140 and saved again: the file there is replaced.
+    Mouse(keys, WM_LBUTTONDOWN, MK_LBUTTON, 130, 40);
+    Mouse(keys, WM_MOUSEMOVE, MK_LBUTTON, 140, 40);
+    Mouse(keys, WM_LBUTTONUP, 0, 140, 40);
+    script::Give(script::Answer::Choose(ID_GRADIENT_SAVE));
+    script::Give(script::Answer::FileName(gradientFile));
+    Mouse(keys, WM_RBUTTONDOWN, MK_RBUTTON, 150, 10);
+    Bytes("gradient file saved over", FileBytes(gradientFile));
     std::vector<uint8_t> edited = Saved(map);
     script::Give(script::Answer::Choose(ID_GRADIENT_RESET));
     Mouse(keys, WM_RBUTTONDOWN, MK_RBUTTON, 150, 10);
