@@ -23,11 +23,11 @@
 #include "sim/win32/probe.h"
 #include "sim/win32/script.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
-namespace script = sombril::win32script;
+namespace script = sim::win32;
 
 // The most an event script may hold: a person's session is some kilobytes
 // of events; a script larger than this is refused unread.
@@ -130,14 +130,14 @@ void Print(const Pages& pages, TimeValue t)
             std::printf("page %d\n", p->number);
         Print(p->map, t, p->Notified());
     }
-    for (const std::string& step : sim::UndoStepNames())
+    for (const std::string& step : sim::graph::UndoStepNames())
         std::printf("undo %s\n", step.c_str());
 }
 
 // The editor's client area as painted, 8-bit RGB.
 Image Snapshot(HWND window)
 {
-    const win32probe::Surface s = win32probe::ClientPixels(window);
+    const sim::win32::Surface s = sim::win32::ClientPixels(window);
     Image image(s.width, s.height, PixelFormat::RGB8);
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) {
@@ -225,7 +225,7 @@ int RunEditor(const EditorArgs& a, const char* argv0)
         MessageBoxReader boxes;
         Pages pages(
             session.Map(), [&session] { return session.AnotherMap(); }, session.Time(),
-            a.channel == "bump" ? sim::MaterialEditor::BUMP : sim::MaterialEditor::DIFFUSE, name);
+            a.channel == "bump" ? sim::ui::MaterialEditor::BUMP : sim::ui::MaterialEditor::DIFFUSE, name);
 
         for (const Event& e : events)
             pages.Play(e);
@@ -251,4 +251,4 @@ int RunEditor(const EditorArgs& a, const char* argv0)
     return 0;
 }
 
-} // namespace sombril
+} // namespace sombril::app

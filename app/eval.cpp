@@ -12,7 +12,7 @@
 #include "app/outfile.h"
 #include "files/boundedread.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -21,7 +21,7 @@ enum class Query { COLOUR, MONO, BUMP };
 // One answer line: "r g b a", one number, or "x y z".
 std::string Answer(MapSession& session, Query query, float u, float v)
 {
-    sim::SimShadeContext sc;
+    sim::shading::SimShadeContext sc;
     // du and dv 0: the coordinate generator takes its own small step for
     // the bump derivative, and colour and mono samples ignore them.
     session.Prepare(sc, u, v, 0.0f, 0.0f);
@@ -143,4 +143,4 @@ int RunEval(const EvalArgs& a, const char* argv0)
     return 0;
 }
 
-} // namespace sombril
+} // namespace sombril::app

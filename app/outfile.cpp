@@ -4,7 +4,7 @@
 #include "files/gathering.h"
 #include "files/writer.h"
 
-namespace sombril {
+namespace sombril::app {
 
 struct OutputFile::State {
     files::Output output;
@@ -79,4 +79,4 @@ void CommitAll(const std::vector<OutputFile*>& outputs)
                 o->Place();
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sombril {
+namespace sombril::app {
 
 class OutputFile {
 public:
@@ -56,4 +56,4 @@ private:
 // file system, once all bytes were ready.) Null entries are skipped.
 void CommitAll(const std::vector<OutputFile*>& outputs);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -12,13 +12,13 @@
 #include "sim/ui/hsvdlg.h"
 #include "sim/win32/script.h"
 
-namespace sombril {
+namespace sombril::app {
 
 std::string theWhere;
 
 namespace {
 
-namespace script = sombril::win32script;
+namespace script = sim::win32;
 
 const char* const PAGE_TITLE = "Sombril Setup";
 
@@ -67,7 +67,7 @@ std::string Asker(const std::string& answer)
 
 } // namespace
 
-Player::Player(sim::MaterialEditor& e, const std::string& n) : editor(e), name(n)
+Player::Player(sim::ui::MaterialEditor& e, const std::string& n) : editor(e), name(n)
 {
     page = editor.FindPage(PAGE_TITLE);
     if (!page)
@@ -109,7 +109,7 @@ void Player::Play(const Event& e)
             given.push_back(FileAnswerText(e));
         }
         if (e.colours) {
-            sim::hsvscript::Queue(std::vector<DWORD>(e.words.begin(), e.words.end()),
+            sim::ui::QueueColourAnswer(std::vector<DWORD>(e.words.begin(), e.words.end()),
                                   e.coloursCancel);
             given.push_back(ColoursAnswerText(e));
         }
@@ -122,17 +122,17 @@ void Player::Play(const Event& e)
         SendMessageA(GetDlgItem(page, RadioButton(e.text)), BM_CLICK, 0, 0);
         break;
     case EventKind::INTENSITY:
-        sim::TypeInEdit(GetDlgItem(page, IDC_INTENSITY_EDIT), e.text, true);
+        sim::ui::TypeInEdit(GetDlgItem(page, IDC_INTENSITY_EDIT), e.text, true);
         break;
     case EventKind::SPIN:
-        sim::SpinnerDrag(GetDlgItem(page, IDC_INTENSITY_SPIN), e.values, e.cancel);
+        sim::ui::SpinnerDrag(GetDlgItem(page, IDC_INTENSITY_SPIN), e.values, e.cancel);
         break;
     case EventKind::PAINT:
         UpdateWindow(page);
         UpdateWindow(window);
         break;
     case EventKind::UNDO:
-        if (!sim::Undo())
+        if (!sim::graph::Undo())
             throw BadInput(theWhere + ": there is nothing to undo");
         break;
     case EventKind::PAGE:
@@ -206,4 +206,4 @@ void Player::Mouse(UINT message, const Event& e)
     SendMessageA(window, message, keys, MAKELPARAM(e.x, e.y));
 }
 
-} // namespace sombril
+} // namespace sombril::app

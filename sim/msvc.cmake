@@ -8,8 +8,8 @@ add_library(sombril_core SHARED
   ${host_boundary}
   win32/script.cpp
   win32/script_files_win32.cpp
-  windows/imports.cpp
-  windows/modal.cpp)
+  realwin32/imports.cpp
+  realwin32/modal.cpp)
 set_target_properties(sombril_core PROPERTIES OUTPUT_NAME core)
 target_compile_definitions(sombril_core PRIVATE SOMBRIL_BUILDING_HOST)
 target_link_libraries(sombril_core PUBLIC sombril_host_api sombril_win32 PRIVATE sombril_cxx_support sombril_warnings)

@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "sim/internal.h"
+#include "sim/statereset.h"
 
 // ---------------------------------------------------------------- host side
 
@@ -30,7 +30,7 @@ BitmapManager::~BitmapManager() {}
 TexHandle::~TexHandle() {}
 TexHandleMaker::~TexHandleMaker() {}
 
-namespace sim {
+namespace sim::shading {
 
 namespace {
 
@@ -217,9 +217,9 @@ void ResetBitmapState()
 
 namespace {
 
-const detail::HostStateReset theBitmapReset(&ResetBitmapState);
+const HostStateReset theBitmapReset(&ResetBitmapState);
 
 } // namespace
-} // namespace sim
+} // namespace sim::shading
 
-BitmapManager* TheManager = &sim::theMemoryManager;
+BitmapManager* TheManager = &sim::shading::theMemoryManager;

@@ -22,15 +22,15 @@ struct EditState {
     HWND spinner = nullptr;
 };
 
-sim::detail::WindowTable<SpinnerState>& Spinners()
+sim::ui::WindowTable<SpinnerState>& Spinners()
 {
-    static sim::detail::WindowTable<SpinnerState> spinners;
+    static sim::ui::WindowTable<SpinnerState> spinners;
     return spinners;
 }
 
-sim::detail::WindowTable<EditState>& Edits()
+sim::ui::WindowTable<EditState>& Edits()
 {
-    static sim::detail::WindowTable<EditState> edits;
+    static sim::ui::WindowTable<EditState> edits;
     return edits;
 }
 
@@ -165,7 +165,7 @@ public:
         s->value = Clamp(*s, v);
         ShowValue(*s);
         if (notify)
-            sim::detail::NotifyParent(hwnd, CC_SPINNER_CHANGE, 0);
+            sim::ui::NotifyParent(hwnd, CC_SPINNER_CHANGE, 0);
     }
     void SetValue(int v, int notify) override { SetValue(static_cast<float>(v), notify); }
 
@@ -173,16 +173,15 @@ private:
     HWND hwnd;
 };
 
-sim::detail::HandleSet<ISpinnerControl>& Handles()
+sim::ui::HandleSet<ISpinnerControl>& Handles()
 {
-    static sim::detail::HandleSet<ISpinnerControl> handles;
+    static sim::ui::HandleSet<ISpinnerControl> handles;
     return handles;
 }
 
 } // namespace
 
-namespace sim {
-namespace detail {
+namespace sim::ui {
 
 LRESULT CALLBACK SpinnerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -228,7 +227,6 @@ LRESULT CALLBACK CustEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     }
 }
 
-} // namespace detail
 
 SpinnerInfo GetSpinnerInfo(HWND spinner)
 {
@@ -243,7 +241,7 @@ bool SpinnerDrag(HWND spinner, const std::vector<float>& values, bool cancel)
     if (!FindSpinner(spinner))
         return false;
     float start = FindSpinner(spinner)->value;
-    detail::NotifyParent(spinner, CC_SPINNER_BUTTONDOWN, 0);
+    NotifyParent(spinner, CC_SPINNER_BUTTONDOWN, 0);
     for (float v : values) {
         // The parent may have destroyed the spinner meanwhile.
         SpinnerState* s = FindSpinner(spinner);
@@ -251,7 +249,7 @@ bool SpinnerDrag(HWND spinner, const std::vector<float>& values, bool cancel)
             return true;
         s->value = Clamp(*s, v);
         ShowValue(*s);
-        detail::NotifyParent(spinner, CC_SPINNER_CHANGE, 1);
+        NotifyParent(spinner, CC_SPINNER_CHANGE, 1);
     }
     SpinnerState* s = FindSpinner(spinner);
     if (!s)
@@ -260,7 +258,7 @@ bool SpinnerDrag(HWND spinner, const std::vector<float>& values, bool cancel)
         s->value = start;
         ShowValue(*s);
     }
-    detail::NotifyParent(spinner, CC_SPINNER_BUTTONUP, cancel ? 0 : 1);
+    NotifyParent(spinner, CC_SPINNER_BUTTONUP, cancel ? 0 : 1);
     return true;
 }
 
@@ -278,19 +276,19 @@ bool TypeInEdit(HWND custEdit, const std::string& text, bool enter)
         if (ParseNumber(WindowText(custEdit), v)) {
             s->value = Clamp(*s, v);
             ShowValue(*s);
-            detail::NotifyParent(spinner, CC_SPINNER_CHANGE, 0);
+            NotifyParent(spinner, CC_SPINNER_CHANGE, 0);
         } else {
             ShowValue(*s);
         }
     }
     if (FindEdit(custEdit))
-        detail::NotifyParent(custEdit, WM_CUSTEDIT_ENTER, 0);
+        NotifyParent(custEdit, WM_CUSTEDIT_ENTER, 0);
     return true;
 }
 
 int LiveSpinnerInterfaces() { return Handles().Size(); }
 
-} // namespace sim
+} // namespace sim::ui
 
 // ---------------------------------------------------------------- host side
 

@@ -12,9 +12,9 @@ struct SwatchState {
     bool active = false;
 };
 
-sim::detail::WindowTable<SwatchState>& Swatches()
+sim::ui::WindowTable<SwatchState>& Swatches()
 {
-    static sim::detail::WindowTable<SwatchState> swatches;
+    static sim::ui::WindowTable<SwatchState> swatches;
     return swatches;
 }
 
@@ -42,7 +42,7 @@ public:
         COLORREF old = s->colour;
         SetShown(hwnd, *s, c);
         if (notify)
-            sim::detail::NotifyParent(hwnd, CC_COLOR_CHANGE, 0);
+            sim::ui::NotifyParent(hwnd, CC_COLOR_CHANGE, 0);
         return old;
     }
     COLORREF GetColor() override
@@ -60,16 +60,15 @@ private:
     HWND hwnd;
 };
 
-sim::detail::HandleSet<IColorSwatch>& Handles()
+sim::ui::HandleSet<IColorSwatch>& Handles()
 {
-    static sim::detail::HandleSet<IColorSwatch> handles;
+    static sim::ui::HandleSet<IColorSwatch> handles;
     return handles;
 }
 
 } // namespace
 
-namespace sim {
-namespace detail {
+namespace sim::ui {
 
 LRESULT CALLBACK SwatchWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -92,7 +91,6 @@ LRESULT CALLBACK SwatchWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
 }
 
-} // namespace detail
 
 SwatchInfo GetSwatchInfo(HWND swatch)
 {
@@ -108,25 +106,25 @@ bool SwatchDrag(HWND swatch, const std::vector<COLORREF>& colours, bool cancel)
     if (!s)
         return false;
     COLORREF start = s->colour;
-    detail::NotifyParent(swatch, CC_COLOR_BUTTONDOWN, 0);
+    NotifyParent(swatch, CC_COLOR_BUTTONDOWN, 0);
     for (COLORREF c : colours) {
         // The parent may have destroyed the swatch meanwhile.
         if (!(s = FindSwatch(swatch)))
             return true;
         SetShown(swatch, *s, c);
-        detail::NotifyParent(swatch, CC_COLOR_CHANGE, 0);
+        NotifyParent(swatch, CC_COLOR_CHANGE, 0);
     }
     if (!(s = FindSwatch(swatch)))
         return true;
     if (cancel) {
         SetShown(swatch, *s, start);
-        detail::NotifyParent(swatch, CC_COLOR_BUTTONUP, 0);
+        NotifyParent(swatch, CC_COLOR_BUTTONUP, 0);
         return true;
     }
     // The release reports the colour it ends on, then the release itself.
-    detail::NotifyParent(swatch, CC_COLOR_CHANGE, 1);
+    NotifyParent(swatch, CC_COLOR_CHANGE, 1);
     if (FindSwatch(swatch))
-        detail::NotifyParent(swatch, CC_COLOR_BUTTONUP, 1);
+        NotifyParent(swatch, CC_COLOR_BUTTONUP, 1);
     return true;
 }
 
@@ -136,13 +134,13 @@ bool SwatchPick(HWND swatch, COLORREF colour)
     if (!s)
         return false;
     SetShown(swatch, *s, colour);
-    detail::NotifyParent(swatch, CC_COLOR_CHANGE, 1);
+    NotifyParent(swatch, CC_COLOR_CHANGE, 1);
     return true;
 }
 
 int LiveSwatchInterfaces() { return Handles().Size(); }
 
-} // namespace sim
+} // namespace sim::ui
 
 // ---------------------------------------------------------------- host side
 

@@ -8,7 +8,7 @@
 
 #include "host/win32.h"
 
-namespace sim::detail {
+namespace sim::ui {
 
 // The state of each window of a control class, found by its handle.
 template <class State>
@@ -61,4 +61,4 @@ private:
     std::vector<T*> items;
 };
 
-} // namespace sim::detail
+} // namespace sim::ui

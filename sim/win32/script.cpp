@@ -2,14 +2,14 @@
 // showed, and the answering of menus, file dialogs and message boxes,
 // which both builds share.
 
-#include "script.h"
+#include "sim/win32/script.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 
-namespace sombril::win32script {
+namespace sim::win32 {
 
 namespace {
 
@@ -355,4 +355,4 @@ void Reset()
     TheScript() = Script();
 }
 
-} // namespace sombril::win32script
+} // namespace sim::win32

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace sombril::win32script {
+namespace sim::win32 {
 
 namespace fs = std::filesystem;
 
@@ -43,4 +43,4 @@ bool ParentIsFolder(const std::string& path)
     return fs::is_directory(fs::path(path).parent_path(), ec);
 }
 
-} // namespace sombril::win32script
+} // namespace sim::win32

@@ -4,7 +4,7 @@
 
 #include "script.h"
 
-namespace sombril::win32script {
+namespace sim::win32 {
 
 std::string FullPath(const std::string& name)
 {
@@ -36,4 +36,4 @@ bool ParentIsFolder(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-} // namespace sombril::win32script
+} // namespace sim::win32

@@ -73,7 +73,7 @@ void Bytes(const char* what, const std::vector<uint8_t>& bytes)
 
 std::vector<uint8_t> Saved(Texmap* map)
 {
-    sim::MemorySave save;
+    sim::scene::MemorySave save;
     IOResult r = map->Save(&save);
     Line("Save result %d good %d", r, save.Good() ? 1 : 0);
     return save.Bytes();
@@ -89,7 +89,7 @@ IParamBlock* Block(Texmap* map)
 const char* const FUNCTIONS[] = {"radial", "diagonal", "cubic", "horizontal", "vertical", "encase"};
 const int PB_COL1 = 0, PB_INTENSITY = 2, PB_RADIAL = 3;
 
-void Evaluate(Texmap* map, TimeValue t, sim::SimShadeContext& sc)
+void Evaluate(Texmap* map, TimeValue t, sim::shading::SimShadeContext& sc)
 {
     // Corners, the centre, a point off both axes, and points outside the
     // unit square, where the functions clamp or repeat.
@@ -120,8 +120,8 @@ void Registration(const PluginEntries& lib, ClassDesc* desc)
     Line("LibClassDesc(0) twice the same %d", lib.classDesc(0) == desc ? 1 : 0);
     Line("LibClassDesc(1) %s, LibClassDesc(-1) %s", lib.classDesc(1) ? "set" : "null",
          lib.classDesc(-1) ? "set" : "null");
-    Line("InitCustomControls %d, with the library's instance %d", sim::InitCustomControlsCalls(),
-         sim::InitCustomControlsInstance() == lib.instance ? 1 : 0);
+    Line("InitCustomControls %d, with the library's instance %d", sim::ui::InitCustomControlsCalls(),
+         sim::ui::InitCustomControlsInstance() == lib.instance ? 1 : 0);
     Class_ID id = desc->ClassID();
     Line("IsPublic %d ClassName %s SuperClassID %lx ClassID %08lx %08lx", desc->IsPublic(),
          desc->ClassName(), static_cast<unsigned long>(desc->SuperClassID()),
@@ -194,7 +194,7 @@ void Parameters(Texmap* map, IParamBlock* pb)
     }
 }
 
-namespace script = sombril::win32script;
+namespace script = sim::win32;
 
 // The Setup page's editor: the dialog window among the page's children.
 HWND EditorOf(HWND page)
@@ -273,7 +273,7 @@ std::vector<uint8_t> FileBytes(const char* path)
 void Interface(Texmap* map, IParamBlock* pb, const char* gradientFile)
 {
     Line("== Setup page");
-    sim::MaterialEditor editor;
+    sim::ui::MaterialEditor editor;
     Line("Open %d", editor.Open(map) ? 1 : 0);
     for (const auto& page : editor.Pages())
         Line(" page %s", page.title.c_str());
@@ -284,27 +284,27 @@ void Interface(Texmap* map, IParamBlock* pb, const char* gradientFile)
         return;
     }
     Line("intensity spinner %08" PRIx32,
-         Bits(sim::GetSpinnerInfo(GetDlgItem(page, IDC_INTENSITY_SPIN)).value));
+         Bits(sim::ui::GetSpinnerInfo(GetDlgItem(page, IDC_INTENSITY_SPIN)).value));
     Line("horizontal checked %d", GetCheckBox(page, IDC_HORIZONTAL));
-    sim::ClearUndo();
-    Line("spinner dragged %d", sim::SpinnerDrag(GetDlgItem(page, IDC_INTENSITY_SPIN), {0.5f, 0.25f}) ? 1 : 0);
+    sim::graph::ClearUndo();
+    Line("spinner dragged %d", sim::ui::SpinnerDrag(GetDlgItem(page, IDC_INTENSITY_SPIN), {0.5f, 0.25f}) ? 1 : 0);
     Interval valid = FOREVER;
     float intensity = 0.0f;
     pb->GetValue(PB_INTENSITY, 0, intensity, valid);
     Line("intensity %08" PRIx32, Bits(intensity));
     SendMessageA(GetDlgItem(page, IDC_VERTICAL), BM_CLICK, 0, 0);
     Flags(pb);
-    Line("typed %d", sim::TypeInEdit(GetDlgItem(page, IDC_INTENSITY_EDIT), "0.375") ? 1 : 0);
+    Line("typed %d", sim::ui::TypeInEdit(GetDlgItem(page, IDC_INTENSITY_EDIT), "0.375") ? 1 : 0);
     pb->GetValue(PB_INTENSITY, 0, intensity, valid);
     Line("intensity %08" PRIx32, Bits(intensity));
-    Line("swatch picked %d", sim::SwatchPick(GetDlgItem(page, IDC_COLOR1), RGB(10, 20, 30)) ? 1 : 0);
+    Line("swatch picked %d", sim::ui::SwatchPick(GetDlgItem(page, IDC_COLOR1), RGB(10, 20, 30)) ? 1 : 0);
     Line("swatch dragged %d",
-         sim::SwatchDrag(GetDlgItem(page, IDC_COLOR2), {RGB(200, 0, 0), RGB(40, 50, 60)}) ? 1 : 0);
+         sim::ui::SwatchDrag(GetDlgItem(page, IDC_COLOR2), {RGB(200, 0, 0), RGB(40, 50, 60)}) ? 1 : 0);
     Colours(pb);
     // Swap exchanges the two colours' controllers in the block.
     SendMessageA(GetDlgItem(page, IDC_SWAP), BM_CLICK, 0, 0);
     Colours(pb);
-    for (const std::string& step : sim::UndoStepNames())
+    for (const std::string& step : sim::graph::UndoStepNames())
         Line("undo step %s", step.c_str());
     Line("MtlChanged %d", editor.MtlChangedCalls());
 
@@ -323,14 +323,14 @@ void Interface(Texmap* map, IParamBlock* pb, const char* gradientFile)
 
     // The dialog pointed at an object of another class reports it through
     // assert1 and keeps its map.
-    sim::ClearAssertRecords();
+    sim::graph::ClearAssertRecords();
     editor.Dialog()->SetThing(map->GetReference(0));
-    for (const auto& a : sim::AssertRecords())
+    for (const auto& a : sim::graph::AssertRecords())
         Line("assert1 line %d file %s", a.line, a.file.c_str());
     Line("dialog keeps its map %d", editor.Dialog()->GetThing() == map ? 1 : 0);
     editor.Activate(TRUE);
-    Line("swatches active %d %d", sim::GetSwatchInfo(GetDlgItem(page, IDC_COLOR1)).active ? 1 : 0,
-         sim::GetSwatchInfo(GetDlgItem(page, IDC_COLOR2)).active ? 1 : 0);
+    Line("swatches active %d %d", sim::ui::GetSwatchInfo(GetDlgItem(page, IDC_COLOR1)).active ? 1 : 0,
+         sim::ui::GetSwatchInfo(GetDlgItem(page, IDC_COLOR2)).active ? 1 : 0);
 
     // A press in the marker band between the markers inserts a key there and
     // drags it; a right click on it opens the key menu, whose "Edit Settings"
@@ -341,7 +341,7 @@ void Interface(Texmap* map, IParamBlock* pb, const char* gradientFile)
     script::Give(script::Answer::Choose(ID_KEY_EDIT));
     script::Give(script::Answer::ColourChanges({RGB(255, 0, 0), RGB(0, 128, 255)}));
     Mouse(keys, WM_RBUTTONDOWN, MK_RBUTTON, 130, 40);
-    for (const auto& call : sim::hsvscript::Calls())
+    for (const auto& call : sim::ui::ColourDialogCalls())
         Line("colour dialog \"%s\" from %06lx to %06lx", call.title.c_str(),
              static_cast<unsigned long>(call.start), static_cast<unsigned long>(call.result));
     Bytes("keys", Saved(map));
@@ -369,8 +369,8 @@ void Interface(Texmap* map, IParamBlock* pb, const char* gradientFile)
     Line("loaded keys are the saved ones %d", Saved(map) == edited ? 1 : 0);
     Script();
     editor.Close();
-    Line("spinners %d swatches %d still handed out", sim::LiveSpinnerInterfaces(),
-         sim::LiveSwatchInterfaces());
+    Line("spinners %d swatches %d still handed out", sim::ui::LiveSpinnerInterfaces(),
+         sim::ui::LiveSwatchInterfaces());
 }
 
 } // namespace
@@ -386,9 +386,9 @@ int RunBoundary(const PluginEntries& lib, const char* gradientFile, FILE* transc
     Registration(lib, desc);
 
     // The objects shaded are reference targets too, made before the count.
-    sim::PlainObject plain;
-    sim::ParticleSystem particles(30, 120, 2.5f);
-    const int makersBefore = sim::LiveReferenceMakers();
+    sim::shading::PlainObject plain;
+    sim::shading::ParticleSystem particles(30, 120, 2.5f);
+    const int makersBefore = sim::graph::LiveReferenceMakers();
     Texmap* map = static_cast<Texmap*>(desc->Create(FALSE));
     Texmap* loaded = static_cast<Texmap*>(desc->Create(TRUE));
     IParamBlock* pb = Block(map);
@@ -400,7 +400,7 @@ int RunBoundary(const PluginEntries& lib, const char* gradientFile, FILE* transc
     Describe(map, t);
     Parameters(map, pb);
 
-    sim::SimShadeContext sc;
+    sim::shading::SimShadeContext sc;
     sc.evalObject = &plain;
     // A surface whose derivatives make the bump query answer, and a
     // G-buffer id the map hands on.
@@ -440,13 +440,13 @@ int RunBoundary(const PluginEntries& lib, const char* gradientFile, FILE* transc
 
     Line("== viewport");
     Line("SupportTexDisplay %d", map->SupportTexDisplay());
-    sim::TexHandleMakerImpl maker(64);
-    const int bitmapsBefore = sim::BitmapsCreated();
+    sim::shading::TexHandleMakerImpl maker(64);
+    const int bitmapsBefore = sim::shading::BitmapsCreated();
     DWORD handle = map->GetActiveTexHandle(t, maker);
     DWORD again = map->GetActiveTexHandle(t, maker);
-    sim::TexHandleImpl* th = sim::FindTexHandle(handle);
+    sim::shading::TexHandleImpl* th = sim::shading::FindTexHandle(handle);
     Line("handle kept %d bitmaps made %d deleted %d", handle == again ? 1 : 0,
-         sim::BitmapsCreated() - bitmapsBefore, sim::BitmapsDeleted());
+         sim::shading::BitmapsCreated() - bitmapsBefore, sim::shading::BitmapsDeleted());
     if (th)
         Line("texture %dx%d hash %08" PRIx32, th->width, th->height,
              Hash(th->pixels.data(), th->pixels.size() * sizeof(BMM_Color_64)));
@@ -457,12 +457,12 @@ int RunBoundary(const PluginEntries& lib, const char* gradientFile, FILE* transc
     Line("== scene stream");
     std::vector<uint8_t> bytes = Saved(map);
     Bytes("bytes", bytes);
-    sim::MemoryLoad load(bytes);
+    sim::scene::MemoryLoad load(bytes);
     Line("Load result %d", loaded->Load(&load));
     Line("loaded saves the same %d", Saved(loaded) == bytes ? 1 : 0);
 
     Line("== clone");
-    sim::RemapDirImpl remap;
+    sim::graph::RemapDirImpl remap;
     Texmap* copy = static_cast<Texmap*>(map->Clone(remap));
     Line("Clone made %d, through the directory %d, block its own %d", copy ? 1 : 0,
          remap.NumClones(), copy && Block(copy) != pb ? 1 : 0);
@@ -483,9 +483,9 @@ int RunBoundary(const PluginEntries& lib, const char* gradientFile, FILE* transc
     theHold.Begin();
     pb->SetValue(PB_INTENSITY, t, 0.5f);
     theHold.Accept("Parameter Change");
-    std::vector<std::string> steps = sim::UndoStepNames();
+    std::vector<std::string> steps = sim::graph::UndoStepNames();
     Line("steps %u last %s", static_cast<unsigned>(steps.size()), steps.empty() ? "" : steps.back().c_str());
-    Line("Undo %d", sim::Undo() ? 1 : 0);
+    Line("Undo %d", sim::graph::Undo() ? 1 : 0);
     pb->GetValue(PB_INTENSITY, t, intensity, valid);
     Line("after Undo intensity %08" PRIx32, Bits(intensity));
 
@@ -500,6 +500,6 @@ int RunBoundary(const PluginEntries& lib, const char* gradientFile, FILE* transc
     loaded->DeleteThis();
     if (copy)
         copy->DeleteThis();
-    Line("reference makers left %d", sim::LiveReferenceMakers() - makersBefore);
+    Line("reference makers left %d", sim::graph::LiveReferenceMakers() - makersBefore);
     return 0;
 }

@@ -11,8 +11,8 @@
 #include "tests/abi/boundary.h"
 
 #ifdef _WIN32
-#include "sim/windows/imports.h"
-#include "sim/windows/windows_host.h"
+#include "sim/realwin32/hooks.h"
+#include "sim/realwin32/imports.h"
 #endif
 
 namespace {
@@ -49,7 +49,7 @@ std::string MissingImport(const char* path)
     if (!image)
         return std::string(path) + " cannot be opened";
     ImportCheck check{path, ""};
-    sim::windows::ListImports(image, CheckImport, &check);
+    sim::realwin32::ListImports(image, CheckImport, &check);
     FreeLibrary(image);
     return check.missing;
 }
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
 #ifdef _WIN32
     // The script answers the library's menus and file dialogs, as the
     // stand-in's Win32 does natively.
-    sim::windows::AnswerModalCalls(lib);
+    sim::realwin32::AnswerModalCalls(lib);
 #endif
     FILE* out = std::fopen(argv[2], "wb");
     if (!out) {

@@ -1,8 +1,8 @@
 // Walking a loaded module's import descriptors by DLL and function name.
 
-#include "sim/windows/imports.h"
+#include "sim/realwin32/imports.h"
 
-namespace sim::windows {
+namespace sim::realwin32 {
 
 namespace {
 
@@ -74,4 +74,4 @@ void ListImports(HMODULE module, void (*visit)(const char* dll, const char* name
     ForEachImport(module, [&](auto&, const char* dll, const char* name) { visit(dll, name, context); });
 }
 
-} // namespace sim::windows
+} // namespace sim::realwin32

@@ -9,7 +9,7 @@
 #include "host/maxtypes.h"
 #include "host/win32.h"
 
-namespace sim::windows {
+namespace sim::realwin32 {
 
 // The module's imports of `name` from `dll` (compared without regard to
 // case, as the loader compares DLL names) are to lead to `to`.
@@ -41,4 +41,4 @@ HOSTAPI FARPROC ImportEntry(HMODULE module, const char* dll, const char* name);
 HOSTAPI void ListImports(HMODULE module, void (*visit)(const char* dll, const char* name, void* context),
                          void* context);
 
-} // namespace sim::windows
+} // namespace sim::realwin32
