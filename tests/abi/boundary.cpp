@@ -8,6 +8,7 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/bitmap.h"
@@ -85,9 +86,19 @@ IParamBlock* Block(Texmap* map)
     return r && r->SuperClassID() == PARAMETER_BLOCK_CLASS_ID ? static_cast<IParamBlock*>(r) : nullptr;
 }
 
-// The six function flags, in the parameter block's order from PB_RADIAL.
-const char* const FUNCTIONS[] = {"radial", "diagonal", "cubic", "horizontal", "vertical", "encase"};
+// The parameters the host reaches in the map's block, by their public
+// indices: colour 1 (colour 2 follows), the intensity, and the six function
+// flags from Radial on.
 const int PB_COL1 = 0, PB_INTENSITY = 2, PB_RADIAL = 3;
+
+// A parameter's name as the map gives it to the host (message 251).
+std::string ParamName(Texmap* map, IParamBlock* pb, int i)
+{
+    GetParamName pn{CStr(), i};
+    PartID part = reinterpret_cast<PartID>(&pn);
+    map->NotifyRefChanged(FOREVER, pb, part, REFMSG_GET_PARAM_NAME);
+    return pn.name.data();
+}
 
 void Evaluate(Texmap* map, TimeValue t, sim::shading::SimShadeContext& sc)
 {
@@ -183,13 +194,10 @@ void Parameters(Texmap* map, IParamBlock* pb)
             break;
         }
         }
-        GetParamName pn{CStr(), i};
-        PartID part = reinterpret_cast<PartID>(&pn);
-        map->NotifyRefChanged(FOREVER, pb, part, REFMSG_GET_PARAM_NAME);
         GetParamDim pd{nullptr, i};
-        part = reinterpret_cast<PartID>(&pd);
+        PartID part = reinterpret_cast<PartID>(&pd);
         map->NotifyRefChanged(FOREVER, pb, part, REFMSG_GET_PARAM_DIM);
-        Line("  name %s dimension %s", pn.name.data(),
+        Line("  name %s dimension %s", ParamName(map, pb, i).c_str(),
              pd.dim == stdColor255Dim ? "stdColor255Dim" : pd.dim == defaultDim ? "defaultDim" : "other");
     }
 }
@@ -222,14 +230,14 @@ void Mouse(HWND editor, UINT message, WPARAM keys, int x, int y)
     Pump(editor);
 }
 
-void Flags(IParamBlock* pb)
+void Flags(Texmap* map, IParamBlock* pb)
 {
     std::fprintf(out, "functions");
     for (int g = 0; g < 6; ++g) {
         Interval valid = FOREVER;
         int on = 0;
         pb->GetValue(PB_RADIAL + g, 0, on, valid);
-        std::fprintf(out, " %s %d", FUNCTIONS[g], on);
+        std::fprintf(out, " %s %d", ParamName(map, pb, PB_RADIAL + g).c_str(), on);
     }
     std::fputc('\n', out);
 }
@@ -293,7 +301,7 @@ void Interface(Texmap* map, IParamBlock* pb, const char* gradientFile)
     pb->GetValue(PB_INTENSITY, 0, intensity, valid);
     Line("intensity %08" PRIx32, Bits(intensity));
     SendMessageA(GetDlgItem(page, IDC_VERTICAL), BM_CLICK, 0, 0);
-    Flags(pb);
+    Flags(map, pb);
     Line("typed %d", sim::ui::TypeInEdit(GetDlgItem(page, IDC_INTENSITY_EDIT), "0.375") ? 1 : 0);
     pb->GetValue(PB_INTENSITY, 0, intensity, valid);
     Line("intensity %08" PRIx32, Bits(intensity));
@@ -419,7 +427,7 @@ int RunBoundary(const PluginEntries& lib, const char* gradientFile, FILE* transc
     for (int f = 0; f < 6; ++f) {
         for (int g = 0; g < 6; ++g)
             pb->SetValue(PB_RADIAL + g, t, g == f ? 1 : 0);
-        Line("function %s", FUNCTIONS[f]);
+        Line("function %s", ParamName(map, pb, PB_RADIAL + f).c_str());
         Evaluate(map, t, sc);
     }
 
