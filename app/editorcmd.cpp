@@ -24,6 +24,7 @@
 #include "sim/graph/undo.h"
 #include "sim/win32/probe.h"
 #include "sim/win32/script.h"
+#include "texmap/functions.h"
 
 namespace sombril::app {
 
@@ -95,7 +96,7 @@ void Print(GradientTexmap* map, TimeValue t, int notified)
         std::printf("clipboard %d %d %d %d\n", keys.clipboard.pos, keys.clipboard.r,
                     keys.clipboard.g, keys.clipboard.b);
     std::printf("grey %d\n", keys.greyDisplay);
-    std::printf("function %s\n", FunctionName(map, t).c_str());
+    PrintFunction(FlagsOf(map, t));
     std::printf("intensity %s\n", Format9(Intensity(map, t)).c_str());
     std::printf("notified %d\n", notified);
 }

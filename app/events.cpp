@@ -7,6 +7,7 @@
 #include "app/colourword.h"
 #include "app/numbers.h"
 #include "res/resource.h"
+#include "texmap/functions.h"
 
 namespace sombril::app {
 
@@ -270,7 +271,14 @@ int PageNumber(Words& w)
     return n;
 }
 
-const char* const FUNCTIONS[] = {"horizontal", "vertical", "encase", "cubic", "radial", "diagonal"};
+// "horizontal, vertical, ...": the functions as the tool lists them.
+std::string FunctionList()
+{
+    std::string list;
+    for (const GradientFunction* f : GRADIENT_FUNCTIONS_BY_PRIORITY.rows)
+        list += (list.empty() ? "" : ", ") + std::string(f->name);
+    return list;
+}
 
 Event ParseLine(const std::vector<Word>& words)
 {
@@ -299,12 +307,8 @@ Event ParseLine(const std::vector<Word>& words)
     } else if (name == "function") {
         e.kind = EventKind::FUNCTION;
         e.text = w.Take("a function name").text;
-        bool known = false;
-        for (const char* f : FUNCTIONS)
-            known = known || e.text == f;
-        if (!known)
-            throw Problem{"function: '" + Shown(e.text) +
-                          "' is none of horizontal, vertical, encase, cubic, radial, diagonal"};
+        if (!FunctionNamed(e.text))
+            throw Problem{"function: '" + Shown(e.text) + "' is none of " + FunctionList()};
         w.End();
     } else if (name == "intensity") {
         e.kind = EventKind::INTENSITY;

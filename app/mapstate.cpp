@@ -1,24 +1,31 @@
 #include "app/mapstate.h"
 
+#include <cstdio>
+#include <string>
+
 namespace sombril::app {
 
-std::string FunctionName(GradientTexmap* map, TimeValue t)
+GradientFlags FlagsOf(GradientTexmap* map, TimeValue t)
 {
-    const struct {
-        int param;
-        const char* name;
-    } flags[] = {{PB_HORIZONTAL, "horizontal"}, {PB_VERTICAL, "vertical"}, {PB_ENCASE, "encase"},
-                 {PB_CUBIC, "cubic"},           {PB_RADIAL, "radial"},     {PB_DIAGONAL, "diagonal"}};
+    GradientFlags flags{};
     if (!map->pblock)
-        return "none";
-    for (const auto& f : flags) {
-        int on = 0;
+        return flags;
+    for (const GradientFunction& f : GRADIENT_FUNCTIONS) {
         Interval scratch = NEVER;
-        map->pblock->GetValue(f.param, t, on, scratch);
-        if (on)
-            return f.name;
+        map->pblock->GetValue(f.param, t, flags.*f.flag, scratch);
     }
-    return "none";
+    return flags;
+}
+
+void PrintFunction(const GradientFlags& flags)
+{
+    const GradientFunction* deciding = DecidingFunction(flags);
+    std::printf("function %s\n", deciding ? deciding->name : "none");
+    std::string set;
+    for (const GradientFunction* f : GRADIENT_FUNCTIONS_BY_PRIORITY.rows)
+        if (flags.*f->flag)
+            set += std::string(" ") + f->name;
+    std::printf("flags%s\n", set.empty() ? " none" : set.c_str());
 }
 
 float Intensity(GradientTexmap* map, TimeValue t)

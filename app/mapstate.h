@@ -1,16 +1,18 @@
 #pragma once
 // What a map's parameter block holds, as the tool prints it (editor
 // --print, scene show).
-#include <string>
-
+#include "texmap/functions.h"
 #include "texmap/wiremap.h"
 
 namespace sombril::app {
 
-// The gradient function: the first of the six flags set, in the order
-// horizontal, vertical, encase, cubic, radial, diagonal; "none" when none is
-// (or the map has no parameter block).
-std::string FunctionName(GradientTexmap* map, TimeValue t);
+// The six flags as the map's parameter block holds them at time t (all
+// clear when it has none).
+GradientFlags FlagsOf(GradientTexmap* map, TimeValue t);
+
+// "function NAME": the function that decides the position (none with no
+// flag set); "flags NAME...": every flag set, as the tool lists them.
+void PrintFunction(const GradientFlags& flags);
 
 // The Additive Intensity at t; 0 without a parameter block.
 float Intensity(GradientTexmap* map, TimeValue t);

@@ -2,11 +2,35 @@
 
 #include <cctype>
 #include <map>
+#include <vector>
 
 #include "app/nearest.h"
 #include "app/numbers.h"
+#include "texmap/functions.h"
 
 namespace sombril::app {
+
+namespace {
+
+// "a, b or c".
+std::string ChoiceList(const std::vector<std::string>& choices)
+{
+    std::string list;
+    for (size_t i = 0; i < choices.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
+    return list;
+}
+
+// The tool's names of the gradient functions, in the order it lists them.
+std::vector<std::string> FunctionNames()
+{
+    std::vector<std::string> names;
+    for (const GradientFunction* f : GRADIENT_FUNCTIONS_BY_PRIORITY.rows)
+        names.push_back(f->name);
+    return names;
+}
+
+} // namespace
 
 CLI::Option* AddFloatOption(CLI::App& app, const std::string& name, std::optional<float>& target,
                             const std::string& help)
@@ -69,11 +93,8 @@ CLI::Option* AddChoiceOption(CLI::App& app, const std::string& name, std::string
                     target = c;
                     return;
                 }
-            std::string list;
-            for (size_t i = 0; i < choices.size(); ++i)
-                list += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
-            throw CLI::ValidationError(name, "'" + Shown(word) + "' is not " + list +
-                                                 DidYouMean(word, choices));
+            throw CLI::ValidationError(name, "'" + Shown(word) + "' is not " +
+                                                 ChoiceList(choices) + DidYouMean(word, choices));
         },
         help);
     Choices()[opt] = choices;
@@ -93,12 +114,12 @@ void AddMapOptions(CLI::App& command, MapOptions& o)
                        "does")
         ->type_name("FILE.TG")
         ->group(group);
-    AddChoiceOption(command, "--function", o.function,
-                    {"horizontal", "vertical", "encase", "cubic", "radial", "diagonal"},
-                    "How the map turns (u, v) into a place on the gradient: horizontal, "
-                    "vertical, encase, cubic, radial or diagonal, as the Setup page's buttons "
-                    "set it (default: the map's own, horizontal for a new map); on a particle "
-                    "system cubic follows the particles' age and radial their size")
+    AddChoiceOption(command, "--function", o.function, FunctionNames(),
+                    "How the map turns (u, v) into a place on the gradient: " +
+                        ChoiceList(FunctionNames()) +
+                        ", as the Setup page's buttons set it (default: the map's own, "
+                        "horizontal for a new map); on a particle system cubic follows the "
+                        "particles' age and radial their size")
         ->type_name("FUNCTION")
         ->group(group);
     AddFloatOption(command, "--intensity", o.intensity,

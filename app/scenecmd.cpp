@@ -74,7 +74,7 @@ int RunScene(const SceneArgs& a, const char* argv0)
         GradientTexmap* map = maps[m];
         std::printf("map %zu\n", m + 1);
         PrintKeys(map->keys);
-        std::printf("function %s\n", FunctionName(map, 0).c_str());
+        PrintFunction(FlagsOf(map, 0));
         std::printf("intensity %s\n", Format9(Intensity(map, 0)).c_str());
         for (int i = 0; i < map->NumRefs(); ++i) {
             ReferenceTarget* r = map->GetReference(i);

@@ -17,8 +17,9 @@ CLI::App* AddSceneCommand(CLI::App& tool, SceneArgs& args);
 
 // Prints "maps N", then for each Sombril map of the scene, in the order the
 // scene numbers its objects, "map I", the keys as gradient show prints
-// them, "function NAME", "intensity X" (at time 0) and "reference I CLASS"
-// for each of its references ("reference I none" for an empty one).
+// them, "function NAME" and "flags NAME..." as editor --print tells them,
+// "intensity X" (at time 0) and "reference I CLASS" for each of its
+// references ("reference I none" for an empty one).
 int RunScene(const SceneArgs& args, const char* argv0);
 
 } // namespace sombril::app

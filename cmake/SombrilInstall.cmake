@@ -20,6 +20,12 @@ install(FILES README.md DESTINATION ${SOMBRIL_INSTALL_DOCDIR})
 if(WIN32)
   # The Debian package's copyright file holds the licence.
   install(FILES LICENSE DESTINATION ${SOMBRIL_INSTALL_DOCDIR})
+  # The ZIP's README for Windows users, with Windows' line ends.
+  file(READ ${PROJECT_SOURCE_DIR}/docs/windows-readme.txt text)
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${CMAKE_BINARY_DIR}/README.txt "${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/windows-readme.txt)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION ${SOMBRIL_INSTALL_DOCDIR})
 endif()
 install(DIRECTORY examples/ DESTINATION ${SOMBRIL_INSTALL_DOCDIR}/examples)
 # The sample gradients of other programs that README's import examples read.

@@ -127,6 +127,7 @@ TEST(AppScene, ShowTellsTheMapsOfAScene)
                               "key 1 0 10 20 30\n"
                               "key 2 300 40 200 255\n"
                               "function diagonal\n"
+                              "flags diagonal\n"
                               "intensity 0.25\n"
                               "reference 0 Standard Coordinates\n"
                               "reference 1 Parameters\n"
