@@ -183,9 +183,9 @@ bool Better(int count, double error, const Best& b)
 // 1, and a key reached by a shorter table is never taken by a longer one.
 // cost(a, b, limit) answers an edge's error, or INF above limit (head and
 // tail with a or b SIZE_MAX). Answers the keys, or nothing when no table of
-// at most GRADIENT_MAX_KEYS keys stays within limit.
+// at most `most` keys stays within limit.
 template <class Cost>
-std::vector<size_t> Fewest(size_t n, double limit, Cost cost, double& error)
+std::vector<size_t> Fewest(size_t n, double limit, Cost cost, int most, double& error)
 {
     std::vector<Best> best(n);
     std::vector<size_t> layer;
@@ -196,7 +196,7 @@ std::vector<size_t> Fewest(size_t n, double limit, Cost cost, double& error)
             layer.push_back(b);
         }
     }
-    for (int count = 1; !layer.empty() && count <= GRADIENT_MAX_KEYS; ++count) {
+    for (int count = 1; !layer.empty() && count <= most; ++count) {
         // A table ending in this layer is finished by its tail.
         size_t end = SIZE_MAX;
         double endError = INF;
@@ -217,7 +217,7 @@ std::vector<size_t> Fewest(size_t n, double limit, Cost cost, double& error)
             std::reverse(keys.begin(), keys.end());
             return keys;
         }
-        if (count == GRADIENT_MAX_KEYS)
+        if (count == most)
             break;
         std::vector<size_t> next;
         for (size_t b = 0; b < n; ++b) {
@@ -257,34 +257,32 @@ double MaxError(const Source& src, const std::vector<GradientKey>& keys)
     return RangeError(s, *Table(keys), 0, FIT_SAMPLES + 1, INF, map);
 }
 
-FitResult FitKeys(const Source& src, double tolerance)
-{
-    Pieces pieces(src);
-    const size_t n = pieces.Count();
-    auto chosen = [&](const std::vector<size_t>& at) {
-        FitResult r;
-        for (size_t k : at)
-            r.keys.push_back(pieces.KeyAt(k));
-        r.maxError = MaxError(src, r.keys);
-        r.met = r.maxError <= tolerance;
-        return r;
-    };
-    double error = INF;
-    std::vector<size_t> at =
-        Fewest(n, tolerance, [&](size_t a, size_t b, double limit) {
-            return PieceCost(pieces, a, b, limit);
-        }, error);
-    if (!at.empty())
-        return chosen(at);
+namespace {
 
-    // None within tolerance: the smallest error any table of at most
-    // GRADIENT_MAX_KEYS keys reaches is one of the pieces' errors; the
-    // smallest of them that admits such a table is found by halving the
-    // sorted list of all of them. When every key fits in a table, that
-    // table's error bounds the answer, and a piece above it is left out
-    // (its measuring stops there, which spares most of the long pieces).
+// The keys of the pieces at `at`, with their error and whether it is within
+// tolerance.
+FitResult Chosen(const Source& src, Pieces& pieces, const std::vector<size_t>& at,
+                 double tolerance)
+{
+    FitResult r;
+    for (size_t k : at)
+        r.keys.push_back(pieces.KeyAt(k));
+    r.maxError = MaxError(src, r.keys);
+    r.met = r.maxError <= tolerance;
+    return r;
+}
+
+// The table of at most `most` keys with the smallest error, the fewest keys
+// among those as close: the smallest error any such table reaches is one of
+// the pieces' errors; the smallest of them that admits one is found by
+// halving the sorted list of all of them. When every key fits in a table,
+// that table's error bounds the answer, and a piece above it is left out
+// (its measuring stops there, which spares most of the long pieces).
+std::vector<size_t> Closest(Pieces& pieces, int most)
+{
+    const size_t n = pieces.Count();
     double bound = INF;
-    if (n <= static_cast<size_t>(GRADIENT_MAX_KEYS)) {
+    if (n <= static_cast<size_t>(most)) {
         bound = std::max(pieces.Head(0, INF), pieces.Tail(n - 1, INF));
         for (size_t a = 0; a + 1 < n; ++a)
             bound = std::max(bound, pieces.Edge(a, a + 1, INF));
@@ -314,13 +312,37 @@ FitResult FitKeys(const Source& src, double tolerance)
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
         double e;
-        if (!Fewest(n, all[mid], known, e).empty())
+        if (!Fewest(n, all[mid], known, most, e).empty())
             hi = mid;
         else
             lo = mid + 1;
     }
-    at = Fewest(n, all[lo], known, error);
-    return chosen(at);
+    double error;
+    return Fewest(n, all[lo], known, most, error);
+}
+
+} // namespace
+
+FitResult FitKeys(const Source& src, double tolerance)
+{
+    Pieces pieces(src);
+    double error = INF;
+    const std::vector<size_t> at =
+        Fewest(pieces.Count(), tolerance, [&](size_t a, size_t b, double limit) {
+            return PieceCost(pieces, a, b, limit);
+        }, GRADIENT_MAX_KEYS, error);
+    if (!at.empty())
+        return Chosen(src, pieces, at, tolerance);
+    // None within tolerance: the closest table that a gradient holds.
+    return Chosen(src, pieces, Closest(pieces, GRADIENT_MAX_KEYS), tolerance);
+}
+
+FitResult FitKeysAtMost(const Source& src, int most)
+{
+    Pieces pieces(src);
+    FitResult r = Chosen(src, pieces, Closest(pieces, most), 0.0);
+    r.met = true;
+    return r;
 }
 
 std::vector<GradientKey> ExactKeys(const Source& src, const std::string& file)
