@@ -7,12 +7,13 @@
 
 #include "app/options.h"
 
-namespace sombril {
+namespace sombril::app {
 
 struct EvalArgs {
     MapOptions map;
     bool mono = false;
     bool bump = false;
+    std::string format = "float"; // float, 255 or hex
     std::vector<std::string> points; // U V U V ...
 };
 
@@ -21,4 +22,4 @@ CLI::App* AddEvalCommand(CLI::App& tool, EvalArgs& args);
 // Prints one line per point; answers the exit code.
 int RunEval(const EvalArgs& args, const char* argv0);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -1,21 +1,20 @@
 #include "app/mapsetup.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/errors.h"
 #include "app/outfile.h"
 #include "app/pluginpath.h"
+#include "files/boundedread.h"
 #include "gradient/gradientfile.h"
 #include "host/classdesc.h"
 #include "sim/scene/scene.h"
+#include "texmap/functions.h"
 
-namespace sombril {
+namespace sombril::app {
 
-namespace {
-
-// The class the tool was built against; a library whose first class is
-// another one is refused rather than driven as a Sombril map.
 const Class_ID SOMBRIL_CLASS_ID(0x2623211c, 0x7f9a026b);
-
-} // namespace
 
 void MapSession::RootsDeleter::operator()(std::vector<ReferenceTarget*>* r) const
 {
@@ -34,8 +33,11 @@ MapSession::MapSession(const MapOptions& o, const char* argv0)
     : options(o), pluginPath(o.plugin.empty() ? DefaultPluginPath(argv0) : o.plugin)
 {
     const std::string& path = pluginPath;
+    if (path == "-")
+        throw BadInput("--plugin: -: the library is opened from a file as the host opens it, "
+                       "not read from standard input; give its path");
     std::string error;
-    library = sim::PluginLibrary::Open(path, error);
+    library = sim::scene::PluginLibrary::Open(path, error);
     if (!library) {
         // A library named on the command line is a bad argument; the one
         // next to the tool missing or broken means the tool cannot work.
@@ -45,11 +47,11 @@ MapSession::MapSession(const MapOptions& o, const char* argv0)
     }
 
     if (o.Particles())
-        shaded.reset(new sim::ParticleSystem(o.particleAge.value_or(-1),
+        shaded.reset(new sim::shading::ParticleSystem(o.particleAge.value_or(-1),
                                              o.particleLife.value_or(-1),
                                              o.particleSize.value_or(0.0f)));
     else
-        shaded.reset(new sim::PlainObject());
+        shaded.reset(new sim::shading::PlainObject());
     time = o.time.value_or(0);
 
     Made first = Make();
@@ -96,13 +98,32 @@ MapSession::Made MapSession::LoadScene(const std::string& path)
 {
     std::vector<ReferenceTarget*> loaded;
     std::string error;
-    if (!sim::LoadScene(path, loaded, error))
+    if (path == "-") {
+        // Standard input is read once; a further map is loaded from the
+        // same bytes.
+        if (!sceneRead) {
+            std::string text;
+            bool tooLong = false;
+            if (!files::ReadWhole(stdin, sim::scene::SCENE_MAX_SIZE, text, tooLong))
+                throw BadInput(tooLong ? "<stdin>: larger than " +
+                                             files::SizeText(sim::scene::SCENE_MAX_SIZE) +
+                                             ", more than a scene of maps holds"
+                                       : std::string("<stdin>: cannot read: ") +
+                                             std::strerror(errno));
+            sceneBytes.assign(text.begin(), text.end());
+            sceneRead = true;
+        }
+        if (!sim::scene::LoadSceneBytes(sceneBytes, "<stdin>", loaded, error))
+            throw BadInput(error);
+    } else if (!sim::scene::LoadScene(path, loaded, error)) {
         throw BadInput(error);
+    }
     Made m;
     m.roots.reset(new std::vector<ReferenceTarget*>(std::move(loaded)));
-    ReferenceTarget* found = sim::FindFirst(*m.roots, TEXMAP_CLASS_ID, SOMBRIL_CLASS_ID);
+    ReferenceTarget* found = sim::scene::FindFirst(*m.roots, TEXMAP_CLASS_ID, SOMBRIL_CLASS_ID);
     if (!found)
-        throw BadInput(path + ": the scene holds no Sombril map");
+        throw BadInput((path == "-" ? std::string("<stdin>") : path) +
+                       ": the scene holds no Sombril map");
     m.map = static_cast<GradientTexmap*>(found);
     return m;
 }
@@ -123,13 +144,8 @@ void MapSession::Apply(GradientTexmap* map, const MapOptions& o)
     if (!o.function.empty()) {
         // All six flags, the chosen one 1, in the order the Setup page
         // writes its radio buttons.
-        const std::string& f = o.function;
-        map->SetRadial(f == "radial", 0);
-        map->SetDiagonal(f == "diagonal", 0);
-        map->SetCubic(f == "cubic", 0);
-        map->SetHorizontal(f == "horizontal", 0);
-        map->SetVertical(f == "vertical", 0);
-        map->SetEncase(f == "encase", 0);
+        for (const GradientFunction& f : GRADIENT_FUNCTIONS)
+            map->SetFunctionFlag(f, o.function == f.name, 0);
         map->NotifyChanged();
         map->DiscardTexHandle();
     }
@@ -161,7 +177,7 @@ void MapSession::WriteScene(OutputFile& out) const
 {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!sim::EncodeScene({map}, out.Path(), bytes, error))
+    if (!sim::scene::EncodeScene({map}, out.Path(), bytes, error))
         throw WorkFailed(error);
     std::fwrite(bytes.data(), 1, bytes.size(), out.Stream());
 }
@@ -172,7 +188,7 @@ void MapSession::Update()
     map->Update(time, valid);
 }
 
-void MapSession::Prepare(sim::SimShadeContext& sc, float u, float v, float du, float dv) const
+void MapSession::Prepare(sim::shading::SimShadeContext& sc, float u, float v, float du, float dv) const
 {
     sc.u = u;
     sc.v = v;
@@ -185,4 +201,4 @@ void MapSession::Prepare(sim::SimShadeContext& sc, float u, float v, float du, f
     sc.dPdv = Point3(0.0f, 1.0f, 0.0f);
 }
 
-} // namespace sombril
+} // namespace sombril::app

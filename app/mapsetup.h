@@ -3,6 +3,7 @@
 // opened as the host opens it, one Sombril map made by the library's class
 // descriptor (or taken from a scene file), the map options applied to it,
 // and the object being shaded.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,9 +15,13 @@
 #include "sim/shading/shadecontext.h"
 #include "texmap/wiremap.h"
 
-namespace sombril {
+namespace sombril::app {
 
 class OutputFile;
+
+// The class the tool was built against; a library whose first class is
+// another one is refused rather than driven as a Sombril map.
+extern const Class_ID SOMBRIL_CLASS_ID;
 
 // The --save-scene output of the options, or null when none is asked.
 std::unique_ptr<OutputFile> SceneOutput(const MapOptions& options);
@@ -38,11 +43,14 @@ public:
     MapSession& operator=(const MapSession&) = delete;
 
     GradientTexmap* Map() const { return map; }
+    // The objects the map came with: the map itself, or the roots of its
+    // scene.
+    const std::vector<ReferenceTarget*>& SceneRoots() const { return *roots; }
     // Another map made as the first was (by the class descriptor, or from
     // the scene read again) with the same options applied. It lives as
     // long as the session; WriteScene writes the first map alone.
     GradientTexmap* AnotherMap();
-    sim::PluginLibrary& Library() const { return *library; }
+    sim::scene::PluginLibrary& Library() const { return *library; }
     TimeValue Time() const { return time; }
 
     // What the renderer does before it samples a frame: the map's Update
@@ -57,7 +65,7 @@ public:
     // object (a particle system with the particle options, else a plain
     // object), particle index 0, as a point of the flat unit square:
     // dP/du = (1, 0, 0), dP/dv = (0, 1, 0); du and dv as given.
-    void Prepare(sim::SimShadeContext& sc, float u, float v, float du, float dv) const;
+    void Prepare(sim::shading::SimShadeContext& sc, float u, float v, float du, float dv) const;
 
 private:
     struct RootsDeleter {
@@ -84,12 +92,15 @@ private:
     std::string pluginPath;
     // Declared in the order they are made; they go in reverse, the library
     // last, once every object it made is gone.
-    std::unique_ptr<sim::PluginLibrary> library;
+    std::unique_ptr<sim::scene::PluginLibrary> library;
     std::unique_ptr<Object, ObjectDeleter> shaded;
     Roots roots;
     std::vector<Roots> more; // the other maps' roots
     GradientTexmap* map = nullptr; // one of the roots or referenced by one
     TimeValue time = 0;
+    // A scene from standard input ("-"), kept for further maps.
+    std::vector<uint8_t> sceneBytes;
+    bool sceneRead = false;
 };
 
-} // namespace sombril
+} // namespace sombril::app

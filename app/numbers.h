@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace sombril {
+namespace sombril::app {
 
 // A 32-bit float exactly as strtof reads it (decimal or hexadecimal forms,
 // "inf", "nan"; a value out of range becomes what strtof makes of it).
@@ -20,7 +20,11 @@ bool ParseInt32(const std::string& word, int32_t& out);
 // \xNN, so that a binary or endless word still makes one short line.
 std::string Shown(const std::string& word, size_t most = 40);
 
+// A channel of 0-1 as 8 bits, as the pictures store it: clamped (what is
+// not at least 0, NaN too, becomes 0) and rounded to the nearest step.
+uint8_t To8(double channel);
+
 // "%.9g" of a 32-bit float: nine significant digits tell every float apart.
 std::string Format9(float f);
 
-} // namespace sombril
+} // namespace sombril::app

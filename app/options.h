@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
-namespace sombril {
+namespace sombril::app {
 
 // Options whose words are converted by our own strict parsers, so that a
 // float is read by strtof exactly and a bad word is a usage error naming
@@ -16,6 +17,15 @@ CLI::Option* AddFloatOption(CLI::App& app, const std::string& name, std::optiona
                             const std::string& help);
 CLI::Option* AddIntOption(CLI::App& app, const std::string& name, std::optional<int32_t>& target,
                           const std::string& help);
+
+// An option that takes one of `choices`, in any case, kept in lower case;
+// another word is a usage error naming the choices (and the nearest).
+CLI::Option* AddChoiceOption(CLI::App& app, const std::string& name, std::string& target,
+                             const std::vector<std::string>& choices, const std::string& help);
+
+// The choices of an option made by AddChoiceOption, or null for another
+// option (for completion).
+const std::vector<std::string>* ChoicesOf(const CLI::Option* option);
 
 struct MapOptions {
     std::string plugin;   // empty: DefaultPluginPath (app/pluginpath.h)
@@ -37,4 +47,4 @@ struct MapOptions {
 // Adds the map options to a command, under their own heading in its help.
 void AddMapOptions(CLI::App& command, MapOptions& options);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -2,13 +2,14 @@
 // An output of the tool, written in full or not at all by the one writer
 // (files/writer.h), which leaves the target the kind of file it was. The
 // bytes are gathered first, away from the target; only when they are all
-// there is the target touched.
+// there is the target touched. The path "-" is standard output, written
+// through its stream when the output is placed.
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace sombril {
+namespace sombril::app {
 
 class OutputFile {
 public:
@@ -56,4 +57,4 @@ private:
 // file system, once all bytes were ready.) Null entries are skipped.
 void CommitAll(const std::vector<OutputFile*>& outputs);
 
-} // namespace sombril
+} // namespace sombril::app

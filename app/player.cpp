@@ -7,18 +7,19 @@
 #include "app/errors.h"
 #include "app/numbers.h"
 #include "res/resource.h"
+#include "texmap/functions.h"
 #include "sim/graph/undo.h"
 #include "sim/ui/controls.h"
 #include "sim/ui/hsvdlg.h"
 #include "sim/win32/script.h"
 
-namespace sombril {
+namespace sombril::app {
 
 std::string theWhere;
 
 namespace {
 
-namespace script = sombril::win32script;
+namespace script = sim::win32;
 
 const char* const PAGE_TITLE = "Sombril Setup";
 
@@ -41,21 +42,6 @@ HWND FindEditorWindow(HWND page)
     return nullptr;
 }
 
-int RadioButton(const std::string& function)
-{
-    if (function == "horizontal")
-        return IDC_HORIZONTAL;
-    if (function == "vertical")
-        return IDC_VERTICAL;
-    if (function == "encase")
-        return IDC_ENCASE;
-    if (function == "cubic")
-        return IDC_CUBIC;
-    if (function == "radial")
-        return IDC_RADIAL;
-    return IDC_DIAGONAL;
-}
-
 std::string Asker(const std::string& answer)
 {
     if (answer.compare(0, 6, "choose") == 0)
@@ -67,7 +53,7 @@ std::string Asker(const std::string& answer)
 
 } // namespace
 
-Player::Player(sim::MaterialEditor& e, const std::string& n) : editor(e), name(n)
+Player::Player(sim::ui::MaterialEditor& e, const std::string& n) : editor(e), name(n)
 {
     page = editor.FindPage(PAGE_TITLE);
     if (!page)
@@ -109,8 +95,8 @@ void Player::Play(const Event& e)
             given.push_back(FileAnswerText(e));
         }
         if (e.colours) {
-            sim::hsvscript::Queue(std::vector<DWORD>(e.words.begin(), e.words.end()),
-                                  e.coloursCancel);
+            sim::ui::QueueColourAnswer(std::vector<DWORD>(e.words.begin(), e.words.end()),
+                                       e.coloursCancel);
             given.push_back(ColoursAnswerText(e));
         }
         // The button goes down; the popup menu takes its release.
@@ -119,20 +105,20 @@ void Player::Play(const Event& e)
     case EventKind::FUNCTION:
         // As a person's click: the button checks itself, clears the rest
         // of its group and tells the page.
-        SendMessageA(GetDlgItem(page, RadioButton(e.text)), BM_CLICK, 0, 0);
+        SendMessageA(GetDlgItem(page, FunctionNamed(e.text)->button), BM_CLICK, 0, 0);
         break;
     case EventKind::INTENSITY:
-        sim::TypeInEdit(GetDlgItem(page, IDC_INTENSITY_EDIT), e.text, true);
+        sim::ui::TypeInEdit(GetDlgItem(page, IDC_INTENSITY_EDIT), e.text, true);
         break;
     case EventKind::SPIN:
-        sim::SpinnerDrag(GetDlgItem(page, IDC_INTENSITY_SPIN), e.values, e.cancel);
+        sim::ui::SpinnerDrag(GetDlgItem(page, IDC_INTENSITY_SPIN), e.values, e.cancel);
         break;
     case EventKind::PAINT:
         UpdateWindow(page);
         UpdateWindow(window);
         break;
     case EventKind::UNDO:
-        if (!sim::Undo())
+        if (!sim::graph::Undo())
             throw BadInput(theWhere + ": there is nothing to undo");
         break;
     case EventKind::PAGE:
@@ -206,4 +192,4 @@ void Player::Mouse(UINT message, const Event& e)
     SendMessageA(window, message, keys, MAKELPARAM(e.x, e.y));
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -17,7 +17,7 @@
 #include "sim/ui/mtleditor.h"
 #include "sim/win32/script.h"
 
-namespace sombril {
+namespace sombril::app {
 
 // The caption of the map's message box when its Save Gradient fails: the
 // player makes it the run's failure, so it is not told as other boxes are.
@@ -31,7 +31,7 @@ class Player {
 public:
     // The "Sombril Setup" page that the map's dialog added to `editor`;
     // throws WorkFailed when there is none or it holds no gradient editor.
-    Player(sim::MaterialEditor& editor, const std::string& scriptName);
+    Player(sim::ui::MaterialEditor& editor, const std::string& scriptName);
 
     HWND Editor() const { return window; }
 
@@ -47,15 +47,15 @@ public:
     void Paint();
 
 private:
-    void FileChosen(const Event& e, const sombril::win32script::FileDialogShown& shown,
+    void FileChosen(const Event& e, const sim::win32::FileDialogShown& shown,
                     size_t boxesBefore);
     void Mouse(UINT message, const Event& e);
 
-    sim::MaterialEditor& editor;
+    sim::ui::MaterialEditor& editor;
     std::string name;
     bool saving = false; // the event answers a Save Gradient dialog
     HWND page = nullptr;
     HWND window = nullptr;
 };
 
-} // namespace sombril
+} // namespace sombril::app

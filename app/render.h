@@ -8,15 +8,15 @@
 
 #include "app/options.h"
 
-namespace sombril {
+namespace sombril::app {
 
 struct RenderArgs {
     MapOptions map;
-    std::optional<int32_t> size;
+    std::string size; // N or WxH; empty: the default
     bool mono = false;
     bool viewport = false;
     std::string shape = "plane";
-    std::string out = "sombril.png";
+    std::string out; // empty: sombril.png, said on standard error
 };
 
 CLI::App* AddRenderCommand(CLI::App& tool, RenderArgs& args);
@@ -24,4 +24,4 @@ CLI::App* AddRenderCommand(CLI::App& tool, RenderArgs& args);
 // Renders and writes the picture; answers the exit code.
 int RunRender(const RenderArgs& args, const char* argv0);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -25,15 +25,16 @@
 #include "sim/scene/plugin_loader.h"
 #include "sim/scene/scene.h"
 #include "sim/shading/shadecontext.h"
+#include "texmap/functions.h"
 #include "texmap/wiremap.h"
 #include "ui/gradientdlg.h"
 
-namespace sombril_bench {
+namespace sombril::bench {
 namespace {
 
 const Class_ID GRADIENT_ID(0x2623211c, 0x7f9a026b);
 
-sim::PluginLibrary* theLibrary = nullptr;
+sim::scene::PluginLibrary* theLibrary = nullptr;
 std::string theScratchDir;
 
 struct MapDeleter {
@@ -90,7 +91,7 @@ const char* QueryName(Query q)
 Side QuerySide(const std::string& name, MapPtr map, Query q, Order order)
 {
     auto stream = std::make_shared<PositionStream>(order);
-    auto sc = std::make_shared<sim::SimShadeContext>();
+    auto sc = std::make_shared<sim::shading::SimShadeContext>();
     sc->v = 0.5f;
     sc->du = sc->dv = 1.0f / 512.0f;
     sc->dPdu = Point3(1.0f, 0.0f, 0.0f);
@@ -154,52 +155,27 @@ void RegisterQueries()
 
 constexpr int VIEWPORT_SIZE = 512;
 
-enum class Function { HORIZONTAL, VERTICAL, DIAGONAL, RADIAL, ENCASE, CUBIC };
-
-const char* FunctionName(Function f)
-{
-    switch (f) {
-    case Function::HORIZONTAL:
-        return "Horizontal";
-    case Function::VERTICAL:
-        return "Vertical";
-    case Function::DIAGONAL:
-        return "Diagonal";
-    case Function::RADIAL:
-        return "Radial";
-    case Function::ENCASE:
-        return "Encase";
-    case Function::CUBIC:
-        return "Cubic";
-    }
-    return "";
-}
-
 // The one flag of f set, as the Setup page's radio buttons leave them.
-void ChooseFunction(GradientTexmap& map, Function f)
+void ChooseFunction(GradientTexmap& map, const GradientFunction& f)
 {
-    map.SetHorizontal(f == Function::HORIZONTAL, 0);
-    map.SetVertical(f == Function::VERTICAL, 0);
-    map.SetDiagonal(f == Function::DIAGONAL, 0);
-    map.SetRadial(f == Function::RADIAL, 0);
-    map.SetEncase(f == Function::ENCASE, 0);
-    map.SetCubic(f == Function::CUBIC, 0);
+    for (const GradientFunction& g : GRADIENT_FUNCTIONS)
+        map.SetFunctionFlag(g, &g == &f, 0);
 }
 
 // Handles dropped by DiscardTexHandle keep their pixels in the stand-in
 // until its bitmap state is reset; both sides of a viewport pair reset it
 // after each bitmap, so that both free what they made.
-Side ViewportSide(MapPtr map, Function f)
+Side ViewportSide(MapPtr map, const GradientFunction& f)
 {
-    auto maker = std::make_shared<sim::TexHandleMakerImpl>(VIEWPORT_SIZE);
-    return Side{std::string("Viewport ") + FunctionName(f),
-                [map, f, maker] {
+    auto maker = std::make_shared<sim::shading::TexHandleMakerImpl>(VIEWPORT_SIZE);
+    return Side{std::string("Viewport ") + f.label,
+                [map, &f, maker] {
                     ChooseFunction(*map, f);
                     map->ActivateTexDisplay(FALSE);
                     DWORD handle = map->GetActiveTexHandle(0, *maker);
                     Consume(handle);
                     map->ActivateTexDisplay(FALSE);
-                    sim::ResetBitmapState();
+                    sim::shading::ResetBitmapState();
                 },
                 static_cast<double>(VIEWPORT_SIZE) * VIEWPORT_SIZE};
 }
@@ -207,7 +183,7 @@ Side ViewportSide(MapPtr map, Function f)
 // The same host calls as the bitmap with one constant colour: create the
 // bitmap, put every row from a row allocated once, make the handle, delete
 // both.
-void PlainFill(sim::TexHandleMakerImpl& maker, const std::vector<BMM_Color_64>& row)
+void PlainFill(sim::shading::TexHandleMakerImpl& maker, const std::vector<BMM_Color_64>& row)
 {
     BitmapInfo bi;
     bi.SetName("GMpTemp");
@@ -220,14 +196,14 @@ void PlainFill(sim::TexHandleMakerImpl& maker, const std::vector<BMM_Color_64>& 
     TexHandle* const handle = maker.CreateHandle(bm, 0, 0);
     bm->DeleteThis();
     handle->DeleteThis();
-    sim::ResetBitmapState();
+    sim::shading::ResetBitmapState();
 }
 
 // The fill, and with lookups the interpolation arithmetic at every pixel's
 // u as the builder accumulates it.
 Side PlainFillSide(bool lookups)
 {
-    auto maker = std::make_shared<sim::TexHandleMakerImpl>(VIEWPORT_SIZE);
+    auto maker = std::make_shared<sim::shading::TexHandleMakerImpl>(VIEWPORT_SIZE);
     auto row = std::make_shared<std::vector<BMM_Color_64>>(VIEWPORT_SIZE, BMM_Color_64{0, 0, 51400, 65535});
     const Segment* s = &DefaultSegment();
     return Side{lookups ? "PlainFill + InterpOnly" : "PlainFill",
@@ -251,22 +227,23 @@ void RegisterViewport()
 {
     const std::string size = std::to_string(VIEWPORT_SIZE) + "x" + std::to_string(VIEWPORT_SIZE);
     struct Row {
-        Function f;
+        const char* function;
         int32_t keys;
         bool withLookups; // floor: the fill plus the arithmetic at every pixel
         double target;
     };
     const Row rows[] = {
-        {Function::HORIZONTAL, 4, false, 1.1}, {Function::HORIZONTAL, 499, false, 0.0},
-        {Function::VERTICAL, 4, false, 0.0},   {Function::DIAGONAL, 4, true, 1.6},
-        {Function::RADIAL, 4, true, 1.6},      {Function::ENCASE, 4, true, 0.0},
-        {Function::CUBIC, 4, true, 0.0},
+        {"horizontal", 4, false, 1.1}, {"horizontal", 499, false, 0.0},
+        {"vertical", 4, false, 0.0},   {"diagonal", 4, true, 1.6},
+        {"radial", 4, true, 1.6},      {"encase", 4, true, 0.0},
+        {"cubic", 4, true, 0.0},
     };
     for (const Row& r : rows) {
         Side floor = PlainFillSide(r.withLookups);
-        const std::string label = std::string("Viewport ") + size + " " + FunctionName(r.f) + ", " +
+        const GradientFunction& f = *FunctionNamed(r.function);
+        const std::string label = std::string("Viewport ") + size + " " + f.label + ", " +
                                   std::to_string(r.keys) + " keys / " + floor.name;
-        AddPair(label, ViewportSide(NewMap(r.keys, true), r.f), std::move(floor), r.target);
+        AddPair(label, ViewportSide(NewMap(r.keys, true), f), std::move(floor), r.target);
     }
 }
 
@@ -282,14 +259,10 @@ Side ParamReadsSide()
                     IParamBlock* pb = map->pblock;
                     Opaque(pb);
                     for (std::size_t i = 0; i < BATCH; ++i) {
-                        int flags[6];
+                        GradientFlags flags;
                         Interval scratch = FOREVER;
-                        pb->GetValue(PB_RADIAL, 0, flags[0], scratch);
-                        pb->GetValue(PB_DIAGONAL, 0, flags[1], scratch);
-                        pb->GetValue(PB_CUBIC, 0, flags[2], scratch);
-                        pb->GetValue(PB_HORIZONTAL, 0, flags[3], scratch);
-                        pb->GetValue(PB_VERTICAL, 0, flags[4], scratch);
-                        pb->GetValue(PB_ENCASE, 0, flags[5], scratch);
+                        for (const GradientFunction& f : GRADIENT_FUNCTIONS)
+                            pb->GetValue(f.param, 0, flags.*f.flag, scratch);
                         Consume(flags);
                     }
                 },
@@ -304,7 +277,7 @@ Side EditorRepaintSide(int32_t n)
 {
     struct Editor {
         MapPtr map;
-        sim::MaterialEditor editor;
+        sim::ui::MaterialEditor editor;
         HWND hwnd = nullptr;
     };
     auto e = std::make_shared<Editor>();
@@ -374,7 +347,7 @@ Side SceneSaveSide(int32_t n)
     return Side{"SceneSave",
                 [map, path] {
                     std::string err;
-                    if (!sim::SaveScene(path, {map.get()}, err))
+                    if (!sim::scene::SaveScene(path, {map.get()}, err))
                         Fail(err);
                 },
                 1.0};
@@ -385,13 +358,13 @@ Side SceneLoadSide(int32_t n)
     MapPtr map = NewMap(n, true);
     const std::string path = ScratchPath("load.scene");
     std::string err;
-    if (!sim::SaveScene(path, {map.get()}, err))
+    if (!sim::scene::SaveScene(path, {map.get()}, err))
         Fail(err);
     return Side{"SceneLoad",
                 [path] {
                     std::vector<ReferenceTarget*> roots;
                     std::string error;
-                    if (!sim::LoadScene(path, roots, error))
+                    if (!sim::scene::LoadScene(path, roots, error))
                         Fail(error);
                     for (ReferenceTarget* t : roots)
                         if (t)
@@ -414,14 +387,14 @@ void RegisterTimings()
 }
 
 } // namespace
-} // namespace sombril_bench
+} // namespace sombril::bench
 
 int main(int argc, char** argv)
 {
-    using namespace sombril_bench;
+    using namespace sombril::bench;
     std::string error;
-    std::unique_ptr<sim::PluginLibrary> library =
-        sim::PluginLibrary::Open(sim::PluginPathNextTo(argv[0]), error);
+    std::unique_ptr<sim::scene::PluginLibrary> library =
+        sim::scene::PluginLibrary::Open(sim::scene::PluginPathNextTo(argv[0]), error);
     if (!library) {
         std::fprintf(stderr, "map_bench: %s\n", error.c_str());
         return 1;

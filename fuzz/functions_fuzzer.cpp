@@ -20,10 +20,15 @@
 
 #include "fuzz/fuzz_support.h"
 #include "sim/shading/shadecontext.h"
+#include "texmap/functions.h"
 
 namespace {
 
-enum Function { HORIZONTAL, VERTICAL, ENCASE, CUBIC, RADIAL, DIAGONAL, NUM_FUNCTIONS };
+// Bit i of the input's flag byte is the function of priority i + 1.
+const GradientFunction& FunctionOfBit(int i)
+{
+    return *GRADIENT_FUNCTIONS_BY_PRIORITY.rows[i];
+}
 
 struct Map {
     GradientTexmap* map = nullptr;
@@ -38,7 +43,7 @@ GradientTexmap* TheMap()
 {
     static Map holder;
     if (!holder.map)
-        holder.map = fuzz::NewMap(false);
+        holder.map = sombril::fuzz::NewMap(false);
     return holder.map;
 }
 
@@ -61,7 +66,7 @@ float Scaled(float c, float factor)
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
 {
-    fuzz::OpenPlugin((*argv)[0]);
+    sombril::fuzz::OpenPlugin((*argv)[0]);
     return 0;
 }
 
@@ -73,35 +78,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KeyTable& keys = map->keys;
     const bool tame = in.ConsumeBool();
     keys.count = in.ConsumeIntegralInRange<int32_t>(-1, GRADIENT_MAX_KEYS);
-    fuzz::ConsumeKeys(in, keys, tame);
+    sombril::fuzz::ConsumeKeys(in, keys, tame);
     keys.KeysChanged();
 
-    const uint8_t flags = in.ConsumeIntegral<uint8_t>() & ((1u << NUM_FUNCTIONS) - 1);
-    map->SetHorizontal((flags >> HORIZONTAL) & 1, 0);
-    map->SetVertical((flags >> VERTICAL) & 1, 0);
-    map->SetEncase((flags >> ENCASE) & 1, 0);
-    map->SetCubic((flags >> CUBIC) & 1, 0);
-    map->SetRadial((flags >> RADIAL) & 1, 0);
-    map->SetDiagonal((flags >> DIAGONAL) & 1, 0);
+    const uint8_t flags = in.ConsumeIntegral<uint8_t>() & ((1u << GRADIENT_NUM_FUNCTIONS) - 1);
+    bool particleFlag = false; // a flag set that reads the particle
+    const GradientFunction* only = nullptr; // the one flag set, if one is
+    for (int i = 0; i < GRADIENT_NUM_FUNCTIONS; ++i) {
+        const bool on = (flags >> i) & 1;
+        map->SetFunctionFlag(FunctionOfBit(i), on, 0);
+        particleFlag = particleFlag || (on && FunctionOfBit(i).particle != ParticleInput::NONE);
+        if (flags == 1u << i)
+            only = &FunctionOfBit(i);
+    }
     const float intensity = AnyFloat(in, 0.0f, 4.0f);
     map->SetIntensity(intensity, 0);
     Interval valid = FOREVER;
     map->Update(0, valid);
 
-    sim::SimShadeContext sc;
+    sim::shading::SimShadeContext sc;
     sc.time = in.ConsumeIntegral<int32_t>();
     sc.mtlNum = in.ConsumeIntegral<int>();
     sc.du = AnyFloat(in, 0.0f, 0.01f);
     sc.dv = AnyFloat(in, 0.0f, 0.01f);
-    sim::PlainObject plain;
+    sim::shading::PlainObject plain;
     const int kind = in.ConsumeIntegralInRange<int>(0, 2);
     const TimeValue age = in.ConsumeIntegral<int32_t>();
     const TimeValue life = in.ConsumeIntegral<int32_t>();
     const float particleSize = AnyFloat(in, 0.0f, 12.0f);
-    sim::ParticleSystem particles(age, life, particleSize);
+    sim::shading::ParticleSystem particles(age, life, particleSize);
     sc.evalObject = kind == 0 ? nullptr : kind == 1 ? static_cast<Object*>(&plain) : &particles;
     const bool onParticles = kind == 2;
-    const bool asksParticles = onParticles && (flags & (1u << CUBIC | 1u << RADIAL)) != 0;
+    const bool asksParticles = onParticles && particleFlag;
 
     for (int n = 0; n < 16 && in.remaining_bytes() > 0; ++n) {
         const float u = AnyFloat(in, -0.25f, 1.25f);
@@ -116,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         map->EvalNormalPerturb(sc);
 
         if (keys.count <= 0) {
-            FUZZ_CHECK(fuzz::SameColour(colour, AColor(0.0f, 0.0f, 0.0f, 0.0f)) && mono == 0.0f);
+            FUZZ_CHECK(sombril::fuzz::SameColour(colour, AColor(0.0f, 0.0f, 0.0f, 0.0f)) && mono == 0.0f);
             continue;
         }
 
@@ -124,24 +132,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const double du = u, dv = v;
         bool known = true;
         double d = du;
-        switch (flags) {
-        case 0:
-        case 1u << HORIZONTAL:
+        switch (flags == 0 ? PB_HORIZONTAL : only ? only->param : -1) {
+        case PB_HORIZONTAL:
             d = du;
             break;
-        case 1u << VERTICAL:
+        case PB_VERTICAL:
             d = dv;
             break;
-        case 1u << DIAGONAL:
+        case PB_DIAGONAL:
             d = (du + dv) * 0.5;
             break;
-        case 1u << CUBIC:
+        case PB_CUBIC:
             if (!onParticles)
                 d = du > dv ? du : dv;
             else if (age >= 0 && life >= 0)
                 d = static_cast<double>(age) / static_cast<double>(life);
             break;
-        case 1u << RADIAL:
+        case PB_RADIAL:
             if (onParticles)
                 d = static_cast<double>(particleSize) * static_cast<double>(0x1.99999Ap-4f);
             else
@@ -155,15 +162,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const AColor c = GradientLookup(keys, d);
             const AColor expected(Scaled(c.r, intensity), Scaled(c.g, intensity),
                                   Scaled(c.b, intensity), Scaled(c.a, intensity));
-            FUZZ_CHECK(fuzz::SameColour(colour, expected));
+            FUZZ_CHECK(sombril::fuzz::SameColour(colour, expected));
         }
     }
 
     if (!asksParticles)
         FUZZ_CHECK(particles.queries.empty());
-    for (const sim::ParticleSystem::Query& q : particles.queries)
+    for (const sim::shading::ParticleSystem::Query& q : particles.queries)
         FUZZ_CHECK(q.t == sc.time && q.i == sc.mtlNum);
 
-    fuzz::SampleMap(map);
+    sombril::fuzz::SampleMap(map);
     return 0;
 }

@@ -30,8 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A command that writes one file, "OUT" standing for its path; the editor's
-// Save Gradient is given its name in the events.
+// A command that writes one file, "OUT" standing for its path (a name that
+// ends in .png, which every writer takes); the editor's Save Gradient is
+// given its name in the events.
 struct Writer {
     const char* label;
     std::vector<std::string> command;
@@ -82,9 +83,9 @@ struct Written {
 Written Fresh(const Writer& w)
 {
     TempDir dir;
-    const Result r = Write(w, dir.Path(), "t.TG");
+    const Result r = Write(w, dir.Path(), "t.png");
     EXPECT_EQ(r.code, 0) << w.label << "\n" << r.err;
-    return {ReadFile(dir / "t.TG"), r.out};
+    return {ReadFile(dir / "t.png"), r.out};
 }
 
 // One kind of target: made in the folder before the run at dir/out, then
@@ -93,7 +94,7 @@ struct Target {
     std::string label;
     std::function<void(const TempDir&)> make;
     std::function<void(const TempDir&, const Written&, const Result&, const std::string&)> check;
-    std::string out = "t.TG";
+    std::string out = "t.png";
     int mask = -1;
     bool link = false; // out is a link, removed as such afterwards
 };
@@ -124,20 +125,20 @@ std::vector<Target> Targets()
         {"a symbolic link to a file: the link stays, its file is replaced",
          [](const TempDir& d) {
              WriteFile(d / "real.TG", "the file before");
-             MakeSymlink("real.TG", d / "t.TG");
+             MakeSymlink("real.TG", d / "t.png");
          },
          [](const TempDir& d, const Written& w, const Result&, const std::string& label) {
              EXPECT_EQ(ReadFile(d / "real.TG"), w.bytes) << label;
              WriteFile(d / "real.TG", "changed since");
-             EXPECT_EQ(ReadFile(d / "t.TG"), "changed since") << label;
+             EXPECT_EQ(ReadFile(d / "t.png"), "changed since") << label;
 #ifndef _WIN32
-             EXPECT_TRUE(IsLink(d / "t.TG")) << label;
+             EXPECT_TRUE(IsLink(d / "t.png")) << label;
 #endif
          },
-         "t.TG", -1, true});
+         "t.png", -1, true});
     // The name of the new file beside the target is short, so a target's
     // name may be as long as the file system takes.
-    const std::string longest = std::string(252, 'n') + ".TG";
+    const std::string longest = std::string(251, 'n') + ".png";
     targets.push_back({"a file whose name is 255 bytes long",
                        [longest](const TempDir& d) { WriteFile(d / longest, "the file before"); },
                        [longest](const TempDir& d, const Written& w, const Result&,
@@ -153,12 +154,12 @@ std::vector<Target> Targets()
         targets.push_back(
             {label,
              [mode](const TempDir& d) {
-                 WriteFile(d / "t.TG", "the file before");
-                 chmod((d / "t.TG").c_str(), mode);
+                 WriteFile(d / "t.png", "the file before");
+                 chmod((d / "t.png").c_str(), mode);
              },
              [mode](const TempDir& d, const Written& w, const Result&, const std::string& l) {
-                 EXPECT_EQ(ModeOf(d / "t.TG"), mode) << l;
-                 EXPECT_EQ(ReadFile(d / "t.TG"), w.bytes) << l;
+                 EXPECT_EQ(ModeOf(d / "t.png"), mode) << l;
+                 EXPECT_EQ(ReadFile(d / "t.png"), w.bytes) << l;
              }});
     }
     // A new file gets what the umask leaves of 0666, as files made by any
@@ -166,46 +167,46 @@ std::vector<Target> Targets()
     targets.push_back({"a new file under umask 027 is 0640", [](const TempDir&) {},
                        [](const TempDir& d, const Written& w, const Result&,
                           const std::string& label) {
-                           EXPECT_EQ(ModeOf(d / "t.TG"), 0640u) << label;
-                           EXPECT_EQ(ReadFile(d / "t.TG"), w.bytes) << label;
+                           EXPECT_EQ(ModeOf(d / "t.png"), 0640u) << label;
+                           EXPECT_EQ(ReadFile(d / "t.png"), w.bytes) << label;
                        },
-                       "t.TG", 027});
+                       "t.png", 027});
     targets.push_back(
         {"a link to a device: the device is written, the link stays",
-         [](const TempDir& d) { fs::create_symlink("/dev/null", d / "t.TG"); },
+         [](const TempDir& d) { fs::create_symlink("/dev/null", d / "t.png"); },
          [](const TempDir& d, const Written&, const Result&, const std::string& label) {
-             EXPECT_TRUE(IsLink(d / "t.TG")) << label;
+             EXPECT_TRUE(IsLink(d / "t.png")) << label;
              EXPECT_TRUE(fs::is_character_file("/dev/null")) << label;
          }});
     if (geteuid() == 0)
         targets.push_back(
             {"a device node stays a device",
              [](const TempDir& d) {
-                 ASSERT_EQ(mknod((d / "t.TG").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+                 ASSERT_EQ(mknod((d / "t.png").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
              },
              [](const TempDir& d, const Written&, const Result&, const std::string& label) {
-                 EXPECT_TRUE(fs::is_character_file(d / "t.TG")) << label;
+                 EXPECT_TRUE(fs::is_character_file(d / "t.png")) << label;
              }});
     targets.push_back(
         {"a link to standard output: the bytes go there, after what was printed",
-         [](const TempDir& d) { fs::create_symlink("/proc/self/fd/1", d / "t.TG"); },
+         [](const TempDir& d) { fs::create_symlink("/proc/self/fd/1", d / "t.png"); },
          [](const TempDir& d, const Written& w, const Result& r, const std::string& label) {
-             EXPECT_TRUE(IsLink(d / "t.TG")) << label;
+             EXPECT_TRUE(IsLink(d / "t.png")) << label;
              EXPECT_TRUE(r.out == w.out + w.bytes) << label;
          }});
 #endif
     targets.push_back(
         {"a file with two hard links stays one file",
          [](const TempDir& d) {
-             WriteFile(d / "t.TG", "the file before");
-             fs::create_hard_link(d / "t.TG", d / "other.TG");
+             WriteFile(d / "t.png", "the file before");
+             fs::create_hard_link(d / "t.png", d / "other.TG");
          },
          [](const TempDir& d, const Written& w, const Result&, const std::string& label) {
 #ifndef _WIN32
              // (Windows' C library counts one link for every file.)
-             EXPECT_EQ(fs::hard_link_count(d / "t.TG"), 2u) << label;
+             EXPECT_EQ(fs::hard_link_count(d / "t.png"), 2u) << label;
 #endif
-             EXPECT_EQ(ReadFile(d / "t.TG"), w.bytes) << label;
+             EXPECT_EQ(ReadFile(d / "t.png"), w.bytes) << label;
              EXPECT_EQ(ReadFile(d / "other.TG"), w.bytes) << label;
          }});
 #ifdef _WIN32
@@ -267,7 +268,7 @@ TEST(AppOutputs, AFifoDeliversTheFileToItsReader)
     for (const Writer& w : Writers()) {
         const Written fresh = Fresh(w);
         TempDir dir;
-        const std::string fifo = dir / "t.TG";
+        const std::string fifo = dir / "t.png";
         ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
         // Held open for writing until the tool is done, so that the reader
         // sees the end only then, whatever the tool did with the name.
@@ -282,7 +283,7 @@ TEST(AppOutputs, AFifoDeliversTheFileToItsReader)
             while ((n = read(in, buf, sizeof buf)) > 0)
                 got.append(buf, static_cast<size_t>(n));
         });
-        const Result r = Write(w, dir.Path(), "t.TG");
+        const Result r = Write(w, dir.Path(), "t.png");
         close(keeper);
         reader.join();
         close(in);
@@ -309,18 +310,18 @@ TEST(AppOutputs, TargetsThatAreNeverWrittenAreRefused)
         // whom the bits would not stop).
         {"a read-only file",
          [](const TempDir& d) {
-             WriteFile(d / "t.TG", "the file before");
-             fs::permissions(d / "t.TG", fs::perms::owner_read | fs::perms::group_read |
+             WriteFile(d / "t.png", "the file before");
+             fs::permissions(d / "t.png", fs::perms::owner_read | fs::perms::group_read |
                                              fs::perms::others_read);
          },
          "the file is read-only",
          [](const TempDir& d) {
-             fs::permissions(d / "t.TG", fs::perms::owner_write, fs::perm_options::add);
+             fs::permissions(d / "t.png", fs::perms::owner_write, fs::perm_options::add);
          }},
         // Written, it would be a new file where the link was.
-        {"a symbolic link to nothing", [](const TempDir& d) { MakeSymlink("gone.TG", d / "t.TG"); },
+        {"a symbolic link to nothing", [](const TempDir& d) { MakeSymlink("gone.TG", d / "t.png"); },
          "it is a symbolic link to a missing file",
-         [](const TempDir& d) { RemoveSymlink(d / "t.TG"); }},
+         [](const TempDir& d) { RemoveSymlink(d / "t.png"); }},
     };
 #ifndef _WIN32
     // A disk's device: whatever the tool writes there would be lost data of
@@ -328,7 +329,7 @@ TEST(AppOutputs, TargetsThatAreNeverWrittenAreRefused)
     if (geteuid() == 0)
         refusals.push_back({"a block device",
                             [](const TempDir& d) {
-                                ASSERT_EQ(mknod((d / "t.TG").c_str(), S_IFBLK | 0666,
+                                ASSERT_EQ(mknod((d / "t.png").c_str(), S_IFBLK | 0666,
                                                 makedev(7, 0)),
                                           0);
                             },
@@ -341,14 +342,14 @@ TEST(AppOutputs, TargetsThatAreNeverWrittenAreRefused)
             TempDir dir;
             refusal.make(dir);
             const std::vector<std::string> before = dir.Names();
-            const Result r = Write(w, dir.Path(), "t.TG");
+            const Result r = Write(w, dir.Path(), "t.png");
             EXPECT_EQ(r.code, 1) << label << "\n" << r.err;
-            EXPECT_NE(r.err.find(std::string("cannot write t.TG: ") + refusal.problem),
+            EXPECT_NE(r.err.find(std::string("cannot write t.png: ") + refusal.problem),
                       std::string::npos)
                 << label << "\n" << r.err;
             EXPECT_EQ(dir.Names(), before) << label;
             if (std::string(refusal.label) == "a read-only file") {
-                EXPECT_EQ(ReadFile(dir / "t.TG"), "the file before") << label;
+                EXPECT_EQ(ReadFile(dir / "t.png"), "the file before") << label;
             }
             refusal.undo(dir);
         }
@@ -386,19 +387,19 @@ TEST(AppOutputs, ALinkInAStickyFolderIsFollowedOnlyWhenItsOwnerIsTrusted)
             fs::create_directory(dir / "shared");
             ASSERT_EQ(chown((dir / "shared").c_str(), c.folderOwner, 0), 0);
             ASSERT_EQ(chmod((dir / "shared").c_str(), c.folderMode), 0);
-            fs::create_symlink("../victim.TG", dir / "shared/t.TG");
-            ASSERT_EQ(lchown((dir / "shared/t.TG").c_str(), c.linkOwner, 0), 0);
-            const Result r = Write(w, dir.Path(), "shared/t.TG");
-            EXPECT_TRUE(IsLink(dir / "shared/t.TG")) << label;
+            fs::create_symlink("../victim.TG", dir / "shared/t.png");
+            ASSERT_EQ(lchown((dir / "shared/t.png").c_str(), c.linkOwner, 0), 0);
+            const Result r = Write(w, dir.Path(), "shared/t.png");
+            EXPECT_TRUE(IsLink(dir / "shared/t.png")) << label;
             if (c.followed) {
                 EXPECT_EQ(r.code, 0) << label << "\n" << r.err;
                 EXPECT_EQ(ReadFile(dir / "victim.TG"), fresh.bytes) << label;
             } else {
                 EXPECT_EQ(r.code, 1) << label << "\n" << r.err;
                 // (The map's own save names the link by the dialog's full path.)
-                EXPECT_NE(r.err.find("cannot write shared/t.TG: "), std::string::npos)
+                EXPECT_NE(r.err.find("cannot write shared/t.png: "), std::string::npos)
                     << label << "\n" << r.err;
-                EXPECT_NE(r.err.find("shared/t.TG is another user's symbolic link in a sticky "
+                EXPECT_NE(r.err.find("shared/t.png is another user's symbolic link in a sticky "
                                      "folder; it is not followed"),
                           std::string::npos)
                     << label << "\n" << r.err;
@@ -423,12 +424,12 @@ TEST(AppOutputs, AFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
         const Written fresh = Fresh(w);
         TempDir dir;
         fs::create_directory(dir / "locked");
-        WriteFile(dir / "locked/t.TG", "the file before");
+        WriteFile(dir / "locked/t.png", "the file before");
         chmod((dir / "locked").c_str(), 0555);
-        const Result r = Write(w, dir.Path(), "locked/t.TG", asUser);
+        const Result r = Write(w, dir.Path(), "locked/t.png", asUser);
         chmod((dir / "locked").c_str(), 0755);
         EXPECT_EQ(r.code, 0) << w.label << "\n" << r.err;
-        EXPECT_EQ(ReadFile(dir / "locked/t.TG"), fresh.bytes) << w.label;
+        EXPECT_EQ(ReadFile(dir / "locked/t.png"), fresh.bytes) << w.label;
     }
 }
 
@@ -655,23 +656,23 @@ TEST(AppOutputs, AnOutputNamingAnInputIsRefused)
         std::string err; // the start of the message, when refused
     } cases[] = {
         {{"render", "--size", "4", "--gradient", "g.TG", "-o", "g.TG"}, 2,
-         "sombril: -o: g.TG is the file read as --gradient"},
+         "sombril: render: -o: g.TG is the file read as --gradient"},
 #ifndef _WIN32
         {{"render", "--size", "4", "--gradient", "g.TG", "-o", "link.TG"}, 2,
-         "sombril: -o: link.TG is the file read as --gradient"},
+         "sombril: render: -o: link.TG is the file read as --gradient"},
 #endif
         {{"render", "--size", "4", "--scene", "s.scene", "-o", "s.scene"}, 2,
-         "sombril: -o: s.scene is the file read as --scene"},
+         "sombril: render: -o: s.scene is the file read as --scene"},
         {{"render", "--size", "4", "--save-scene", "x.png", "-o", "x.png"}, 2,
-         "sombril: -o: x.png is also written as --save-scene"},
+         "sombril: render: -o: x.png is also written as --save-scene"},
         {{"eval", "--gradient", "g.TG", "--save-scene", "g.TG", "0", "0"}, 2,
-         "sombril: --save-scene: g.TG is the file read as --gradient"},
+         "sombril: eval: --save-scene: g.TG is the file read as --gradient"},
         {{"editor", "--events", "ev.txt", "--save", "ev.txt"}, 2,
-         "sombril: --save: ev.txt is the file read as --events"},
+         "sombril: editor: --save: ev.txt is the file read as --events"},
         {{"editor", "--gradient", "g.TG", "--snapshot", "g.TG"}, 2,
-         "sombril: --snapshot: g.TG is the file read as --gradient"},
+         "sombril: editor: --snapshot: g.TG is the file read as --gradient"},
         {{"gradient", "export", "g.TG", "--format", "text", "-o", "g.TG"}, 2,
-         "sombril: -o: g.TG is the file read as FILE"},
+         "sombril: gradient export: -o: g.TG is the file read as FILE"},
         // Saved on purpose over the file it came from.
         {{"eval", "--scene", "s.scene", "--save-scene", "s.scene", "0", "0"}, 0, ""},
         {{"editor", "--gradient", "g.TG", "--save", "g.TG"}, 0, ""},

@@ -5,16 +5,8 @@
 #include <cstdint>
 
 #include "host/maxtypes.h"
-
-// The six flags as the parameter block holds them; any non-zero value is on.
-struct GradientFlags {
-    int32_t radial;
-    int32_t diagonal;
-    int32_t cubic;
-    int32_t horizontal;
-    int32_t vertical;
-    int32_t encase;
-};
+#include "texmap/functions.h"
+#include "texmap/shapes.h"
 
 // What the particle system answers for the particle being shaded. Only the
 // values of flags that are on are read: age and life for cubic, size for
@@ -27,19 +19,18 @@ struct ParticleValues {
 
 // The position of (u, v) for `flags`. `particle` is null except when a
 // particle system is being shaded, where cubic becomes age / life and radial
-// becomes size * 0.1f. Every flag that is on applies, in the order
-// horizontal, vertical, encase, cubic, radial, diagonal, the last one
-// winning; with none on the position is u.
+// becomes size * 0.1f. Among the flags that are on, the function of highest
+// priority (texmap/functions.h) decides; a particle age without an age or a
+// life for the particle leaves it to the next one on; with none on the
+// position is u.
 double GradientPosition(const GradientFlags& flags, float u, float v,
                         const ParticleValues* particle);
 
 // The positions of n points (u[x], v) without a particle, a viewport row.
 void GradientPositionRow(const GradientFlags& flags, const float* u, float v, int n, double* out);
 
-// The shape of the position without a particle: every function that is on
-// sets it from (u, v) alone, so the last one on decides by itself (u with
-// none on). texmap/shapes.h computes it.
-enum class PositionShape { U, V, ENCASE, CUBIC, RADIAL, DIAGONAL };
+// The shape of the position without a particle (texmap/shapes.h computes
+// the position for it).
 PositionShape ShapeOf(const GradientFlags& flags);
 
 // Which of u and v the position without a particle depends on, for a caller

@@ -16,6 +16,7 @@
 #include "host/paramblock.h"
 #include "host/references.h"
 #include "host/shading.h"
+#include "texmap/paramdesc.h"
 #include "texmap/position.h"
 
 class GradientTexmap;
@@ -23,19 +24,6 @@ class GradientPage;
 
 // The class name the user sees.
 const char* const GRADIENT_CLASS_NAME = "Sombril";
-
-// Parameter indices of the map's parameter block.
-const int PB_COL1 = 0;
-const int PB_COL2 = 1;
-const int PB_INTENSITY = 2;
-const int PB_RADIAL = 3;    // Radial, or Particle Size on particle systems
-const int PB_DIAGONAL = 4;
-const int PB_CUBIC = 5;     // Cubic, or Particle Age on particle systems
-const int PB_HORIZONTAL = 6;
-const int PB_VERTICAL = 7;
-const int PB_ENCASE = 8;
-const int GRADIENT_NUM_PARAMS = 9;
-const DWORD GRADIENT_PB_VERSION = 62;
 
 // References of the map; sub-anims are the same four.
 const int REF_UVGEN = 0;
@@ -168,6 +156,38 @@ public:
     void SetHorizontal(int32_t on, TimeValue t) { SetFlag(horizontal, PB_HORIZONTAL, on, t); }
     void SetVertical(int32_t on, TimeValue t) { SetFlag(vertical, PB_VERTICAL, on, t); }
     void SetEncase(int32_t on, TimeValue t) { SetFlag(encase, PB_ENCASE, on, t); }
+
+    // The flag of `f` through its setter above.
+    void SetFunctionFlag(const GradientFunction& f, int32_t on, TimeValue t)
+    {
+        switch (f.param) {
+        case PB_RADIAL:
+            SetRadial(on, t);
+            break;
+        case PB_DIAGONAL:
+            SetDiagonal(on, t);
+            break;
+        case PB_CUBIC:
+            SetCubic(on, t);
+            break;
+        case PB_HORIZONTAL:
+            SetHorizontal(on, t);
+            break;
+        case PB_VERTICAL:
+            SetVertical(on, t);
+            break;
+        case PB_ENCASE:
+            SetEncase(on, t);
+            break;
+        default:
+            break;
+        }
+    }
+    // The six flags as the caches hold them.
+    GradientFlags CachedFlags() const
+    {
+        return GradientFlags{radial, diagonal, cubic, horizontal, vertical, encase};
+    }
 
     // Exchanges colour 1 and colour 2 with their controllers, and the two
     // sub-maps in place: the references trade indices, none is replaced.

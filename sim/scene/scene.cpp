@@ -14,7 +14,7 @@
 #include "sim/scene/classdir.h"
 #include "sim/scene/streams.h"
 
-namespace sim {
+namespace sim::scene {
 
 namespace {
 
@@ -553,4 +553,4 @@ ReferenceTarget* FindFirst(const std::vector<ReferenceTarget*>& roots, SClass_ID
     return nullptr;
 }
 
-} // namespace sim
+} // namespace sim::scene

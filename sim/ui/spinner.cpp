@@ -2,12 +2,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <set>
 #include <string>
 
 #include "sim/ui/controls.h"
 #include "sim/ui/controls_impl.h"
+#include "sim/ui/windowtable.h"
 
 namespace {
 
@@ -23,28 +22,26 @@ struct EditState {
     HWND spinner = nullptr;
 };
 
-std::map<HWND, SpinnerState>& Spinners()
+sim::ui::WindowTable<SpinnerState>& Spinners()
 {
-    static std::map<HWND, SpinnerState> spinners;
+    static sim::ui::WindowTable<SpinnerState> spinners;
     return spinners;
 }
 
-std::map<HWND, EditState>& Edits()
+sim::ui::WindowTable<EditState>& Edits()
 {
-    static std::map<HWND, EditState> edits;
+    static sim::ui::WindowTable<EditState> edits;
     return edits;
 }
 
 SpinnerState* FindSpinner(HWND hwnd)
 {
-    auto it = Spinners().find(hwnd);
-    return it == Spinners().end() ? nullptr : &it->second;
+    return Spinners().Find(hwnd);
 }
 
 EditState* FindEdit(HWND hwnd)
 {
-    auto it = Edits().find(hwnd);
-    return it == Edits().end() ? nullptr : &it->second;
+    return Edits().Find(hwnd);
 }
 
 float Clamp(const SpinnerState& s, float v)
@@ -168,7 +165,7 @@ public:
         s->value = Clamp(*s, v);
         ShowValue(*s);
         if (notify)
-            sim::detail::NotifyParent(hwnd, CC_SPINNER_CHANGE, 0);
+            sim::ui::NotifyParent(hwnd, CC_SPINNER_CHANGE, 0);
     }
     void SetValue(int v, int notify) override { SetValue(static_cast<float>(v), notify); }
 
@@ -176,28 +173,27 @@ private:
     HWND hwnd;
 };
 
-std::set<ISpinnerControl*>& Handles()
+sim::ui::HandleSet<ISpinnerControl>& Handles()
 {
-    static std::set<ISpinnerControl*> handles;
+    static sim::ui::HandleSet<ISpinnerControl> handles;
     return handles;
 }
 
 } // namespace
 
-namespace sim {
-namespace detail {
+namespace sim::ui {
 
 LRESULT CALLBACK SpinnerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_CREATE:
-        Spinners()[hwnd] = SpinnerState();
+        Spinners().Add(hwnd);
         return 0;
     case WM_DESTROY:
         if (SpinnerState* s = FindSpinner(hwnd))
             if (s->edit)
                 Unlink(hwnd, s->edit);
-        Spinners().erase(hwnd);
+        Spinners().Remove(hwnd);
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -213,13 +209,13 @@ LRESULT CALLBACK CustEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 {
     switch (msg) {
     case WM_CREATE:
-        Edits()[hwnd] = EditState();
+        Edits().Add(hwnd);
         return 0;
     case WM_DESTROY:
         if (EditState* e = FindEdit(hwnd))
             if (e->spinner)
                 Unlink(e->spinner, hwnd);
-        Edits().erase(hwnd);
+        Edits().Remove(hwnd);
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -231,7 +227,6 @@ LRESULT CALLBACK CustEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     }
 }
 
-} // namespace detail
 
 SpinnerInfo GetSpinnerInfo(HWND spinner)
 {
@@ -246,7 +241,7 @@ bool SpinnerDrag(HWND spinner, const std::vector<float>& values, bool cancel)
     if (!FindSpinner(spinner))
         return false;
     float start = FindSpinner(spinner)->value;
-    detail::NotifyParent(spinner, CC_SPINNER_BUTTONDOWN, 0);
+    NotifyParent(spinner, CC_SPINNER_BUTTONDOWN, 0);
     for (float v : values) {
         // The parent may have destroyed the spinner meanwhile.
         SpinnerState* s = FindSpinner(spinner);
@@ -254,7 +249,7 @@ bool SpinnerDrag(HWND spinner, const std::vector<float>& values, bool cancel)
             return true;
         s->value = Clamp(*s, v);
         ShowValue(*s);
-        detail::NotifyParent(spinner, CC_SPINNER_CHANGE, 1);
+        NotifyParent(spinner, CC_SPINNER_CHANGE, 1);
     }
     SpinnerState* s = FindSpinner(spinner);
     if (!s)
@@ -263,7 +258,7 @@ bool SpinnerDrag(HWND spinner, const std::vector<float>& values, bool cancel)
         s->value = start;
         ShowValue(*s);
     }
-    detail::NotifyParent(spinner, CC_SPINNER_BUTTONUP, cancel ? 0 : 1);
+    NotifyParent(spinner, CC_SPINNER_BUTTONUP, cancel ? 0 : 1);
     return true;
 }
 
@@ -281,19 +276,19 @@ bool TypeInEdit(HWND custEdit, const std::string& text, bool enter)
         if (ParseNumber(WindowText(custEdit), v)) {
             s->value = Clamp(*s, v);
             ShowValue(*s);
-            detail::NotifyParent(spinner, CC_SPINNER_CHANGE, 0);
+            NotifyParent(spinner, CC_SPINNER_CHANGE, 0);
         } else {
             ShowValue(*s);
         }
     }
     if (FindEdit(custEdit))
-        detail::NotifyParent(custEdit, WM_CUSTEDIT_ENTER, 0);
+        NotifyParent(custEdit, WM_CUSTEDIT_ENTER, 0);
     return true;
 }
 
-int LiveSpinnerInterfaces() { return static_cast<int>(Handles().size()); }
+int LiveSpinnerInterfaces() { return Handles().Size(); }
 
-} // namespace sim
+} // namespace sim::ui
 
 // ---------------------------------------------------------------- host side
 
@@ -307,7 +302,7 @@ ISpinnerControl* SetupFloatSpinner(HWND hwnd, int idSpin, int idEdit, float min,
         return nullptr;
     Link(spinner, GetDlgItem(hwnd, idEdit));
     SpinnerHandle* h = new SpinnerHandle(spinner);
-    Handles().insert(h);
+    Handles().Insert(h);
     h->SetLimits(min, max, FALSE);
     h->SetScale(scale);
     h->SetValue(val, FALSE);
@@ -317,6 +312,6 @@ ISpinnerControl* SetupFloatSpinner(HWND hwnd, int idSpin, int idEdit, float min,
 void ReleaseISpinner(ISpinnerControl* isc)
 {
     // Only handles this host gave out are freed; anything else is ignored.
-    if (Handles().erase(isc))
+    if (Handles().Erase(isc))
         delete static_cast<SpinnerHandle*>(isc);
 }

@@ -1,9 +1,8 @@
 // The colour swatch control ("ColorSwatch").
-#include <map>
-#include <set>
 
 #include "sim/ui/controls.h"
 #include "sim/ui/controls_impl.h"
+#include "sim/ui/windowtable.h"
 
 namespace {
 
@@ -13,16 +12,15 @@ struct SwatchState {
     bool active = false;
 };
 
-std::map<HWND, SwatchState>& Swatches()
+sim::ui::WindowTable<SwatchState>& Swatches()
 {
-    static std::map<HWND, SwatchState> swatches;
+    static sim::ui::WindowTable<SwatchState> swatches;
     return swatches;
 }
 
 SwatchState* FindSwatch(HWND hwnd)
 {
-    auto it = Swatches().find(hwnd);
-    return it == Swatches().end() ? nullptr : &it->second;
+    return Swatches().Find(hwnd);
 }
 
 void SetShown(HWND hwnd, SwatchState& s, COLORREF c)
@@ -44,7 +42,7 @@ public:
         COLORREF old = s->colour;
         SetShown(hwnd, *s, c);
         if (notify)
-            sim::detail::NotifyParent(hwnd, CC_COLOR_CHANGE, 0);
+            sim::ui::NotifyParent(hwnd, CC_COLOR_CHANGE, 0);
         return old;
     }
     COLORREF GetColor() override
@@ -62,25 +60,24 @@ private:
     HWND hwnd;
 };
 
-std::set<IColorSwatch*>& Handles()
+sim::ui::HandleSet<IColorSwatch>& Handles()
 {
-    static std::set<IColorSwatch*> handles;
+    static sim::ui::HandleSet<IColorSwatch> handles;
     return handles;
 }
 
 } // namespace
 
-namespace sim {
-namespace detail {
+namespace sim::ui {
 
 LRESULT CALLBACK SwatchWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_CREATE:
-        Swatches()[hwnd] = SwatchState();
+        Swatches().Add(hwnd);
         return 0;
     case WM_DESTROY:
-        Swatches().erase(hwnd);
+        Swatches().Remove(hwnd);
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -94,7 +91,6 @@ LRESULT CALLBACK SwatchWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
 }
 
-} // namespace detail
 
 SwatchInfo GetSwatchInfo(HWND swatch)
 {
@@ -110,25 +106,25 @@ bool SwatchDrag(HWND swatch, const std::vector<COLORREF>& colours, bool cancel)
     if (!s)
         return false;
     COLORREF start = s->colour;
-    detail::NotifyParent(swatch, CC_COLOR_BUTTONDOWN, 0);
+    NotifyParent(swatch, CC_COLOR_BUTTONDOWN, 0);
     for (COLORREF c : colours) {
         // The parent may have destroyed the swatch meanwhile.
         if (!(s = FindSwatch(swatch)))
             return true;
         SetShown(swatch, *s, c);
-        detail::NotifyParent(swatch, CC_COLOR_CHANGE, 0);
+        NotifyParent(swatch, CC_COLOR_CHANGE, 0);
     }
     if (!(s = FindSwatch(swatch)))
         return true;
     if (cancel) {
         SetShown(swatch, *s, start);
-        detail::NotifyParent(swatch, CC_COLOR_BUTTONUP, 0);
+        NotifyParent(swatch, CC_COLOR_BUTTONUP, 0);
         return true;
     }
     // The release reports the colour it ends on, then the release itself.
-    detail::NotifyParent(swatch, CC_COLOR_CHANGE, 1);
+    NotifyParent(swatch, CC_COLOR_CHANGE, 1);
     if (FindSwatch(swatch))
-        detail::NotifyParent(swatch, CC_COLOR_BUTTONUP, 1);
+        NotifyParent(swatch, CC_COLOR_BUTTONUP, 1);
     return true;
 }
 
@@ -138,13 +134,13 @@ bool SwatchPick(HWND swatch, COLORREF colour)
     if (!s)
         return false;
     SetShown(swatch, *s, colour);
-    detail::NotifyParent(swatch, CC_COLOR_CHANGE, 1);
+    NotifyParent(swatch, CC_COLOR_CHANGE, 1);
     return true;
 }
 
-int LiveSwatchInterfaces() { return static_cast<int>(Handles().size()); }
+int LiveSwatchInterfaces() { return Handles().Size(); }
 
-} // namespace sim
+} // namespace sim::ui
 
 // ---------------------------------------------------------------- host side
 
@@ -158,13 +154,13 @@ IColorSwatch* GetIColorSwatch(HWND hw, COLORREF col, const char* name)
     s->name = name ? name : "";
     SetShown(hw, *s, col);
     SwatchHandle* h = new SwatchHandle(hw);
-    Handles().insert(h);
+    Handles().Insert(h);
     return h;
 }
 
 void ReleaseIColorSwatch(IColorSwatch* ics)
 {
     // Only handles this host gave out are freed; anything else is ignored.
-    if (Handles().erase(ics))
+    if (Handles().Erase(ics))
         delete static_cast<SwatchHandle*>(ics);
 }

@@ -1,0 +1,65 @@
+// The map's gradient position from its flags and the particle being shaded,
+// and the colours it gives for rendering and for the viewport.
+#include "texmap/position.h"
+#include "texmap/shapes.h"
+#include "texmap/wiremap.h"
+
+namespace {
+
+// The particle system being shaded, or null: without a shading context, or
+// on any other object, the dual functions keep their Cubic and Radial shapes.
+Object* ParticleSystemOf(ShadeContext* sc)
+{
+    if (!sc)
+        return nullptr;
+    Object* const obj = sc->GetEvalObject();
+    return (obj && obj->IsParticleSystem()) ? obj : nullptr;
+}
+
+} // namespace
+
+const GradientFlags& GradientTexmap::ReadFlags()
+{
+    if (flagsRead)
+        return flagCache;
+    // Without a parameter block none is on, and the position is u.
+    GradientFlags flags = {0, 0, 0, 0, 0, 0};
+    if (pblock) {
+        Interval scratch = FOREVER;
+        for (const GradientFunction& f : GRADIENT_FUNCTIONS)
+            pblock->GetValue(f.param, 0, flags.*f.flag, scratch);
+    }
+    flagCache = flags;
+    shapeCache = ShapeOf(flags);
+    flagsRead = true;
+    return flagCache;
+}
+
+double GradientTexmap::GradientPositionAt(float u, float v, ShadeContext* sc)
+{
+    // The flags as the block holds them now, not Update's copies.
+    const GradientFlags& flags = ReadFlags();
+
+    Object* const particles = ParticleSystemOf(sc);
+    if (!particles)
+        return ShapePosition(shapeCache, u, v);
+    // The particle is asked only what the flags use, at the context's time
+    // for the particle in mtlNum: age and life, then size.
+    ParticleValues particle = {0, 0, 0.0f};
+    const TimeValue t = sc->CurTime();
+    const int index = sc->mtlNum;
+    if (flags.cubic) {
+        particle.age = particles->ParticleAge(t, index);
+        particle.life = particles->ParticleLife(t, index);
+    }
+    if (flags.radial)
+        particle.size = particles->ParticleSize(t, index);
+    return GradientPosition(flags, u, v, &particle);
+}
+
+AColor GradientTexmap::ViewportColorAt(const GradientFlags& flags, float u, float v)
+{
+    if (keys.count <= 0)
+        return AColor(0.0f, 0.0f, 0.0f, 0.0f);
+    return GradientLookupClamped(keys, GradientPosition(flags, u, v, nullptr));
+}
