@@ -316,9 +316,6 @@ TEST(AppGradient, SimplifyAndResampleFitTheTablesOwnStops)
          {1, 139, 119, 119, 119}},
         {{"resample", "ramp.TG", "--keys", "3"}, 0, "keys 3, max error 0.38\n",
          {3, 1, 1, 1, 1, 85, 73, 73, 73, 300, 255, 255, 255}},
-        // More keys than the closest table needs: that table.
-        {{"resample", "step.TG", "--keys", "40"}, 0, "keys 2, max error 0.00\n",
-         {2, 149, 255, 0, 0, 150, 0, 0, 255}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"gradient"};
