@@ -81,12 +81,12 @@ public:
 };
 
 // The six flags as the map's parameter block holds them at time t.
-GradientFlags FlagsOf(GradientTexmap* map, TimeValue t)
+GradientFlags FlagsOf(IParamBlock* block, TimeValue t)
 {
     GradientFlags flags{};
     for (const GradientFunction& f : GRADIENT_FUNCTIONS) {
         Interval scratch = NEVER;
-        map->pblock->GetValue(f.param, t, flags.*f.flag, scratch);
+        block->GetValue(f.param, t, flags.*f.flag, scratch);
     }
     return flags;
 }
@@ -106,9 +106,9 @@ void PrintFunction(const GradientFlags& flags)
 
 // One map's block of --print: its keys, their state, its function and
 // intensity at time t, and the MtlChanged calls of its material editor.
-void Print(GradientTexmap* map, TimeValue t, int notified)
+void Print(GradientMap* map, TimeValue t, int notified)
 {
-    const KeyTable& keys = map->keys;
+    const KeyTable& keys = map->Keys();
     PrintKeys(keys);
     std::printf("selected %d\n", keys.selected);
     std::printf("menukey %d\n", keys.menuKey);
@@ -118,10 +118,11 @@ void Print(GradientTexmap* map, TimeValue t, int notified)
         std::printf("clipboard %d %d %d %d\n", keys.clipboard.pos, keys.clipboard.r,
                     keys.clipboard.g, keys.clipboard.b);
     std::printf("grey %d\n", keys.greyDisplay);
-    PrintFunction(FlagsOf(map, t));
+    IParamBlock* block = ParameterBlock(map, "--print");
+    PrintFunction(FlagsOf(block, t));
     float intensity = 0.0f;
     Interval scratch = NEVER;
-    map->pblock->GetValue(PB_INTENSITY, t, intensity, scratch);
+    block->GetValue(PB_INTENSITY, t, intensity, scratch);
     std::printf("intensity %s\n", Format9(intensity).c_str());
     std::printf("notified %d\n", notified);
 }
@@ -246,7 +247,7 @@ int RunEditor(const EditorArgs& a, const char* argv0)
         if (a.print)
             Print(pages, session.Time());
         if (save)
-            WriteGradient(*save, current.map->keys);
+            WriteGradient(*save, current.map->Keys());
         if (snapshot)
             WritePng(*snapshot, Snapshot(current.player->Editor()));
     }

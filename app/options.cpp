@@ -72,7 +72,7 @@ void AddMapOptions(CLI::App& command, MapOptions& o)
         ->type_name("FUNCTION")
         ->group(group);
     AddFloatOption(command, "--intensity", o.intensity,
-                   "The Additive Intensity, set through the map's setter at time 0")
+                   "The Additive Intensity, set in the map's parameter block at time 0")
         ->group(group);
     AddIntOption(command, "--time", o.time,
                  "The time in ticks: the shading contexts' current time and the map's "
