@@ -413,18 +413,18 @@ TEST(AppBadInput, EvalStandardInput)
         {"empty", input(""), 0, "", ""},
         {"last line without its line end", input("0.5 0.5"), 0, answer, ""},
         {"cut inside the last line", input("0.5 0.5\n0.5"), 2, answer,
-         "sombril: <stdin>:2: expected \"U V\", got \"0.5\"\n"},
+         "sombril: eval: <stdin>:2: expected \"U V\", got \"0.5\"\n"},
         {"a 4 MB line", input("0.5 0.5\n" + endless + "\n0.5 0.5\n"), 2, answer,
-         "sombril: <stdin>:2: the line is longer than 4 KiB; a line holds \"U V\"\n"},
+         "sombril: eval: <stdin>:2: the line is longer than 4 KiB; a line holds \"U V\"\n"},
         {"a zero byte inside a number", input(std::string("0.5\0x 0.5\n", 10)), 2, "",
-         "sombril: <stdin>:1: '0.5\\x00x' is not a number\n"},
+         "sombril: eval: <stdin>:1: '0.5\\x00x' is not a number\n"},
         {"a folder", fromFolder, 2, "",
-         OnPlatform("sombril: <stdin>: cannot read: Is a directory\n",
-                    "sombril: <stdin>: cannot read: Invalid argument\n")},
-        {"not open", closed, 2, "", "sombril: <stdin>: cannot read: Bad file descriptor\n"},
+         OnPlatform("sombril: eval: <stdin>: cannot read: Is a directory\n",
+                    "sombril: eval: <stdin>: cannot read: Invalid argument\n")},
+        {"not open", closed, 2, "", "sombril: eval: <stdin>: cannot read: Bad file descriptor\n"},
 #ifndef _WIN32
         {"endless zeros", zeros, 2, "",
-         "sombril: <stdin>:1: the line is longer than 4 KiB; a line holds \"U V\"\n"},
+         "sombril: eval: <stdin>:1: the line is longer than 4 KiB; a line holds \"U V\"\n"},
 #endif
     };
     for (const Case& c : cases) {
@@ -524,10 +524,10 @@ void RunOutputCase(const Output& o, const OutputCase& c)
 TEST(AppBadOutput, FailedWritesLeaveEverythingAsItWas)
 {
     const OutputCase cases[] = {
-        {Target::MISSING_FOLDER, "missing/result", "No such file or directory"},
-        {Target::A_FOLDER, "taken", "Is a directory"},
-        {Target::FULL_DISK, "result", "File too large"},
-        {Target::FULL_DISK_OVER_A_FILE, "result", "File too large"},
+        {Target::MISSING_FOLDER, "missing/result.png", "No such file or directory"},
+        {Target::A_FOLDER, "taken.png", "Is a directory"},
+        {Target::FULL_DISK, "result.png", "File too large"},
+        {Target::FULL_DISK_OVER_A_FILE, "result.png", "File too large"},
     };
     for (const Output& o : Outputs())
         for (const OutputCase& c : cases) {
@@ -546,7 +546,7 @@ TEST(AppBadOutput, UnwritableFolder)
     if (const char* why = NoPermissionBits())
         GTEST_SKIP() << why;
     for (const Output& o : Outputs())
-        RunOutputCase(o, {Target::UNWRITABLE_FOLDER, "locked/result", "Permission denied"});
+        RunOutputCase(o, {Target::UNWRITABLE_FOLDER, "locked/result.png", "Permission denied"});
 }
 
 // Standard output is the output of eval and gradient show: lost answers
@@ -567,18 +567,20 @@ TEST(AppBadOutput, StandardOutputOnAFullDisk)
     struct Case {
         std::vector<std::string> args;
         RunOptions run;
+        const char* command; // as the message names it
     };
     const Case cases[] = {
-        {eval, full},
-        {{"eval"}, fullStream},
-        {{"gradient", "show", "keys.TG"}, full},
+        {eval, full, "eval"},
+        {{"eval"}, fullStream, "eval"},
+        {{"gradient", "show", "keys.TG"}, full, "gradient show"},
     };
     for (const Case& c : cases) {
         TempDir dir;
         WriteFile(dir / "keys.TG", Words(Keys499()));
         const Result r = Sombril(c.args, dir.Path(), c.run);
         EXPECT_EQ(r.code, 1) << Label(c.args);
-        EXPECT_EQ(r.err, "sombril: cannot write standard output: File too large\n")
+        EXPECT_EQ(r.err, std::string("sombril: ") + c.command +
+                             ": cannot write standard output: File too large\n")
             << Label(c.args);
         EXPECT_EQ(r.out.size(), static_cast<size_t>(FULL_DISK)) << Label(c.args);
     }

@@ -25,8 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A command that writes one file, "OUT" standing for its path; the editor's
-// Save Gradient is given its name in the events.
+// A command that writes one file, "OUT" standing for its path (a name that
+// ends in .png, which every writer takes); the editor's Save Gradient is
+// given its name in the events.
 struct Writer {
     const char* label;
     std::vector<std::string> command;
@@ -77,13 +78,13 @@ struct Written {
 Written Fresh(const Writer& w)
 {
     TempDir dir;
-    const Result r = Write(w, dir.Path(), "t.TG");
+    const Result r = Write(w, dir.Path(), "t.png");
     EXPECT_EQ(r.code, 0) << w.label << "\n" << r.err;
-    return {ReadFile(dir / "t.TG"), r.out};
+    return {ReadFile(dir / "t.png"), r.out};
 }
 
 // One kind of existing target: made in the folder before the run at
-// dir/"t.TG", then checked after a run that succeeded.
+// dir/"t.png", then checked after a run that succeeded.
 struct Target {
     const char* label;
     std::function<void(const TempDir&)> make;
@@ -106,62 +107,62 @@ std::vector<Target> Targets()
         {"a symbolic link to a file: the link stays, its file is replaced",
          [](const TempDir& d) {
              WriteFile(d / "real.TG", "the file before");
-             fs::create_symlink("real.TG", d / "t.TG");
+             fs::create_symlink("real.TG", d / "t.png");
          },
          [](const TempDir& d, const Written& w, const Result&, const std::string& label) {
-             EXPECT_TRUE(IsLink(d / "t.TG")) << label;
+             EXPECT_TRUE(IsLink(d / "t.png")) << label;
              std::error_code ec;
-             EXPECT_EQ(fs::read_symlink(d / "t.TG", ec), "real.TG") << label;
+             EXPECT_EQ(fs::read_symlink(d / "t.png", ec), "real.TG") << label;
              EXPECT_EQ(ReadFile(d / "real.TG"), w.bytes) << label;
          }});
     targets.push_back(
         {"a file of mode 0600 stays 0600",
          [](const TempDir& d) {
-             WriteFile(d / "t.TG", "the file before");
-             chmod((d / "t.TG").c_str(), 0600);
+             WriteFile(d / "t.png", "the file before");
+             chmod((d / "t.png").c_str(), 0600);
          },
          [](const TempDir& d, const Written& w, const Result&, const std::string& label) {
              struct stat st;
-             ASSERT_EQ(stat((d / "t.TG").c_str(), &st), 0) << label;
+             ASSERT_EQ(stat((d / "t.png").c_str(), &st), 0) << label;
              EXPECT_EQ(st.st_mode & 07777, 0600u) << label;
-             EXPECT_EQ(ReadFile(d / "t.TG"), w.bytes) << label;
+             EXPECT_EQ(ReadFile(d / "t.png"), w.bytes) << label;
          }});
     targets.push_back(
         {"a link to a device: the device is written, the link stays",
-         [](const TempDir& d) { fs::create_symlink("/dev/null", d / "t.TG"); },
+         [](const TempDir& d) { fs::create_symlink("/dev/null", d / "t.png"); },
          [](const TempDir& d, const Written&, const Result&, const std::string& label) {
-             EXPECT_TRUE(IsLink(d / "t.TG")) << label;
+             EXPECT_TRUE(IsLink(d / "t.png")) << label;
              EXPECT_TRUE(fs::is_character_file("/dev/null")) << label;
          }});
     if (geteuid() == 0)
         targets.push_back(
             {"a device node stays a device",
              [](const TempDir& d) {
-                 ASSERT_EQ(mknod((d / "t.TG").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+                 ASSERT_EQ(mknod((d / "t.png").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
              },
              [](const TempDir& d, const Written&, const Result&, const std::string& label) {
-                 EXPECT_TRUE(fs::is_character_file(d / "t.TG")) << label;
+                 EXPECT_TRUE(fs::is_character_file(d / "t.png")) << label;
              }});
     targets.push_back(
         {"a link to standard output: the bytes go there, after what was printed",
-         [](const TempDir& d) { fs::create_symlink("/proc/self/fd/1", d / "t.TG"); },
+         [](const TempDir& d) { fs::create_symlink("/proc/self/fd/1", d / "t.png"); },
          [](const TempDir& d, const Written& w, const Result& r, const std::string& label) {
-             EXPECT_TRUE(IsLink(d / "t.TG")) << label;
+             EXPECT_TRUE(IsLink(d / "t.png")) << label;
              EXPECT_TRUE(r.out == w.out + w.bytes) << label;
          }});
 #endif
     targets.push_back(
         {"a file with two hard links stays one file",
          [](const TempDir& d) {
-             WriteFile(d / "t.TG", "the file before");
-             fs::create_hard_link(d / "t.TG", d / "other.TG");
+             WriteFile(d / "t.png", "the file before");
+             fs::create_hard_link(d / "t.png", d / "other.TG");
          },
          [](const TempDir& d, const Written& w, const Result&, const std::string& label) {
 #ifndef _WIN32
              // (Windows' C library counts one link for every file.)
-             EXPECT_EQ(fs::hard_link_count(d / "t.TG"), 2u) << label;
+             EXPECT_EQ(fs::hard_link_count(d / "t.png"), 2u) << label;
 #endif
-             EXPECT_EQ(ReadFile(d / "t.TG"), w.bytes) << label;
+             EXPECT_EQ(ReadFile(d / "t.png"), w.bytes) << label;
              EXPECT_EQ(ReadFile(d / "other.TG"), w.bytes) << label;
          }});
 #ifdef _WIN32
@@ -187,9 +188,9 @@ TEST(AppOutputs, EveryWriterKeepsTheKindOfItsTarget)
             TempDir dir;
             t.make(dir);
 #ifdef _WIN32
-            const std::string out = std::string(t.label) == "the null device" ? "NUL" : "t.TG";
+            const std::string out = std::string(t.label) == "the null device" ? "NUL" : "t.png";
 #else
-            const std::string out = "t.TG";
+            const std::string out = "t.png";
 #endif
             const Result r = Write(w, dir.Path(), out);
             EXPECT_EQ(r.code, 0) << label << "\n" << r.err;
@@ -209,7 +210,7 @@ TEST(AppOutputs, AFifoDeliversTheFileToItsReader)
     for (const Writer& w : Writers()) {
         const Written fresh = Fresh(w);
         TempDir dir;
-        const std::string fifo = dir / "t.TG";
+        const std::string fifo = dir / "t.png";
         ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
         // Held open for writing until the tool is done, so that the reader
         // sees the end only then, whatever the tool did with the name.
@@ -224,7 +225,7 @@ TEST(AppOutputs, AFifoDeliversTheFileToItsReader)
             while ((n = read(in, buf, sizeof buf)) > 0)
                 got.append(buf, static_cast<size_t>(n));
         });
-        const Result r = Write(w, dir.Path(), "t.TG");
+        const Result r = Write(w, dir.Path(), "t.png");
         close(keeper);
         reader.join();
         close(in);
@@ -243,17 +244,17 @@ TEST(AppOutputs, AReadOnlyFileIsRefused)
 {
     for (const Writer& w : Writers()) {
         TempDir dir;
-        WriteFile(dir / "t.TG", "the file before");
-        fs::permissions(dir / "t.TG", fs::perms::owner_read | fs::perms::group_read |
+        WriteFile(dir / "t.png", "the file before");
+        fs::permissions(dir / "t.png", fs::perms::owner_read | fs::perms::group_read |
                                           fs::perms::others_read);
-        const Result r = Write(w, dir.Path(), "t.TG");
+        const Result r = Write(w, dir.Path(), "t.png");
         EXPECT_EQ(r.code, 1) << w.label << "\n" << r.err;
-        EXPECT_NE(r.err.find("cannot write t.TG: the file is read-only"), std::string::npos)
+        EXPECT_NE(r.err.find("cannot write t.png: the file is read-only"), std::string::npos)
             << w.label << "\n" << r.err;
-        EXPECT_EQ(ReadFile(dir / "t.TG"), "the file before") << w.label;
-        fs::permissions(dir / "t.TG", fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_EQ(ReadFile(dir / "t.png"), "the file before") << w.label;
+        fs::permissions(dir / "t.png", fs::perms::owner_write, fs::perm_options::add);
         std::vector<std::string> names = dir.Names();
-        EXPECT_EQ(names, std::vector<std::string>{"t.TG"}) << w.label;
+        EXPECT_EQ(names, std::vector<std::string>{"t.png"}) << w.label;
     }
 }
 
@@ -272,12 +273,12 @@ TEST(AppOutputs, AFileInAFolderThatRefusesNewFilesIsWrittenInPlace)
         const Written fresh = Fresh(w);
         TempDir dir;
         fs::create_directory(dir / "locked");
-        WriteFile(dir / "locked/t.TG", "the file before");
+        WriteFile(dir / "locked/t.png", "the file before");
         chmod((dir / "locked").c_str(), 0555);
-        const Result r = Write(w, dir.Path(), "locked/t.TG", asUser);
+        const Result r = Write(w, dir.Path(), "locked/t.png", asUser);
         chmod((dir / "locked").c_str(), 0755);
         EXPECT_EQ(r.code, 0) << w.label << "\n" << r.err;
-        EXPECT_EQ(ReadFile(dir / "locked/t.TG"), fresh.bytes) << w.label;
+        EXPECT_EQ(ReadFile(dir / "locked/t.png"), fresh.bytes) << w.label;
     }
 }
 
@@ -309,23 +310,23 @@ TEST(AppOutputs, AnOutputNamingAnInputIsRefused)
         std::string err; // the start of the message, when refused
     } cases[] = {
         {{"render", "--size", "4", "--gradient", "g.TG", "-o", "g.TG"}, 2,
-         "sombril: -o: g.TG is the file read as --gradient"},
+         "sombril: render: -o: g.TG is the file read as --gradient"},
 #ifndef _WIN32
         {{"render", "--size", "4", "--gradient", "g.TG", "-o", "link.TG"}, 2,
-         "sombril: -o: link.TG is the file read as --gradient"},
+         "sombril: render: -o: link.TG is the file read as --gradient"},
 #endif
         {{"render", "--size", "4", "--scene", "s.scene", "-o", "s.scene"}, 2,
-         "sombril: -o: s.scene is the file read as --scene"},
+         "sombril: render: -o: s.scene is the file read as --scene"},
         {{"render", "--size", "4", "--save-scene", "x.png", "-o", "x.png"}, 2,
-         "sombril: -o: x.png is also written as --save-scene"},
+         "sombril: render: -o: x.png is also written as --save-scene"},
         {{"eval", "--gradient", "g.TG", "--save-scene", "g.TG", "0", "0"}, 2,
-         "sombril: --save-scene: g.TG is the file read as --gradient"},
+         "sombril: eval: --save-scene: g.TG is the file read as --gradient"},
         {{"editor", "--events", "ev.txt", "--save", "ev.txt"}, 2,
-         "sombril: --save: ev.txt is the file read as --events"},
+         "sombril: editor: --save: ev.txt is the file read as --events"},
         {{"editor", "--gradient", "g.TG", "--snapshot", "g.TG"}, 2,
-         "sombril: --snapshot: g.TG is the file read as --gradient"},
+         "sombril: editor: --snapshot: g.TG is the file read as --gradient"},
         {{"gradient", "export", "g.TG", "--format", "text", "-o", "g.TG"}, 2,
-         "sombril: -o: g.TG is the file read as FILE"},
+         "sombril: gradient export: -o: g.TG is the file read as FILE"},
         // Saved on purpose over the file it came from.
         {{"eval", "--scene", "s.scene", "--save-scene", "s.scene", "0", "0"}, 0, ""},
         {{"editor", "--gradient", "g.TG", "--save", "g.TG"}, 0, ""},

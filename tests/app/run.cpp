@@ -22,6 +22,7 @@
 #include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -161,12 +162,39 @@ Result Run(const std::string& program, const std::vector<std::string>& args,
         GiveToUnprivileged(cwd, *account);
         exe = account->tool;
     }
+    // A terminal for standard output: the pseudo-terminal's other side,
+    // with no translation of line ends.
+    int master = -1;
+    std::string terminal;
+    if (options.terminal) {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || !ptsname(master)) {
+            ADD_FAILURE() << "no pseudo-terminal";
+            return r;
+        }
+        terminal = ptsname(master);
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         // The streams are opened as the tests run, as a shell opens them for
         // the user; the folder is entered as the user.
         const int fin = open(inPath.c_str(), O_RDONLY);
-        const int fout = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fout = options.terminal ? open(terminal.c_str(), O_RDWR | O_NOCTTY)
+                                          : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (options.terminal && fout >= 0) {
+            termios mode;
+            if (tcgetattr(fout, &mode) != 0)
+                _exit(127);
+            mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+            if (tcsetattr(fout, TCSANOW, &mode) != 0)
+                _exit(127);
+        }
+        for (const std::string& v : options.environment) {
+            const size_t eq = v.find('=');
+            if (eq == std::string::npos ? unsetenv(v.c_str()) != 0
+                                        : setenv(v.substr(0, eq).c_str(), v.c_str() + eq + 1, 1) != 0)
+                _exit(127);
+        }
         const int ferr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fin < 0 || fout < 0 || ferr < 0)
             _exit(127);
@@ -207,14 +235,34 @@ Result Run(const std::string& program, const std::vector<std::string>& args,
         usleep(static_cast<useconds_t>(options.signalAfterMs) * 1000);
         kill(pid, options.signal);
     }
+    // The terminal is read while the tool runs, so it never fills up, and
+    // once more when it has ended.
+    std::string shown;
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+    bool ended = false;
+    if (master >= 0 && pid > 0) {
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        for (;;) {
+            char buf[4096];
+            ssize_t n;
+            while ((n = read(master, buf, sizeof buf)) > 0)
+                shown.append(buf, static_cast<size_t>(n));
+            if (ended)
+                break;
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended)
+                usleep(10000);
+        }
+    }
+    if (master >= 0)
+        close(master);
+    if (pid < 0 || (!ended && waitpid(pid, &status, 0) != pid)) {
         ADD_FAILURE() << "cannot run " << program;
         return r;
     }
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    r.out = ReadFile(out);
+    r.out = options.terminal ? shown : ReadFile(out);
     r.err = ReadFile(err);
     return r;
 }

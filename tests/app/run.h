@@ -47,6 +47,12 @@ struct RunOptions {
     // signalAfterMs milliseconds (POSIX).
     int signal = 0;
     int signalAfterMs = 0;
+    // POSIX only: standard output is a terminal (a pseudo-terminal that
+    // passes bytes as they are), whose bytes become `out`.
+    bool terminal = false;
+    // Variables set in the tool's environment ("NAME=VALUE"), or taken out
+    // of it ("NAME").
+    std::vector<std::string> environment;
     // Run the tool as a user whom permission bits stop: as root, as the
     // unprivileged account (app/unprivileged.h), with the folder it runs in
     // given to that account; otherwise as the tests run. POSIX only.
