@@ -10,7 +10,11 @@
 #include <filesystem>
 #include <map>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/mount.h>
+#endif
 #include <unistd.h>
 
 #include "app/run.h"
@@ -472,7 +476,16 @@ std::vector<Output> Outputs()
     };
 }
 
-enum class Target { MISSING_FOLDER, A_FOLDER, UNWRITABLE_FOLDER, FULL_DISK, FULL_DISK_OVER_A_FILE };
+enum class Target {
+    MISSING_FOLDER,
+    A_FOLDER,
+    UNWRITABLE_FOLDER,
+    FULL_DISK,
+    FULL_DISK_OVER_A_FILE,
+    // A file of two hard links, so written in place: the limit must be met
+    // before an old byte changes.
+    FULL_DISK_OVER_A_LINKED_FILE,
+};
 
 struct OutputCase {
     Target target;
@@ -505,6 +518,11 @@ void RunOutputCase(const Output& o, const OutputCase& c)
         chmod((dir / "locked").c_str(), 0555);
         run.unprivileged = true;
         break;
+    case Target::FULL_DISK_OVER_A_LINKED_FILE:
+        WriteFile(dir / c.out, "the file before");
+        fs::create_hard_link(dir / c.out, dir / "other link");
+        run.fileSizeLimit = FULL_DISK;
+        break;
     case Target::FULL_DISK_OVER_A_FILE:
         WriteFile(dir / c.out, "the file before");
         [[fallthrough]];
@@ -528,18 +546,104 @@ TEST(AppBadOutput, FailedWritesLeaveEverythingAsItWas)
         {Target::A_FOLDER, "taken.png", "Is a directory"},
         {Target::FULL_DISK, "result.png", "File too large"},
         {Target::FULL_DISK_OVER_A_FILE, "result.png", "File too large"},
+        {Target::FULL_DISK_OVER_A_LINKED_FILE, "result.png", "File too large"},
     };
     for (const Output& o : Outputs())
         for (const OutputCase& c : cases) {
 #ifdef _WIN32
             // Windows has no limit of a process's file sizes to stand for a
             // full disk.
-            if (c.target == Target::FULL_DISK || c.target == Target::FULL_DISK_OVER_A_FILE)
+            if (c.target == Target::FULL_DISK || c.target == Target::FULL_DISK_OVER_A_FILE ||
+                c.target == Target::FULL_DISK_OVER_A_LINKED_FILE)
                 continue;
 #endif
             RunOutputCase(o, c);
         }
 }
+
+#ifndef _WIN32
+// A disk of its own, a small tmpfs mounted for one test (root only), so
+// that it can be filled.
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::string& where) : path(where)
+    {
+        fs::create_directory(path);
+        mounted = geteuid() == 0 && mount("tmpfs", path.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            umount2(path.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted; }
+    // Takes every block that is left.
+    void Fill() const
+    {
+        const int fd = open((path + "/filler").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        while (write(fd, block.data(), block.size()) > 0) {
+        }
+        close(fd);
+    }
+
+private:
+    std::string path;
+    bool mounted = false;
+};
+
+// On a disk that is really full, an output that needs more room than its
+// target had fails, naming the disk's problem, and leaves the target as it
+// was: a new file cannot be made, and a file written in place (two links)
+// sets its room aside before an old byte changes. An output that fits in
+// the old file's own room is written in place.
+TEST(AppBadOutput, AFullDiskLeavesTheTargetAsItWas)
+{
+    TempDir probe;
+    if (!SmallDisk(probe / "disk").Mounted())
+        GTEST_SKIP() << "a small disk is mounted by root only";
+    const size_t PAGE = 4096; // what the old file of a few bytes holds on tmpfs
+    for (const Output& o : Outputs())
+        for (bool linked : {false, true}) {
+            std::vector<std::string> args = o.command;
+            TempDir dir;
+            WriteFile(dir / "keys.TG", Words(Keys499()));
+            std::vector<std::string> fresh = args;
+            for (std::string& a : fresh)
+                if (a == "OUT")
+                    a = "fresh.png";
+            ASSERT_EQ(Sombril(fresh, dir.Path()).code, 0) << o.label;
+            const std::string bytes = ReadFile(dir / "fresh.png");
+            fs::remove(dir / "fresh.png");
+            fs::remove(dir / "x.png");
+
+            const SmallDisk disk(dir / "disk");
+            ASSERT_TRUE(disk.Mounted());
+            WriteFile(dir / "disk/result.png", "the file before");
+            if (linked)
+                fs::create_hard_link(dir / "disk/result.png", dir / "disk/other link");
+            disk.Fill();
+            for (std::string& a : args)
+                if (a == "OUT")
+                    a = "disk/result.png";
+            const std::string label =
+                std::string(o.label) + (linked ? ", two links: " : ": ") + Label(args);
+            // (Compared whole but not shown: the filler fills the disk.)
+            const auto before = Contents(dir);
+            const Result r = Sombril(args, dir.Path());
+            if (linked && bytes.size() <= PAGE) {
+                EXPECT_EQ(r.code, 0) << label << "\n" << r.err;
+                EXPECT_TRUE(ReadFile(dir / "disk/result.png") == bytes) << label;
+                EXPECT_TRUE(ReadFile(dir / "disk/other link") == bytes) << label;
+                continue;
+            }
+            ExpectFailure(r, 1, "disk/result.png", "No space left on device", label);
+            EXPECT_TRUE(Contents(dir) == before) << label << ": the folder changed";
+            EXPECT_EQ(ReadFile(dir / "disk/result.png"), "the file before") << label;
+        }
+}
+#endif
 
 TEST(AppBadOutput, UnwritableFolder)
 {
