@@ -14,6 +14,7 @@
 
 #include "sim/shading/shadecontext.h"
 #include "support/floats.h"
+#include "support/map_seam.h"
 #include "texmap/functions.h"
 #include "texmap/wiremap.h"
 #include "ui_fixture.h"
@@ -35,7 +36,7 @@ TEST_F(ThreadedSamplesTest, SamplesOnSeveralThreadsWhileThePageEditsTheFlags)
     // and v, is vertical's here); the sampler as the host's generator calls
     // it, through its table.
     const float u = 0.2f, v = 0.65f;
-    MapSampler& sampler = map->sampler;
+    MapSampler& sampler = Inside(map).sampler;
     std::vector<std::string> byFunction;
     for (const GradientFunction& f : GRADIENT_FUNCTIONS) {
         Choose(f);

@@ -302,6 +302,11 @@ void GradientTexmap::Reset()
     RefreshFlags();
 }
 
+const KeyTable& GradientTexmap::Keys()
+{
+    return keys;
+}
+
 Interval GradientTexmap::Validity(TimeValue t)
 {
     Interval scratch;

@@ -8,6 +8,7 @@
 #include "texmap/page.h"
 
 class GradientTexmap;
+struct KeyTable;
 class ISpinnerControl;
 class IColorSwatch;
 
@@ -60,6 +61,10 @@ public:
     bool IsHandlingMessage() override;
     // theTex cleared, the generator's dialog closed.
     void MapGone() override;
+
+    // The key table of the map being edited, for the editor and the
+    // key-colour and file commands, which change it.
+    KeyTable& Keys() const;
 
 private:
     ~GradientDlg() override;
