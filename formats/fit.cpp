@@ -413,19 +413,29 @@ std::vector<size_t> ClosestAtMost(Pieces& pieces, int most)
         // The closest tables first: they set the limits the others meet.
         std::sort(order.begin(), order.end(),
                   [&](size_t x, size_t y) { return before[x].error < before[y].error; });
-        for (size_t b = 1; b < n; ++b)
+        auto tryFrom = [&](size_t a, size_t b) {
+            const double e = edges.Edge(a, b, next[b].error);
+            const double reached = std::max(before[a].error, e);
+            if (Closer(reached, before[a].count + 1, next[b])) {
+                next[b] = Reach{reached, before[a].count + 1, a, static_cast<size_t>(k)};
+                changed = true;
+            }
+        };
+        size_t hint = SIZE_MAX; // the key before that served b - 1
+        for (size_t b = 1; b < n; ++b) {
+            // The best key before moves little from one b to the next: tried
+            // first, it sets a tight limit for the rest.
+            if (hint != SIZE_MAX && hint < b)
+                tryFrom(hint, b);
             for (size_t a : order) {
-                if (a >= b)
-                    continue;
                 if (before[a].error > next[b].error)
                     break; // and so are all after it
-                const double e = edges.Edge(a, b, next[b].error);
-                const double reached = std::max(before[a].error, e);
-                if (Closer(reached, before[a].count + 1, next[b])) {
-                    next[b] = Reach{reached, before[a].count + 1, a, static_cast<size_t>(k)};
-                    changed = true;
-                }
+                if (a < b && a != hint)
+                    tryFrom(a, b);
             }
+            if (next[b].made == static_cast<size_t>(k))
+                hint = next[b].from;
+        }
         layers.push_back(next);
         if (!changed)
             break; // no more keys make any table closer

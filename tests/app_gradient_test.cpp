@@ -314,8 +314,8 @@ TEST(AppGradient, SimplifyAndResampleFitTheTablesOwnStops)
          {4, 0, 0, 0, 200, 95, 180, 0, 210, 200, 230, 0, 0, 300, 255, 255, 0}},
         {{"resample", "ramp.TG", "--keys", "1"}, 0, "keys 1, max error 50.03\n",
          {1, 139, 119, 119, 119}},
-        {{"resample", "ramp.TG", "--keys", "3"}, 0, "keys 3, max error 0.38\n",
-         {3, 1, 1, 1, 1, 85, 73, 73, 73, 300, 255, 255, 255}},
+        {{"resample", "ramp.TG", "--keys", "2"}, 0, "keys 2, max error 0.55\n",
+         {2, 2, 2, 2, 2, 300, 255, 255, 255}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"gradient"};
