@@ -9,6 +9,8 @@
 #include <cstring>
 #include <deque>
 
+#include "text/shown.h"
+
 namespace sim::win32 {
 
 namespace {
@@ -76,26 +78,6 @@ int DefaultButton(UINT type)
 }
 
 } // namespace
-
-// A name or answer as a message quotes it: at most its first 40 bytes, then
-// "...", and a byte that is not printable ASCII as \xNN, so that one line
-// of a script never makes a message of any length or of several lines.
-std::string Quoted(const std::string& s)
-{
-    const std::size_t MOST = 40;
-    std::string q = "\"";
-    for (std::size_t i = 0; i < s.size() && i < MOST; ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            q += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            q += hex;
-        }
-    }
-    return q + (s.size() > MOST ? "...\"" : "\"");
-}
 
 const char* KindName(Kind kind)
 {
@@ -271,7 +253,8 @@ FileDialogEnd AnswerFileDialog(LPOPENFILENAMEA ofn, bool save, const char* separ
     shown.hook = ofn->lpfnHook != nullptr;
     shown.templateName = ofn->lpTemplateName != nullptr;
     shown.custData = ofn->lCustData;
-    const std::string what = std::string(save ? "a save" : "an open") + " file dialog " + Quoted(shown.title);
+    const std::string what = std::string(save ? "a save" : "an open") + " file dialog " +
+                             sombril::text::Quoted(shown.title, '"');
 
     auto answer = Ask(Kind::File, what);
     if (!answer || answer->dismiss) {
@@ -296,7 +279,7 @@ FileDialogEnd AnswerFileDialog(LPOPENFILENAMEA ofn, bool save, const char* separ
     if (refusal.empty() && (ofn->Flags & OFN_PATHMUSTEXIST) && !ParentIsFolder(path))
         refusal = "the folder does not exist";
     if (!refusal.empty()) {
-        Fail(what + " refuses " + Quoted(answer->path) + ": " + refusal);
+        Fail(what + " refuses " + sombril::text::Quoted(answer->path, '"') + ": " + refusal);
         shown.cancelled = true;
         Record(shown);
         return FileDialogEnd::Cancelled;
