@@ -1,7 +1,8 @@
 #include "formats/cpt.h"
 
+#include "formats/format.h"
 #include "formats/table.h"
-#include "formats/text.h"
+#include "formats/words.h"
 
 namespace sombril::formats {
 
@@ -162,5 +163,45 @@ std::string WriteCpt(const std::vector<GradientKey>& keys)
     }
     return out;
 }
+
+namespace {
+
+Source Read(const std::string& text, const std::string& file, const ReadOptions&)
+{
+    return ReadCpt(text, file);
+}
+
+std::string Write(const std::vector<GradientKey>& keys, const std::string&)
+{
+    return WriteCpt(keys);
+}
+
+// A colour model comment, or a first slice line: a z value and more words
+// than the text form's four whole numbers.
+bool Recognised(const std::string& head)
+{
+    const std::vector<std::string> lines = SplitLines(Head(head));
+    for (const std::string& line : lines) {
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos && Lower(line).find("color_model", hash) != std::string::npos)
+            return true;
+        const std::vector<std::string> w = SplitWords(line.substr(0, hash));
+        if (w.empty())
+            continue;
+        double z;
+        long whole;
+        bool allWhole = w.size() == 4;
+        for (const std::string& word : w)
+            allWhole = allWhole && ParseInteger(word, whole);
+        return ParseNumber(w[0], z) && w.size() >= 4 && !allWhole;
+    }
+    return false;
+}
+
+} // namespace
+
+extern const Format cpt_FORMAT = {
+    "cpt", {"cpt"}, "colour palette tables as GMT keeps them", Read, nullptr, Write, false,
+    false, nullptr, Recognised};
 
 } // namespace sombril::formats

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "formats/csscolour.h"
+#include "formats/format.h"
 #include "formats/table.h"
-#include "formats/text.h"
+#include "formats/words.h"
 
 namespace sombril::formats {
 
@@ -215,5 +216,28 @@ std::string WriteCss(const std::vector<GradientKey>& keys)
         out += Printed(", rgb(%d, %d, %d) %.7g%%", k.r, k.g, k.b, k.pos / 3.0);
     return out + ");\n";
 }
+
+namespace {
+
+Source Read(const std::string& text, const std::string& file, const ReadOptions&)
+{
+    return ReadCss(text, file);
+}
+
+std::string Write(const std::vector<GradientKey>& keys, const std::string&)
+{
+    return WriteCss(keys);
+}
+
+bool Recognised(const std::string& head)
+{
+    return Lower(Head(head)).find("gradient(") != std::string::npos;
+}
+
+} // namespace
+
+extern const Format css_FORMAT = {
+    "css", {"css"}, "style-sheet gradients", Read, nullptr, Write, false, false, nullptr,
+    Recognised};
 
 } // namespace sombril::formats

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "formats/text.h"
+#include "formats/words.h"
 
 namespace sombril::formats {
 

@@ -1,7 +1,10 @@
 #include "formats/ggr.h"
 
+#include <cstring>
+
+#include "formats/format.h"
 #include "formats/table.h"
-#include "formats/text.h"
+#include "formats/words.h"
 
 namespace sombril::formats {
 
@@ -122,5 +125,23 @@ std::string WriteGgr(const std::vector<GradientKey>& keys, const std::string& na
     }
     return out;
 }
+
+namespace {
+
+Source Read(const std::string& text, const std::string& file, const ReadOptions&)
+{
+    return ReadGgr(text, file);
+}
+
+bool Recognised(const std::string& head)
+{
+    return head.compare(0, std::strlen(HEADER), HEADER) == 0;
+}
+
+} // namespace
+
+extern const Format ggr_FORMAT = {
+    "ggr", {"ggr"}, "segments as GIMP keeps them", Read, nullptr, WriteGgr, false, false,
+    nullptr, Recognised};
 
 } // namespace sombril::formats

@@ -6,7 +6,7 @@
 
 #include "formats/csscolour.h"
 #include "formats/svg.h"
-#include "formats/text.h"
+#include "formats/words.h"
 
 namespace sombril::formats {
 

@@ -5,8 +5,8 @@
 #
 # DURATION is seconds, or minutes or hours with m or h (600, 10m, 2h); the
 # targets are those of fuzz/ (gradient_file map_load scene_load lookup
-# functions editor events ggr css cpt text bounded_read), all of them by
-# default. Builds the fuzz preset first.
+# functions editor events bounded_read, and one per gradient format of
+# formats/list.h), all of them by default. Builds the fuzz preset first.
 #
 # Each target starts from its seeds (fuzz/corpus/TARGET, read, never
 # written) and the corpus it grew in earlier runs (FUZZ_WORK/corpus/TARGET,
@@ -20,7 +20,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(gradient_file map_load scene_load lookup functions editor events ggr css cpt text
+mapfile -t formats < <(sed -n 's/^SOMBRIL_FORMAT(\([a-z0-9_]*\)).*/\1/p' formats/list.h)
+all=(gradient_file map_load scene_load lookup functions editor events "${formats[@]}"
   bounded_read)
 if (($# < 1)); then
   sed -n '2,21s/^# \{0,1\}//p' "$0" >&2
