@@ -37,7 +37,7 @@ std::vector<Piece> SplitTop(const std::string& s, size_t line, bool atBlanks)
     int depth = 0;
     auto flush = [&]() {
         if (!atBlanks || !Trimmed(cur).empty())
-            out.push_back(Piece{Trimmed(cur), curLine});
+            out.push_back(Piece{std::string(Trimmed(cur)), curLine});
         cur.clear();
         curLine = line;
     };

@@ -106,7 +106,7 @@ bool Hex(const std::string& digits, CssColour& out, std::string& why)
 
 // One argument of rgb(): a number of 0-255 or a percentage (alpha: a
 // number of 0-1 or a percentage).
-bool Channel(const std::string& word, bool isAlpha, double& out, std::string& why)
+bool Channel(std::string_view word, bool isAlpha, double& out, std::string& why)
 {
     const bool percent = !word.empty() && word.back() == '%';
     double v;
@@ -124,7 +124,7 @@ bool Functional(const std::string& args, CssColour& out, std::string& why)
     std::string spaced;
     for (char c : args)
         spaced += (c == ',' || c == '/') ? ' ' : c;
-    const std::vector<std::string> w = SplitWords(spaced);
+    const std::vector<std::string_view> w = SplitWords(spaced);
     if (w.size() != 3 && w.size() != 4) {
         why = "rgb() takes three channels and an optional alpha";
         return false;

@@ -332,21 +332,31 @@ std::vector<GradientKey> ExactKeys(const Source& src, const std::string& file)
         for (size_t i = 0; i < src.segments.size(); ++i) {
             const Segment& s = src.segments[i];
             std::vector<Stop> own;
-            if (s.a == s.b) {
-                own = {{s.left, s.a}, {s.right, s.a}};
-            } else if (s.right - s.left < 1e-10) {
+            const bool flat = s.a == s.b && s.colouring == Colouring::Rgb;
+            if (s.right - s.left < 1e-10) {
                 // No width: a jump from one colour to the other, whatever the blend.
                 own = {{s.left, s.a}, {s.right, s.b}};
             } else if (s.colouring != Colouring::Rgb) {
+                // Whatever its ends: equal ends in HSV may be a whole turn of hue.
                 throw FormatError(file + ": " + s.where +
                                   " blends in HSV, which is not linear in RGB; import it "
                                   "without --exact");
+            } else if (flat) {
+                // Equal ends in RGB: one colour throughout, whatever the blend.
+                own = {{s.left, s.a}, {s.right, s.a}};
             } else if (s.blend == Blend::Linear) {
                 own.push_back({s.left, s.a});
+                // A middle at the left end: halfway at once, a jump of two
+                // keys at one position.
+                if (s.middle - s.left < 1e-10 * (s.right - s.left))
+                    own.push_back({s.left, ColourPastLeft(s)});
                 // Files keep a few decimals: a middle within 1e-6 of the centre is the centre.
-                if (std::fabs(s.middle - (s.left + s.right) / 2.0) > 1e-6)
+                else if (std::fabs(s.middle - (s.left + s.right) / 2.0) > 1e-6 &&
+                         s.right - s.middle >= 1e-10 * (s.right - s.left))
                     own.push_back({s.middle, SegmentColour(s, s.middle)});
-                own.push_back({s.right, s.b});
+                // A middle at the right end stops halfway; the next
+                // segment's colour follows at that position.
+                own.push_back({s.right, SegmentColour(s, s.right)});
             } else if (s.blend == Blend::Step) {
                 if (s.middle <= s.left)
                     own = {{s.left, s.b}, {s.right, s.b}};

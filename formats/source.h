@@ -40,11 +40,20 @@ struct Segment {
     Blend blend;
     Colouring colouring;
     std::string where; // "segment 3 (line 6)", "line 4", for messages
+    // The ends as hue, saturation and value, where the file gives them so
+    // (a hue of 1 is a whole turn, not 0, and is blended as the number it
+    // is); otherwise HSV blends take them from a and b.
+    bool hsvGiven = false;
+    Hsv ha{0.0, 0.0, 0.0}, hb{0.0, 0.0, 0.0};
 };
 
 // The colour of a segment at t (the blend factor as the segment's own
 // arithmetic gives it), for t within or at its ends.
 Rgb SegmentColour(const Segment& s, double t);
+
+// The colour just past a segment's left end: its colour there, but for a
+// middle at that end, where the blend starts halfway at once.
+Rgb ColourPastLeft(const Segment& s);
 
 // A point where the colour jumps: its colour just before and just after.
 struct Discontinuity {
@@ -80,6 +89,9 @@ struct Source {
 // segment where two stops share a position; a single stop is one flat
 // segment at its position. names[i] names stop i in messages.
 Source FromStops(const std::vector<Stop>& stops, const std::vector<std::string>& names);
+
+// Adds note + detail to notes unless a note starting with note is there.
+void NoteOnce(std::vector<std::string>& notes, const std::string& note, const std::string& detail);
 
 // Channels outside 0-1 become 0 or 1; the first time, a note says so.
 Rgb Clipped(const Rgb& c, const std::string& where, std::vector<std::string>& notes);

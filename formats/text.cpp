@@ -8,10 +8,11 @@ namespace sombril::formats {
 
 std::vector<GradientKey> ReadText(const std::string& text, const std::string& file)
 {
-    const std::vector<std::string> lines = SplitLines(text);
     std::vector<GradientKey> keys;
-    for (size_t n = 0; n < lines.size(); ++n) {
-        const std::vector<std::string> w = SplitWords(lines[n].substr(0, lines[n].find('#')));
+    LineReader lines(text);
+    for (std::string_view line; lines.Next(line);) {
+        const size_t n = lines.Index();
+        const std::vector<std::string_view> w = SplitWords(line.substr(0, line.find('#')));
         if (w.empty())
             continue;
         if (w.size() != 4)
@@ -50,16 +51,16 @@ std::string Write(const std::vector<GradientKey>& keys, const std::string&)
 // Lines of four whole numbers, and nothing else but comments.
 bool Recognised(const std::string& head)
 {
-    const std::vector<std::string> lines = SplitLines(Head(head));
+    LineReader lines(Head(head));
     bool keys = false;
-    for (const std::string& line : lines) {
-        const std::vector<std::string> w = SplitWords(line.substr(0, line.find('#')));
+    for (std::string_view line; lines.Next(line);) {
+        const std::vector<std::string_view> w = SplitWords(line.substr(0, line.find('#')));
         if (w.empty())
             continue;
         long v;
         if (w.size() != 4)
             return false;
-        for (const std::string& word : w)
+        for (std::string_view word : w)
             if (!ParseInteger(word, v))
                 return false;
         keys = true;

@@ -1,6 +1,5 @@
 #include "formats/words.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,45 +7,41 @@
 
 namespace sombril::formats {
 
-std::vector<std::string> SplitLines(const std::string& text)
+bool LineReader::Next(std::string_view& line)
 {
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n' || c == '\r') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
-        }
+    if (at >= text.size())
+        return false;
+    size_t end = at;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+        ++end;
+    line = text.substr(at, end - at);
+    at = end;
+    if (at < text.size()) {
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+            ++at;
+        ++at;
     }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
+    ++index;
+    return true;
 }
 
-std::vector<std::string> SplitWords(const std::string& line)
+std::vector<std::string_view> SplitWords(std::string_view line)
 {
-    std::vector<std::string> words;
-    std::string w;
-    for (char c : line) {
-        if (c == ' ' || c == '\t') {
-            if (!w.empty())
-                words.push_back(w);
-            w.clear();
-        } else {
-            w += c;
-        }
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        const size_t from = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+            ++i;
+        if (i > from)
+            words.push_back(line.substr(from, i - from));
     }
-    if (!w.empty())
-        words.push_back(w);
     return words;
 }
 
-bool ParseNumber(const std::string& word, double& out)
+bool ParseNumber(std::string_view word, double& out)
 {
     // The decimal forms only: sign, digits, point, digits, exponent.
     size_t i = 0;
@@ -73,31 +68,37 @@ bool ParseNumber(const std::string& word, double& out)
     }
     if (i != n)
         return false;
-    const double v = std::strtod(word.c_str(), nullptr);
+    // strtod wants its end marked: a copy of the checked word.
+    const std::string copy(word);
+    const double v = std::strtod(copy.c_str(), nullptr);
     if (!std::isfinite(v))
         return false;
     out = v;
     return true;
 }
 
-bool ParseInteger(const std::string& word, long& out)
+bool ParseInteger(std::string_view word, long& out)
 {
     size_t i = 0;
     if (i < word.size() && (word[i] == '+' || word[i] == '-'))
         ++i;
     if (i == word.size() || word.size() - i > 10)
         return false;
-    for (size_t j = i; j < word.size(); ++j)
+    long long v = 0;
+    for (size_t j = i; j < word.size(); ++j) {
         if (word[j] < '0' || word[j] > '9')
             return false;
-    const long long v = std::strtoll(word.c_str(), nullptr, 10);
+        v = v * 10 + (word[j] - '0');
+    }
+    if (word[0] == '-')
+        v = -v;
     if (v < -2147483648LL || v > 2147483647LL)
         return false;
     out = static_cast<long>(v);
     return true;
 }
 
-std::string Quoted(const std::string& word)
+std::string Quoted(std::string_view word)
 {
     // At most 40 characters shown, an escaped byte counting as the four it
     // takes, so that no word makes a long message.
@@ -120,29 +121,30 @@ std::string At(const std::string& file, size_t line)
     return file + ":" + std::to_string(line + 1) + ": ";
 }
 
-std::string Head(const std::string& text)
+std::string_view Head(std::string_view text)
 {
     const size_t most = 4096;
     if (text.size() <= most)
         return text;
     const size_t end = text.find_last_of("\r\n", most);
-    return text.substr(0, end == std::string::npos ? most : end);
+    return text.substr(0, end == std::string_view::npos ? most : end);
 }
 
-std::string Lower(std::string s)
+std::string Lower(std::string_view s)
 {
-    for (char& c : s)
+    std::string out(s);
+    for (char& c : out)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-    return s;
+    return out;
 }
 
-std::string Trimmed(const std::string& s)
+std::string_view Trimmed(std::string_view s)
 {
     const char* blanks = " \t\r\n\f\v";
     const size_t a = s.find_first_not_of(blanks);
-    if (a == std::string::npos)
-        return std::string();
+    if (a == std::string_view::npos)
+        return std::string_view();
     return s.substr(a, s.find_last_not_of(blanks) - a + 1);
 }
 

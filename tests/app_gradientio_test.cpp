@@ -223,8 +223,11 @@ TEST(AppGradientIo, BadInputsAreRefused)
         {"a.css", "repeating-linear-gradient(red 10%, blue 10%)", {},
          "a.css:1: repeating-linear-gradient(): the repeated stops span no length"},
         {"a.cpt", "x 0 0 0 1 1 1 1\n", {}, "a.cpt:1: 'x' is not a z value"},
-        {"a.cpt", "0 0 0\n", {}, "a.cpt:1: expected a colour after z '0' (R G B or R/G/B)"},
-        {"a.cpt", "0 0 0 0\n", {}, "a.cpt:1: expected the slice's second z value"},
+        {"a.cpt", "0 0 0\n", {},
+         "a.cpt:1: expected a colour after z '0' (R G B, a grey, a name, #rrggbb, R/G/B, H-S-V "
+         "or C/M/Y/K)"},
+        {"a.cpt", "0 red\n", {}, "a.cpt:1: expected the slice's second z value"},
+        {"a.cpt", "0 0 0 0\n", {}, "a.cpt: the slices span no range of z"}, // z grey z grey
         {"a.cpt", "0 0 0 0 1 1 1 1 2\n", {}, "a.cpt:1: more than two z values and their colours"},
         {"a.cpt", "1 0 0 0 0 1 1 1\n", {},
          "a.cpt:1: the slice ends (z '0') below where it starts (z '1')"},
