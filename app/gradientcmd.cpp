@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/errors.h"
+#include "app/gradientload.h"
 #include "app/numbers.h"
 #include "app/outfile.h"
 #include "gradient/gradientfile.h"
@@ -18,12 +19,11 @@ namespace {
 const int32_t CHECK_POS_MAX = 301;
 const int32_t CHECK_CHANNEL_MAX = 255;
 
-// A refused file is bad input, whichever command reads it.
+// A refused file is bad input, whichever command reads it; a file of
+// another kind is named as such.
 void Read(const std::string& path, KeyTable& keys)
 {
-    char err[512];
-    if (!ReadGradientFile(path.c_str(), keys, err, sizeof err))
-        throw BadInput(err);
+    ReadKeysFile(path, keys);
 }
 
 int Show(const std::string& path)

@@ -11,7 +11,7 @@
 #include "app/gradientstrip.h"
 #include "app/outfile.h"
 #include "app/samefile.h"
-#include "app/boundedread.h"
+#include "app/gradientload.h"
 #include "formats/fit.h"
 #include "formats/format.h"
 #include "formats/table.h"
@@ -23,10 +23,6 @@ namespace sombril {
 namespace {
 
 namespace fm = sombril::formats;
-
-// A source larger than this is refused before it is read: the largest
-// gradients published are a small fraction of it.
-const size_t MAX_SOURCE_BYTES = size_t(64) << 20;
 
 // The file's name without folder and extension, as the gradient's name.
 std::string Stem(const std::string& path)
@@ -50,24 +46,6 @@ const fm::Format& FormatOf(const std::string& given, const std::string& path, co
     if (const fm::Format* f = fm::FindFormat(given))
         return *f;
     throw BadInput("--format " + given + ": not one of " + fm::FormatNames(" and "));
-}
-
-std::string ReadSource(const std::string& path)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        throw BadInput("cannot read " + path + ": " + std::strerror(errno));
-    std::string bytes;
-    bool tooLong = false;
-    const bool read = ReadWhole(f, MAX_SOURCE_BYTES, bytes, tooLong);
-    const int err = errno;
-    std::fclose(f);
-    if (tooLong)
-        throw BadInput(path + ": larger than " + SizeText(MAX_SOURCE_BYTES) +
-                       ", more than any gradient needs");
-    if (!read)
-        throw BadInput("cannot read " + path + ": " + std::strerror(err));
-    return bytes;
 }
 
 void WriteOutput(const std::string& path, const std::string& bytes)
@@ -129,12 +107,11 @@ int Import(const GradientIoArgs& a)
         if (format.readKeys) {
             const std::vector<GradientKey> keys = format.readKeys(text, a.source);
             WriteOutputs(a, Encoded(keys), [&] { return CompareStrip(keys); });
-            std::printf("keys %zu\n", keys.size());
+            std::fprintf(stderr, "keys %zu\n", keys.size());
             return 0;
         }
         const fm::Source src = format.read(text, a.source, fm::ReadOptions{a.id});
-        for (const std::string& note : src.notes)
-            std::fprintf(stderr, "sombril: %s: note: %s\n", a.source.c_str(), note.c_str());
+        PrintNotes(a.source, src.notes);
         fm::FitResult fit;
         if (a.exact) {
             fit.keys = fm::ExactKeys(src, a.source);
@@ -142,9 +119,13 @@ int Import(const GradientIoArgs& a)
             fit.met = true;
         } else {
             fit = fm::FitKeys(src, a.tolerance);
+            if (!fit.measurable)
+                throw WorkFailed(a.source + ": " + fm::UnmeasurableReason(fit));
         }
         WriteOutputs(a, Encoded(fit.keys), [&] { return CompareStrip(src, fit.keys); });
-        std::printf("keys %zu, max error %.2f\n", fit.keys.size(), fit.maxError);
+        // The summary and the notes go to standard error: standard output
+        // may be the gradient file itself.
+        std::fprintf(stderr, "keys %zu, max error %.2f\n", fit.keys.size(), fit.maxError);
         if (fit.met)
             return 0;
         std::fprintf(stderr,
@@ -164,9 +145,7 @@ int Export(const GradientIoArgs& a)
     CheckOutputs({{"FILE", a.source}}, {{"-o", a.out}}, {});
     const fm::Format& format = FormatOf(a.format, a.out, "--format");
     auto table = std::make_unique<KeyTable>();
-    char err[512];
-    if (!ReadGradientFile(a.source.c_str(), *table, err, sizeof err))
-        throw BadInput(err);
+    ReadKeysFile(a.source, *table);
     const std::vector<GradientKey> keys = fm::KeysOf(*table);
     if (!format.keepsAnyTable) {
         try {
@@ -227,8 +206,9 @@ void AddGradientIoCommands(CLI::App& gradient, GradientIoArgs& a)
         "import", "Make a gradient file of a gradient of another format (" + names +
                       "): the fewest keys whose colours stay within --tolerance of it (CIELAB "
                       "difference), or every stop a key with --exact. Prints \"keys N, max "
-                      "error X\"; exit 1 when no table meets the tolerance (the closest is "
-                      "written)");
+                      "error X\" and the reader's notes on standard error; exit 1 when no "
+                      "table meets the tolerance (the closest is written), or when jumps fill "
+                      "more than a tenth of the measure (nothing is written)");
     a.import->add_option("source", a.source, "The gradient read")->required()->type_name("SOURCE");
     a.import->add_option("-o,--output", a.out, "The gradient file to write")
         ->required()

@@ -3,6 +3,7 @@
 #include "app/errors.h"
 #include "app/outfile.h"
 #include "app/pluginpath.h"
+#include "app/gradientload.h"
 #include "gradient/gradientfile.h"
 #include "host/classdesc.h"
 #include "sim/scene/scene.h"
@@ -113,10 +114,9 @@ void MapSession::Apply(GradientTexmap* map, const MapOptions& o)
     // texture goes, as after the Setup page's and the editor's edits; there
     // is no material editor whose sample would be re-rendered.
     if (!o.gradient.empty()) {
-        // The reader checks the whole file before it replaces any key.
-        char err[512];
-        if (!ReadGradientFile(o.gradient.c_str(), map->keys, err, sizeof err))
-            throw BadInput(err);
+        // The reader checks the whole file before it replaces any key; a
+        // gradient of another format is fitted to keys first.
+        LoadGradientOption(o.gradient, map->keys);
         map->NotifyChanged();
         map->DiscardTexHandle();
     }

@@ -45,7 +45,8 @@ void AddMapOptions(CLI::App& command, MapOptions& o)
         ->group(group);
     command.add_option("--gradient", o.gradient,
                        "Load the map's keys from a gradient file, as the editor's Load Gradient "
-                       "does")
+                       "does, or from a gradient that import reads (by its extension, else its "
+                       "first bytes), fitted at tolerance 2 with its summary as a note")
         ->type_name("FILE.TG")
         ->group(group);
     command.add_option("--function", o.function,

@@ -32,17 +32,26 @@ int32_t RoundedPosition(double t)
 struct Samples {
     std::vector<Lab> lab;
     std::vector<char> counted;
+    int uncounted = 0;
 
     explicit Samples(const Source& src)
         : lab(FIT_SAMPLES + 1), counted(FIT_SAMPLES + 1, 1)
     {
         for (int i = 0; i <= FIT_SAMPLES; ++i)
             lab[i] = ToLab(src.At(SampleT(i)));
-        // Within 1/300 of a jump, i.e. within 10 samples of it.
-        for (const Discontinuity& d : src.Discontinuities())
-            for (int i = 0; i <= FIT_SAMPLES; ++i)
-                if (std::fabs(i - FIT_SAMPLES * d.t) <= FIT_SAMPLES / 300.0)
-                    counted[i] = 0;
+        // Within 1/300 of a jump, i.e. within 10 samples of it: the samples
+        // i with |i - 3000 t| <= 10, found from t rather than by a scan.
+        const double window = FIT_SAMPLES / 300.0;
+        for (const Discontinuity& d : src.Discontinuities()) {
+            const double at = FIT_SAMPLES * d.t;
+            const double lo = std::max(0.0, std::ceil(at - window));
+            const double hi = std::min(static_cast<double>(FIT_SAMPLES), std::floor(at + window));
+            for (double i = lo; i <= hi; ++i)
+                if (std::fabs(i - at) <= window)
+                    counted[static_cast<int>(i)] = 0;
+        }
+        for (char c : counted)
+            uncounted += c ? 0 : 1;
     }
 };
 
@@ -140,6 +149,7 @@ public:
     Pieces(const Source& src) : s(src), c(src) {}
 
     size_t Count() const { return c.keys.size(); }
+    int Uncounted() const { return s.uncounted; }
     const GradientKey& KeyAt(size_t k) const { return c.keys[k]; }
 
     double Head(size_t b, double limit)
@@ -183,13 +193,18 @@ bool Better(int count, double error, const Best& b)
 // 1, and a key reached by a shorter table is never taken by a longer one.
 // cost(a, b, limit) answers an edge's error, or INF above limit (head and
 // tail with a or b SIZE_MAX). Answers the keys, or nothing when no table of
-// at most GRADIENT_MAX_KEYS keys stays within limit.
+// at most GRADIENT_MAX_KEYS keys stays within limit. first[k]: key k may
+// start a table; last[k]: it may end one of two keys or more (a single key
+// holds its colour everywhere, wherever it lies).
 template <class Cost>
-std::vector<size_t> Fewest(size_t n, double limit, Cost cost, double& error)
+std::vector<size_t> Fewest(size_t n, double limit, Cost cost, const std::vector<char>& first,
+                           const std::vector<char>& last, double& error)
 {
     std::vector<Best> best(n);
     std::vector<size_t> layer;
     for (size_t b = 0; b < n; ++b) {
+        if (!first[b])
+            continue;
         const double e = cost(SIZE_MAX, b, limit);
         if (e <= limit) {
             best[b] = Best{1, e, SIZE_MAX};
@@ -201,7 +216,7 @@ std::vector<size_t> Fewest(size_t n, double limit, Cost cost, double& error)
         size_t end = SIZE_MAX;
         double endError = INF;
         for (size_t a : layer) {
-            if (best[a].error >= endError)
+            if (best[a].error >= endError || (count > 1 && !last[a]))
                 continue;
             const double e = std::max(best[a].error, cost(a, SIZE_MAX, std::min(limit, endError)));
             if (e <= limit && e < endError) {
@@ -261,8 +276,27 @@ FitResult FitKeys(const Source& src, double tolerance)
 {
     Pieces pieces(src);
     const size_t n = pieces.Count();
+    FitResult r;
+    r.unmeasured = pieces.Uncounted();
+    if (r.unmeasured > (FIT_SAMPLES + 1) / 10) {
+        // Jumps so close together that the measure would see little but
+        // their windows: no error it gives could be trusted.
+        r.maxError = 0.0;
+        r.met = false;
+        r.measurable = false;
+        return r;
+    }
+    // A source over all of 0-1 keeps its ends: the first key at 0, the last
+    // at 300, as its own file has them.
+    const bool pinned = !src.segments.empty() && src.segments.front().left <= 0.0 &&
+                        src.segments.back().right >= 1.0;
+    std::vector<char> first(n, 1), last(n, 1);
+    if (pinned)
+        for (size_t k = 0; k < n; ++k) {
+            first[k] = pieces.KeyAt(k).pos == 0;
+            last[k] = pieces.KeyAt(k).pos == 300;
+        }
     auto chosen = [&](const std::vector<size_t>& at) {
-        FitResult r;
         for (size_t k : at)
             r.keys.push_back(pieces.KeyAt(k));
         r.maxError = MaxError(src, r.keys);
@@ -270,10 +304,10 @@ FitResult FitKeys(const Source& src, double tolerance)
         return r;
     };
     double error = INF;
-    std::vector<size_t> at =
-        Fewest(n, tolerance, [&](size_t a, size_t b, double limit) {
-            return PieceCost(pieces, a, b, limit);
-        }, error);
+    std::vector<size_t> at = Fewest(
+        n, tolerance,
+        [&](size_t a, size_t b, double limit) { return PieceCost(pieces, a, b, limit); }, first,
+        last, error);
     if (!at.empty())
         return chosen(at);
 
@@ -289,15 +323,16 @@ FitResult FitKeys(const Source& src, double tolerance)
         for (size_t a = 0; a + 1 < n; ++a)
             bound = std::max(bound, pieces.Edge(a, a + 1, INF));
     }
-    std::vector<double> edge(n * n, INF), head(n), tail(n);
+    std::vector<double> edge(n * n, INF), head(n, INF), tail(n, INF);
     std::vector<double> all;
     auto keep = [&](double e) {
-        if (e <= bound)
+        if (e <= bound && e < INF)
             all.push_back(e);
         return e;
     };
     for (size_t a = 0; a < n; ++a) {
-        head[a] = keep(pieces.Head(a, bound));
+        if (first[a])
+            head[a] = keep(pieces.Head(a, bound));
         tail[a] = keep(pieces.Tail(a, bound));
         for (size_t b = a + 1; b < n; ++b)
             edge[a * n + b] = keep(pieces.Edge(a, b, bound));
@@ -309,18 +344,25 @@ FitResult FitKeys(const Source& src, double tolerance)
         return e <= limit ? e : INF;
     };
     // The largest piece kept admits a table: the one of every key when bound
-    // is finite, a single key's otherwise.
+    // is finite, that of the first and last keys otherwise.
     size_t lo = 0, hi = all.size() - 1;
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
         double e;
-        if (!Fewest(n, all[mid], known, e).empty())
+        if (!Fewest(n, all[mid], known, first, last, e).empty())
             hi = mid;
         else
             lo = mid + 1;
     }
-    at = Fewest(n, all[lo], known, error);
+    at = Fewest(n, all[lo], known, first, last, error);
     return chosen(at);
+}
+
+std::string UnmeasurableReason(const FitResult& fit)
+{
+    return std::to_string(fit.unmeasured) + " of the " + std::to_string(FIT_SAMPLES + 1) +
+           " samples lie within 1/300 of a jump, more than a tenth, so no error of a fit could "
+           "be measured; nothing was fitted (--exact takes every stop a key)";
 }
 
 std::vector<GradientKey> ExactKeys(const Source& src, const std::string& file)

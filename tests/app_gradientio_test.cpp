@@ -67,7 +67,8 @@ TEST(AppGradientIo, TextKeepsTablesTheOtherFormatsRefuse)
                                          "0 0 0 0\n200 1 1 1\n100 2 2 2\n-5 300 -1 2147483647\n");
     const Result back = Sombril({"gradient", "import", "odd.txt", "-o", "back.TG"}, dir.Path());
     EXPECT_EQ(back.code, 0) << back.err;
-    EXPECT_EQ(back.out, "keys 4\n");
+    EXPECT_EQ(back.out, "");
+    EXPECT_EQ(back.err, "keys 4\n");
     EXPECT_EQ(ReadFile(dir / "back.TG"), table);
 
     for (const char* format : {"ggr", "svg", "css", "cpt"}) {
@@ -88,20 +89,21 @@ TEST(AppGradientIo, ImportPrintsKeysAndError)
                               "0 0.5 1 0 0 0 1 1 1 1 1 0 0 1 3\n");
     const Result r = Sombril({"gradient", "import", "fg.ggr", "-o", "fg.TG"}, dir.Path());
     EXPECT_EQ(r.code, 0);
-    // Of the two-key tables the one from (1, 1, 1) at 1 has the smallest
-    // error: truncation keeps the map below the source, less so from there.
-    EXPECT_EQ(r.out, "keys 2, max error 0.43\n");
+    // The summary and the notes on standard error: standard output may be
+    // the table. The ends stay where the file has them, at 0 and 300 (a key
+    // (1, 1, 1) at 1 would measure 0.43, but move the end).
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "sombril: fg.ggr: note: foreground and background end colours taken as "
-                     "black and white\n");
-    EXPECT_EQ(ReadFile(dir / "fg.TG"), Table({{1, 1, 1, 1}, {300, 255, 255, 255}}));
+                     "black and white\nkeys 2, max error 0.50\n");
+    EXPECT_EQ(ReadFile(dir / "fg.TG"), Table({{0, 0, 0, 0}, {300, 255, 255, 255}}));
 
     WriteFile(dir / "sun.css", "background: linear-gradient(to right, #1d2b64 0%, #f8cdda 60%, "
                                "#ffe29f 100%);\n");
     const Result fit = Sombril({"gradient", "import", "sun.css", "-o", "sun.TG"}, dir.Path());
     EXPECT_EQ(fit.code, 0) << fit.err;
-    EXPECT_EQ(fit.out, "keys 3, max error 0.79\n");
+    EXPECT_EQ(fit.err, "keys 3, max error 0.79\n");
     EXPECT_EQ(ReadFile(dir / "sun.TG"),
-              Table({{0, 29, 43, 100}, {180, 248, 205, 218}, {298, 255, 226, 160}}));
+              Table({{0, 29, 43, 100}, {180, 248, 205, 218}, {300, 255, 226, 159}}));
 }
 
 // No table of 499 keys follows 1000 stops within 2: the closest is written,
@@ -132,16 +134,16 @@ TEST(AppGradientIo, ASourceThatCannotBeMetWritesTheClosest)
         return;
     }
     EXPECT_EQ(r.code, 1);
-    ASSERT_EQ(Lines(r.out).size(), 1u) << r.out;
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(Lines(r.err).size(), 2u) << r.err;
     unsigned keys = 0;
     char error[16] = {};
-    ASSERT_EQ(std::sscanf(r.out.c_str(), "keys %u, max error %15s", &keys, error), 2) << r.out;
-    EXPECT_EQ(r.out, "keys 10, max error 3.32\n");
+    ASSERT_EQ(std::sscanf(r.err.c_str(), "keys %u, max error %15[0-9.]", &keys, error), 2) << r.err;
     EXPECT_GT(std::stod(error), 2.0);
     EXPECT_LE(keys, 499u);
-    EXPECT_EQ(r.err, std::string("sombril: fine.svg: no table of at most 499 keys stays within "
-                                 "2; wrote the closest, max error ") +
-                         error + "\n");
+    EXPECT_EQ(r.err, "keys " + std::to_string(keys) + ", max error " + error +
+                         "\nsombril: fine.svg: no table of at most 499 keys stays within 2; "
+                         "wrote the closest, max error " + error + "\n");
     EXPECT_EQ(ReadFile(dir / "fine.TG").size(), 4 + 16 * keys);
 }
 
@@ -283,6 +285,94 @@ TEST(AppGradientIo, BadInputsAreRefused)
 namespace sombril_test {
 namespace {
 
+// The formats as the registry lists them, which the cross-check reads.
+TEST(AppGradientIo, FormatsAreListed)
+{
+    TempDir dir;
+    const Result r = Sombril({"gradient", "formats"}, dir.Path());
+    EXPECT_EQ(r.code, 0);
+    const std::string svg = SOMBRIL_SVG_READABLE ? "read write exact" : "write";
+    EXPECT_EQ(r.out, "ggr\t.ggr\tread write exact\tsegments as GIMP keeps them\n"
+                     "svg\t.svg\t" + svg + "\tSVG gradients\n"
+                     "css\t.css\tread write exact\tstyle-sheet gradients\n"
+                     "cpt\t.cpt\tread write exact\tcolour palette tables as GMT keeps them\n"
+                     "text\t.txt,.text\tread write exact\tthe tool's text form of keys, POS R G "
+                     "B a line\n");
+}
+
+// Standard output holds only what the command writes there: the table
+// written to /dev/stdout is the file, the summary goes to standard error.
+// Hard stripes so close that every sample lies beside a jump cannot be
+// measured: refused, nothing written.
+TEST(AppGradientIo, OutputAndRefusedMeasures)
+{
+    TempDir dir;
+    WriteFile(dir / "two.css", "linear-gradient(to right, #000, #fff)");
+    const Result r = Sombril({"gradient", "import", "two.css", "-o", "/dev/stdout"}, dir.Path());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, Table({{0, 0, 0, 0}, {300, 255, 255, 255}}));
+    EXPECT_EQ(r.err, "keys 2, max error 0.50\n");
+
+    std::string stripes = "GIMP Gradient\n1000\n";
+    for (int i = 0; i < 1000; ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%.3f %.4f %.3f %d %d %d 1 %d %d %d 1 5 0\n",
+                      i / 1000.0, (i + 0.5) / 1000.0, (i + 1) / 1000.0, i % 2, i % 2, i % 2,
+                      1 - i % 2, 1 - i % 2, 1 - i % 2);
+        stripes += line;
+    }
+    WriteFile(dir / "stripes.ggr", stripes);
+    const Result s = Sombril({"gradient", "import", "stripes.ggr", "-o", "s.TG"}, dir.Path());
+    EXPECT_EQ(s.code, 1);
+    EXPECT_EQ(s.err, "sombril: stripes.ggr: 3001 of the 3001 samples lie within 1/300 of a jump, "
+                     "more than a tenth, so no error of a fit could be measured; nothing was "
+                     "fitted (--exact takes every stop a key)\n");
+    EXPECT_FALSE(Exists(dir / "s.TG"));
+}
+
+// A file of another kind where a gradient file is read is named for what
+// it is and the command that reads it; --gradient takes the gradients that
+// import reads, fitted at the default tolerance.
+TEST(AppGradientIo, OtherKindsOfFileAreTold)
+{
+    TempDir dir;
+    const std::string ggr = "GIMP Gradient\nName: x\n1\n0 0.5 1 0 0 0 1 1 0 0 1 0 0\n";
+    WriteFile(dir / "sunset.ggr", ggr);
+    WriteFile(dir / "noext", ggr);
+    WriteFile(dir / "pic.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    WriteFile(dir / "s.scene", "SMBSCENE\x01\0\0\0");
+    WriteFile(dir / "p.cpt", "0 black 1 red\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    } const cases[] = {
+        {{"gradient", "show", "sunset.ggr"},
+         "sombril: sunset.ggr: a ggr gradient (segments as GIMP keeps them), not a gradient "
+         "file; sombril gradient import reads it\n"},
+        {{"gradient", "check", "p.cpt"},
+         "sombril: p.cpt: a cpt gradient (colour palette tables as GMT keeps them), not a "
+         "gradient file; sombril gradient import reads it\n"},
+        {{"gradient", "export", "pic.png", "-o", "x.css"},
+         "sombril: pic.png: a PNG picture, not a gradient file; the tool writes pictures but "
+         "reads none\n"},
+        {{"eval", "--gradient", "s.scene", "0.5", "0.5"},
+         "sombril: s.scene: a scene file, not a gradient file; --scene reads it\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Sombril(c.args, dir.Path());
+        EXPECT_EQ(r.code, 2) << c.args[1];
+        EXPECT_EQ(r.err, c.err) << c.args[1];
+    }
+    // --gradient imports: by the extension, or by the first bytes
+    for (const char* name : {"sunset.ggr", "noext"}) {
+        const Result r = Sombril({"eval", "--gradient", name, "0", "0", "1", "0"}, dir.Path());
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "0 0 0 1\n1 0 0 1\n");
+        EXPECT_EQ(r.err, std::string("sombril: ") + name +
+                             ": note: imported as ggr: keys 2, max error 0.82\n");
+    }
+}
+
 // --compare draws the source above the map. At a hard step the error
 // leaves out the samples within a position, so the fewest keys with the
 // smallest error may take the step over one position.
@@ -293,7 +383,7 @@ TEST(AppGradientIo, ComparePicture)
     const Result r = Sombril(
         {"gradient", "import", "step.css", "-o", "step.TG", "--compare", "step.png"}, dir.Path());
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "keys 2, max error 0.00\n");
+    EXPECT_EQ(r.err, "keys 2, max error 0.00\n");
     EXPECT_EQ(ReadFile(dir / "step.TG"), Table({{149, 0, 0, 0}, {150, 255, 255, 255}}));
     const Png png = ReadPng(dir / "step.png");
     ASSERT_EQ(png.width, 301u);

@@ -473,6 +473,11 @@ bool LoadScene(const std::string& path, std::vector<ReferenceTarget*>& roots, st
     return LoadSceneBytes(bytes, path, roots, error);
 }
 
+bool IsSceneStart(const uint8_t* bytes, size_t size)
+{
+    return size >= sizeof SCENE_MAGIC && std::equal(SCENE_MAGIC, SCENE_MAGIC + sizeof SCENE_MAGIC, bytes);
+}
+
 bool LoadSceneBytes(const std::vector<uint8_t>& bytes, const std::string& name,
                     std::vector<ReferenceTarget*>& roots, std::string& error)
 {

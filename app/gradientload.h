@@ -1,0 +1,33 @@
+#pragma once
+// Reading what the tool is given as a gradient: gradient files (*.TG), and
+// for --gradient also the gradients of other formats, fitted to keys. A
+// file of another kind is told by its first bytes and named, with the
+// command that reads it.
+#include <string>
+#include <vector>
+
+#include "formats/format.h"
+#include "formats/source.h"
+#include "gradient/keytable.h"
+
+namespace sombril {
+
+// The whole of a gradient of another format, at most 64 MiB (bad input
+// otherwise, naming the file).
+std::string ReadSource(const std::string& path);
+
+// A gradient file's keys into keys (the whole file checked first: keys
+// unchanged when it is refused). A file of another kind is refused with
+// what it is and what reads it, e.g. "x.ggr: a .ggr gradient (segments as
+// GIMP keeps them), not a gradient file; sombril gradient import reads it".
+void ReadKeysFile(const std::string& path, KeyTable& keys);
+
+// --gradient: a gradient file, or a gradient of a format that import reads
+// (by its extension, else by its first bytes), fitted at the default
+// tolerance; its notes and its summary go to standard error as notes.
+void LoadGradientOption(const std::string& path, KeyTable& keys);
+
+// The notes of a source, to standard error: "sombril: FILE: note: ...".
+void PrintNotes(const std::string& file, const std::vector<std::string>& notes);
+
+} // namespace sombril
