@@ -100,6 +100,10 @@ int Import(const GradientIoArgs& a)
     const fm::Format& format = FormatOf(a.format, a.source, "--format");
     if (!a.id.empty() && !format.takesId)
         throw BadInput("--id: only SVG files name their gradients");
+    if (a.layer != 0 && !format.takesLayer)
+        throw BadInput("--layer: only style sheets hold several unnamed gradients");
+    if (a.layer < 0)
+        throw BadInput("--layer: the layers are counted from 1");
     if (!(a.tolerance >= 0.0))
         throw BadInput("--tolerance: the error allowed is a number of 0 or more");
     const std::string text = ReadSource(a.source);
@@ -110,7 +114,8 @@ int Import(const GradientIoArgs& a)
             std::fprintf(stderr, "keys %zu\n", keys.size());
             return 0;
         }
-        const fm::Source src = format.read(text, a.source, fm::ReadOptions{a.id});
+        const fm::Source src =
+            format.read(text, a.source, fm::ReadOptions{a.id, a.layer == 0 ? 1 : a.layer});
         PrintNotes(a.source, src.notes);
         fm::FitResult fit;
         if (a.exact) {
@@ -219,6 +224,11 @@ void AddGradientIoCommands(CLI::App& gradient, GradientIoArgs& a)
         ->type_name("F");
     a.import->add_option("--id", a.id, "SVG: the id of the gradient taken (default: the first)")
         ->type_name("ID");
+    a.import->add_option("--layer", a.layer,
+                         "CSS: which of the text's gradients, counted from 1 in the order they "
+                         "appear (a background's layers); default 1, with a note when there "
+                         "are more")
+        ->type_name("N");
     a.import->add_option("--tolerance", a.tolerance,
                          "The largest colour difference allowed (CIELAB 1976), default 2")
         ->type_name("E");

@@ -15,6 +15,7 @@ struct GradientIoArgs {
     std::string out;
     std::string format; // a format's name; empty: from the extension
     std::string id;     // import of SVG: the gradient's id
+    int layer = 0;      // import of CSS: which gradient of the text (0: not given, the first)
     std::string compare; // import: a picture of the source beside the map
     double tolerance = 2.0;
     bool exact = false;

@@ -343,6 +343,6 @@ bool Recognised(const std::string& head)
 
 extern const Format cpt_FORMAT = {
     "cpt", {"cpt"}, "colour palette tables as GMT keeps them", Read, nullptr, Write, false,
-    false, nullptr, Recognised};
+    false, false, nullptr, Recognised};
 
 } // namespace sombril::formats

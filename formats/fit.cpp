@@ -367,6 +367,9 @@ std::string UnmeasurableReason(const FitResult& fit)
 
 std::vector<GradientKey> ExactKeys(const Source& src, const std::string& file)
 {
+    if (!src.notExact.empty())
+        throw FormatError(file + ": " + src.notExact + ", which is not linear in RGB; import it "
+                                                       "without --exact");
     std::vector<Stop> stops;
     if (src.fromStops) {
         stops = src.stops;

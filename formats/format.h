@@ -15,6 +15,7 @@ namespace sombril::formats {
 // What a reader may be told besides the text.
 struct ReadOptions {
     std::string id; // the gradient taken, for formats that name theirs
+    int layer = 1;  // which of several gradients, for formats that hold several unnamed
 };
 
 struct Format {
@@ -30,8 +31,9 @@ struct Format {
     // The writer keeps any table (out of order, beyond 0-300 and 0-255);
     // otherwise it takes the tables CheckExportable takes.
     bool keepsAnyTable;
-    // The reader takes ReadOptions::id.
+    // The reader takes ReadOptions::id, ReadOptions::layer.
     bool takesId;
+    bool takesLayer;
     // Whether this build reads it (SVG needs an XML library).
     const bool* readable;
     // Whether the first bytes of a file say it is of this format.

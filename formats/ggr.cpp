@@ -146,6 +146,6 @@ bool Recognised(const std::string& head)
 
 extern const Format ggr_FORMAT = {
     "ggr", {"ggr"}, "segments as GIMP keeps them", Read, nullptr, WriteGgr, false, false,
-    nullptr, Recognised};
+    false, nullptr, Recognised};
 
 } // namespace sombril::formats

@@ -100,6 +100,8 @@ Rgb ColourAtFactor(const Segment& s, double f)
         return s.a;
     if (f == 1.0)
         return s.b;
+    if (s.mixer)
+        return s.mixer->At(f);
     if (s.colouring == Colouring::Rgb)
         return Rgb{Mix(s.a.r, s.b.r, f), Mix(s.a.g, s.b.g, f), Mix(s.a.b, s.b.b, f)};
     const Hsv l = s.hsvGiven ? s.ha : ToHsv(s.a), r = s.hsvGiven ? s.hb : ToHsv(s.b);

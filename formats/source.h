@@ -2,6 +2,7 @@
 // A gradient as another program holds it: a colour c(t) of sRGB channels
 // for t in 0-1, made of segments that blend two end colours, with what
 // --exact needs to turn it into keys and the notes its reader made.
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,6 +32,15 @@ enum class Colouring {
     HsvDirect = 3, // hue, saturation and value each straight from left to right
 };
 
+// A blend of two colours that a segment's own arithmetic does not give
+// (the colour spaces of style sheets, alpha premultiplied): the colour at
+// the blend factor f, 0 the left end and 1 the right.
+class Mixer {
+public:
+    virtual ~Mixer() = default;
+    virtual Rgb At(double f) const = 0;
+};
+
 // The colours of [left, right] with the given middle, blended as the
 // segments of .ggr files are (also the stop lists of the other formats:
 // linear, RGB, the middle centred).
@@ -45,6 +55,9 @@ struct Segment {
     // is); otherwise HSV blends take them from a and b.
     bool hsvGiven = false;
     Hsv ha{0.0, 0.0, 0.0}, hb{0.0, 0.0, 0.0};
+    // When set, the colour at each factor comes from it instead (a and b
+    // are its ends), whatever the colouring.
+    std::shared_ptr<const Mixer> mixer = nullptr;
 };
 
 // The colour of a segment at t (the blend factor as the segment's own
@@ -76,6 +89,9 @@ struct Source {
     // end only holds the end colour, as the map does beyond its end keys.
     bool coversRange = false;
     std::vector<std::string> notes; // what the reader dropped or changed
+    // Why --exact cannot take the stops as keys (colours blended other than
+    // straight in RGB), for its message; empty when it can.
+    std::string notExact;
 
     // c(t): the first segment whose right end reaches t (a t on a boundary
     // belongs to the earlier one); before the first segment its start

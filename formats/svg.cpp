@@ -42,7 +42,7 @@ bool Recognised(const std::string& head)
 } // namespace
 
 extern const Format svg_FORMAT = {
-    "svg", {"svg"}, "SVG gradients", Read, nullptr, WriteSvg, false, true, &SVG_READABLE,
-    Recognised};
+    "svg", {"svg"}, "SVG gradients", Read, nullptr, WriteSvg, false, true, false,
+    &SVG_READABLE, Recognised};
 
 } // namespace sombril::formats

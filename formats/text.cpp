@@ -72,6 +72,6 @@ bool Recognised(const std::string& head)
 
 extern const Format text_FORMAT = {
     "text", {"txt", "text"}, "the tool's text form of keys, POS R G B a line", nullptr, ReadText,
-    Write, true, false, nullptr, Recognised};
+    Write, true, false, false, nullptr, Recognised};
 
 } // namespace sombril::formats

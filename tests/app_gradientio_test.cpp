@@ -208,17 +208,33 @@ TEST(AppGradientIo, BadInputsAreRefused)
         {"a.svg", "<svg>\n<linearGradient>\n<stop offset='1' stop-opacity='x'/></linearGradient></svg>",
          {}, "a.svg:3: stop 1: stop-opacity 'x' is not a number"},
         {"a.svg", "<svg>\n<linearGradient>\n<stop offset='1' stop-color='x'/></linearGradient></svg>",
-         {}, "a.svg:3: stop 1: stop-color: 'x' is not a colour this reader knows (hex, rgb() or a name)"},
-        {"a.css", "color: red;", {}, "a.css: no linear-gradient(), radial-gradient() or repeating- form found"},
+         {}, "a.svg:3: stop 1: stop-color: 'x' is not a colour this reader knows (hex, a name, "
+             "rgb(), hsl(), hwb(), lab(), lch(), oklab(), oklch() or color())"},
+        {"a.css", "color: red;", {},
+         "a.css: no linear-gradient(), radial-gradient(), conic-gradient() or their repeating- "
+         "and prefixed forms found"},
         {"a.css", "linear-gradient(red, blue", {}, "a.css:1: linear-gradient( has no closing parenthesis"},
         {"a.css", "\nlinear-gradient(red 10px, blue)", {},
          "a.css:2: linear-gradient(): colour stop 1: position '10px' is a length; only percentages are taken"},
-        {"a.css", "linear-gradient(red, 30%, blue)", {},
-         "a.css:1: linear-gradient(): a position without a colour (a colour hint) is not taken; give "
-         "each position its colour"},
+        {"a.css", "linear-gradient(red, 30%, 40%, blue)", {},
+         "a.css:1: linear-gradient(): a colour hint ('40%') stands between two colour stops"},
+        {"a.css", "linear-gradient(tp right, red, blue)", {},
+         "a.css:1: linear-gradient(): 'tp' is neither a direction (an angle, \"to\" and a side "
+         "or corner), \"in\" and a colour space, nor a colour"},
+        {"a.css", "linear-gradient(t\xD0\xBE right, red, blue)", {}, // a Cyrillic o
+         "a.css:1: linear-gradient(): 't\\xD0\\xBE' is neither a direction (an angle, \"to\" and "
+         "a side or corner), \"in\" and a colour space, nor a colour"},
+        {"a.css", "linear-gradient(in okhsl, red, blue)", {},
+         "a.css:1: linear-gradient(): 'okhsl' is not a colour space (srgb, srgb-linear, "
+         "display-p3, a98-rgb, prophoto-rgb, rec2020, lab, oklab, xyz, xyz-d50, xyz-d65, hsl, "
+         "hwb, lch, oklch)"},
+        {"a.css", "linear-gradient(in oklab longer hue, red, blue)", {},
+         "a.css:1: linear-gradient(): a hue method is for hsl, hwb, lch and oklch, not 'oklab'"},
+        {"a.css", "linear-gradient(red, blue)", {"--layer", "2"},
+         "a.css: --layer 2: the text has 1 gradient"},
         {"a.css", "linear-gradient(red,\n bleu)", {},
          "a.css:2: linear-gradient(): colour stop 2: 'bleu' is not a colour this reader knows (hex, "
-         "rgb() or a name)"},
+         "a name, rgb(), hsl(), hwb(), lab(), lch(), oklab(), oklch() or color())"},
         {"a.css", "linear-gradient(red 1% 2% 3%, blue)", {},
          "a.css:1: linear-gradient(): colour stop 1 has more than a colour and two positions"},
         {"a.css", "linear-gradient(red, , blue)", {}, "a.css:1: linear-gradient(): an empty argument"},
