@@ -207,164 +207,176 @@ void FromPolar(const double* lch, double* lab)
     lab[2] = c * std::sin(h);
 }
 
-// Every space through XYZ of D65.
-void ToXyzD65(const Colour& c, double* xyz)
+// Each space is defined on a parent, as CSS Color 4 builds them: HSL and
+// HWB on sRGB, sRGB on its linear form, LCH on CIELAB and CIELAB on XYZ
+// D50, OkLCh on Oklab, the RGB spaces and XYZ D50 on XYZ D65. A conversion
+// climbs to the nearest space both share and comes down from it.
+Space Parent(Space s)
 {
-    double v[3] = {c.c[0], c.c[1], c.c[2]};
-    for (int i = 0; i < 3; ++i)
-        if (c.missing[i])
-            v[i] = 0.0;
-    double lin[3];
-    switch (c.space) {
+    switch (s) {
+    case Space::Hsl:
+    case Space::Hwb:
+        return Space::Srgb;
     case Space::Srgb:
+        return Space::SrgbLinear;
+    case Space::Lch:
+        return Space::Lab;
+    case Space::Lab:
+    case Space::ProphotoRgb:
+        return Space::XyzD50;
+    case Space::Oklch:
+        return Space::Oklab;
+    case Space::XyzD65:
+        return Space::XyzD65;
+    default:
+        return Space::XyzD65;
+    }
+}
+
+int Depth(Space s)
+{
+    int d = 0;
+    for (; s != Space::XyzD65; s = Parent(s))
+        ++d;
+    return d;
+}
+
+// v in space s to its parent's components, in place.
+void Up(Space s, double* v)
+{
+    double t[3] = {v[0], v[1], v[2]};
+    switch (s) {
+    case Space::Hsl:
+        HslToSrgb(v, t);
+        break;
+    case Space::Hwb:
+        HwbToSrgb(v, t);
+        break;
+    case Space::Srgb:
+        for (int i = 0; i < 3; ++i)
+            t[i] = Signed(v[i], SrgbDecode);
+        break;
+    case Space::SrgbLinear:
+        Apply(SRGB_TO_XYZ, v, t);
+        break;
     case Space::DisplayP3:
         for (int i = 0; i < 3; ++i)
-            lin[i] = Signed(v[i], SrgbDecode);
-        Apply(c.space == Space::Srgb ? SRGB_TO_XYZ : P3_TO_XYZ, lin, xyz);
-        return;
-    case Space::SrgbLinear:
-        Apply(SRGB_TO_XYZ, v, xyz);
-        return;
+            t[i] = Signed(v[i], SrgbDecode);
+        Apply(P3_TO_XYZ, t, t);
+        break;
     case Space::A98Rgb:
         for (int i = 0; i < 3; ++i)
-            lin[i] = Signed(v[i], A98Decode);
-        Apply(A98_TO_XYZ, lin, xyz);
-        return;
+            t[i] = Signed(v[i], A98Decode);
+        Apply(A98_TO_XYZ, t, t);
+        break;
     case Space::ProphotoRgb:
         for (int i = 0; i < 3; ++i)
-            lin[i] = Signed(v[i], ProphotoDecode);
-        Apply(PROPHOTO_TO_XYZ, lin, lin);
-        Apply(D50_TO_D65, lin, xyz);
-        return;
+            t[i] = Signed(v[i], ProphotoDecode);
+        Apply(PROPHOTO_TO_XYZ, t, t);
+        break;
     case Space::Rec2020:
         for (int i = 0; i < 3; ++i)
-            lin[i] = Signed(v[i], Rec2020Decode);
-        Apply(REC2020_TO_XYZ, lin, xyz);
-        return;
+            t[i] = Signed(v[i], Rec2020Decode);
+        Apply(REC2020_TO_XYZ, t, t);
+        break;
     case Space::XyzD50:
-        Apply(D50_TO_D65, v, xyz);
-        return;
-    case Space::XyzD65:
-        xyz[0] = v[0], xyz[1] = v[1], xyz[2] = v[2];
-        return;
+        Apply(D50_TO_D65, v, t);
+        break;
     case Space::Lch:
-        FromPolar(v, v);
-        [[fallthrough]];
+    case Space::Oklch:
+        FromPolar(v, t);
+        break;
     case Space::Lab: {
         const double f1 = (v[0] + 16.0) / 116.0, f0 = v[1] / 500.0 + f1, f2 = f1 - v[2] / 200.0;
         const double e3 = 24.0 / 116.0;
-        const double d50[3] = {(f0 > e3 ? f0 * f0 * f0 : (116.0 * f0 - 16.0) / LAB_KAPPA) * D50[0],
-                               (v[0] > 8.0 ? f1 * f1 * f1 : v[0] / LAB_KAPPA) * D50[1],
-                               (f2 > e3 ? f2 * f2 * f2 : (116.0 * f2 - 16.0) / LAB_KAPPA) * D50[2]};
-        Apply(D50_TO_D65, d50, xyz);
-        return;
+        t[0] = (f0 > e3 ? f0 * f0 * f0 : (116.0 * f0 - 16.0) / LAB_KAPPA) * D50[0];
+        t[1] = (v[0] > 8.0 ? f1 * f1 * f1 : v[0] / LAB_KAPPA) * D50[1];
+        t[2] = (f2 > e3 ? f2 * f2 * f2 : (116.0 * f2 - 16.0) / LAB_KAPPA) * D50[2];
+        break;
     }
-    case Space::Oklch:
-        FromPolar(v, v);
-        [[fallthrough]];
     case Space::Oklab: {
         double lms[3];
         Apply(OKLAB_TO_LMS, v, lms);
         for (double& x : lms)
             x = x * x * x;
-        Apply(LMS_TO_XYZ, lms, xyz);
+        Apply(LMS_TO_XYZ, lms, t);
+        break;
+    }
+    case Space::XyzD65:
         return;
     }
-    case Space::Hsl:
-    case Space::Hwb:
-        if (c.space == Space::Hsl)
-            HslToSrgb(v, lin);
-        else
-            HwbToSrgb(v, lin);
-        for (int i = 0; i < 3; ++i)
-            lin[i] = Signed(lin[i], SrgbDecode);
-        Apply(SRGB_TO_XYZ, lin, xyz);
-        return;
-    }
+    v[0] = t[0], v[1] = t[1], v[2] = t[2];
 }
 
-Colour FromXyzD65(const double* xyz, Space to)
+// v in the parent of space s to s's components, in place; hueMissing set
+// when the hue of the result means nothing.
+void Down(Space s, double* v, bool& hueMissing)
 {
-    Colour out;
-    out.space = to;
-    double* v = out.c;
-    double t[3];
-    bool hueMissing = false;
-    switch (to) {
+    double t[3] = {v[0], v[1], v[2]};
+    switch (s) {
+    case Space::Hsl:
+        SrgbToHsl(v, t, hueMissing);
+        break;
+    case Space::Hwb:
+        SrgbToHwb(v, t, hueMissing);
+        break;
     case Space::Srgb:
-    case Space::DisplayP3:
-        Apply(to == Space::Srgb ? XYZ_TO_SRGB : XYZ_TO_P3, xyz, t);
         for (int i = 0; i < 3; ++i)
-            v[i] = Signed(t[i], SrgbEncode);
+            t[i] = Signed(v[i], SrgbEncode);
         break;
     case Space::SrgbLinear:
-        Apply(XYZ_TO_SRGB, xyz, v);
+        Apply(XYZ_TO_SRGB, v, t);
         break;
-    case Space::A98Rgb:
-        Apply(XYZ_TO_A98, xyz, t);
-        for (int i = 0; i < 3; ++i)
-            v[i] = Signed(t[i], A98Encode);
-        break;
-    case Space::ProphotoRgb:
-        Apply(D65_TO_D50, xyz, t);
-        Apply(XYZ_TO_PROPHOTO, t, t);
-        for (int i = 0; i < 3; ++i)
-            v[i] = Signed(t[i], ProphotoEncode);
-        break;
-    case Space::Rec2020:
-        Apply(XYZ_TO_REC2020, xyz, t);
-        for (int i = 0; i < 3; ++i)
-            v[i] = Signed(t[i], Rec2020Encode);
-        break;
-    case Space::XyzD50:
-        Apply(D65_TO_D50, xyz, v);
-        break;
-    case Space::XyzD65:
-        v[0] = xyz[0], v[1] = xyz[1], v[2] = xyz[2];
-        break;
-    case Space::Lab:
-    case Space::Lch: {
-        Apply(D65_TO_D50, xyz, t);
-        double f[3];
-        for (int i = 0; i < 3; ++i) {
-            const double x = t[i] / D50[i];
-            f[i] = x > LAB_EPSILON ? std::cbrt(x) : (LAB_KAPPA * x + 16.0) / 116.0;
-        }
-        const double lab[3] = {116.0 * f[1] - 16.0, 500.0 * (f[0] - f[1]), 200.0 * (f[1] - f[2])};
-        if (to == Space::Lab)
-            v[0] = lab[0], v[1] = lab[1], v[2] = lab[2];
-        else
-            ToPolar(lab, v, hueMissing, 0.02);
-        break;
-    }
-    case Space::Oklab:
-    case Space::Oklch: {
-        double lms[3];
-        Apply(XYZ_TO_LMS, xyz, lms);
-        for (double& x : lms)
-            x = std::cbrt(x);
-        double lab[3];
-        Apply(LMS_TO_OKLAB, lms, lab);
-        if (to == Space::Oklab)
-            v[0] = lab[0], v[1] = lab[1], v[2] = lab[2];
-        else
-            ToPolar(lab, v, hueMissing, 0.0002);
-        break;
-    }
-    case Space::Hsl:
-    case Space::Hwb:
-        Apply(XYZ_TO_SRGB, xyz, t);
+    case Space::DisplayP3:
+        Apply(XYZ_TO_P3, v, t);
         for (int i = 0; i < 3; ++i)
             t[i] = Signed(t[i], SrgbEncode);
-        if (to == Space::Hsl)
-            SrgbToHsl(t, v, hueMissing);
-        else
-            SrgbToHwb(t, v, hueMissing);
+        break;
+    case Space::A98Rgb:
+        Apply(XYZ_TO_A98, v, t);
+        for (int i = 0; i < 3; ++i)
+            t[i] = Signed(t[i], A98Encode);
+        break;
+    case Space::ProphotoRgb:
+        Apply(XYZ_TO_PROPHOTO, v, t);
+        for (int i = 0; i < 3; ++i)
+            t[i] = Signed(t[i], ProphotoEncode);
+        break;
+    case Space::Rec2020:
+        Apply(XYZ_TO_REC2020, v, t);
+        for (int i = 0; i < 3; ++i)
+            t[i] = Signed(t[i], Rec2020Encode);
+        break;
+    case Space::XyzD50:
+        Apply(D65_TO_D50, v, t);
+        break;
+    case Space::Lch:
+        ToPolar(v, t, hueMissing, 0.02);
+        break;
+    case Space::Oklch:
+        ToPolar(v, t, hueMissing, 0.0002);
+        break;
+    case Space::Lab: {
+        double f[3];
+        for (int i = 0; i < 3; ++i) {
+            const double x = v[i] / D50[i];
+            f[i] = x > LAB_EPSILON ? std::cbrt(x) : (LAB_KAPPA * x + 16.0) / 116.0;
+        }
+        t[0] = 116.0 * f[1] - 16.0, t[1] = 500.0 * (f[0] - f[1]), t[2] = 200.0 * (f[1] - f[2]);
         break;
     }
-    if (hueMissing)
-        out.missing[HueIndex(to)] = true;
-    return out;
+    case Space::Oklab: {
+        double lms[3];
+        Apply(XYZ_TO_LMS, v, lms);
+        for (double& x : lms)
+            x = std::cbrt(x);
+        Apply(LMS_TO_OKLAB, lms, t);
+        break;
+    }
+    case Space::XyzD65:
+        return;
+    }
+    v[0] = t[0], v[1] = t[1], v[2] = t[2];
 }
 
 } // namespace
@@ -406,11 +418,38 @@ Colour Converted(const Colour& c, Space to)
 {
     if (c.space == to)
         return c;
-    double xyz[3];
-    ToXyzD65(c, xyz);
-    Colour out = FromXyzD65(xyz, to);
+    // The nearest space both climb to.
+    Space x = c.space, y = to;
+    for (int dx = Depth(x), dy = Depth(y); x != y;) {
+        if (dx >= dy)
+            x = Parent(x), --dx;
+        else
+            y = Parent(y), --dy;
+    }
+    const Space common = x;
+    Colour out;
+    out.space = to;
     out.alpha = c.alpha;
     out.alphaMissing = c.alphaMissing;
+    double v[3] = {c.c[0], c.c[1], c.c[2]};
+    for (int i = 0; i < 3; ++i)
+        if (c.missing[i])
+            v[i] = 0.0;
+    for (Space s = c.space; s != common; s = Parent(s))
+        Up(s, v);
+    // Down from the common space: the path from `to` up to it, reversed.
+    Space path[16];
+    int n = 0;
+    for (Space s = to; s != common; s = Parent(s))
+        path[n++] = s;
+    bool hueMissing = false;
+    for (int i = n - 1; i >= 0; --i) {
+        hueMissing = false;
+        Down(path[i], v, hueMissing);
+    }
+    out.c[0] = v[0], out.c[1] = v[1], out.c[2] = v[2];
+    if (IsPolar(to) && hueMissing)
+        out.missing[HueIndex(to)] = true;
     return out;
 }
 

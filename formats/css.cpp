@@ -764,6 +764,15 @@ Source ReadCss(const std::string& text, const std::string& file, int layer)
                 first = 1;
             }
         }
+        // The prefixed radial forms give the centre, then shape and size,
+        // in arguments of their own.
+        if (first == 1 && f.prefixed && f.kind == "radial" && args.size() > 1 &&
+            !args[1].parts.empty() && !ParseCssColour(args[1].parts[0], ignored, why)) {
+            const Interpolation more = ReadPrelude(args[1], f, At(file, args[1].line) + f.name + "(): ");
+            if (more.given)
+                in = more;
+            first = 2;
+        }
         stops = ReadStops(args, first, f, file);
     }
     // Style sheets ask for two stops; one is taken as the plain colour it

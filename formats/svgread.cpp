@@ -235,6 +235,9 @@ Source ReadSvg(const std::string& text, const std::string& file, const std::stri
             src.notes.push_back("opacity other than 1 dropped (first at " + where + ")");
             alphaDropped = true;
         }
+        if (colour.mapped)
+            NoteOnce(src.notes, "colours outside sRGB mapped into it as style sheets map them",
+                     " (first at " + where + ")");
         stops.push_back(Stop{offset, Clipped(colour.rgb, where, src.notes)});
         names.push_back(where);
     }
