@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "app/errors.h"
@@ -106,8 +107,8 @@ int Import(const GradientIoArgs& a)
         throw BadInput("--layer: the layers are counted from 1");
     if (!(a.tolerance >= 0.0))
         throw BadInput("--tolerance: the error allowed is a number of 0 or more");
-    const std::string text = ReadSource(a.source);
     try {
+        const std::string text = ReadSource(a.source);
         if (format.readKeys) {
             const std::vector<GradientKey> keys = format.readKeys(text, a.source);
             WriteOutputs(a, Encoded(keys), [&] { return CompareStrip(keys); });
@@ -142,6 +143,8 @@ int Import(const GradientIoArgs& a)
         throw BadInput(e.what());
     } catch (const fm::FormatUnavailable& e) {
         throw WorkFailed(e.what());
+    } catch (const std::bad_alloc&) {
+        throw BadInput(a.source + ": " + OUT_OF_MEMORY);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "app/boundedread.h"
 #include "app/errors.h"
@@ -103,6 +104,8 @@ void TakeKeys(const std::vector<GradientKey>& keys, const std::string& path, Key
 
 } // namespace
 
+const char* const OUT_OF_MEMORY = "there is not enough memory to read it";
+
 std::string ReadSource(const std::string& path)
 {
     File file(path);
@@ -182,6 +185,8 @@ void LoadGradientOption(const std::string& path, KeyTable& keys)
         throw BadInput(e.what());
     } catch (const fm::FormatUnavailable& e) {
         throw WorkFailed(e.what());
+    } catch (const std::bad_alloc&) {
+        throw BadInput(path + ": " + OUT_OF_MEMORY);
     }
 }
 

@@ -27,6 +27,9 @@ void ReadKeysFile(const std::string& path, KeyTable& keys);
 // tolerance; its notes and its summary go to standard error as notes.
 void LoadGradientOption(const std::string& path, KeyTable& keys);
 
+// What an import says when reading its input takes more memory than there is.
+extern const char* const OUT_OF_MEMORY;
+
 // The notes of a source, to standard error: "sombril: FILE: note: ...".
 void PrintNotes(const std::string& file, const std::vector<std::string>& notes);
 

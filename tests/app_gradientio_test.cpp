@@ -346,6 +346,25 @@ TEST(AppGradientIo, OutputAndRefusedMeasures)
     EXPECT_FALSE(Exists(dir / "s.TG"));
 }
 
+// An input that takes more memory than there is: refused naming it, exit
+// 2, nothing written (the address space bound makes a 60 MiB source too
+// large to hold; sanitizers reserve more than that for themselves).
+TEST(AppGradientIo, AnInputTooLargeForMemoryIsNamed)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
+    GTEST_SKIP() << "the address space cannot be bound here";
+#else
+    TempDir dir;
+    WriteFile(dir / "big.css", std::string(60 << 20, ' ') + "linear-gradient(red, blue)");
+    RunOptions run;
+    run.memoryLimit = 100LL << 20;
+    const Result r = Sombril({"gradient", "import", "big.css", "-o", "big.TG"}, dir.Path(), run);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "sombril: big.css: there is not enough memory to read it\n");
+    EXPECT_FALSE(Exists(dir / "big.TG"));
+#endif
+}
+
 // A file of another kind where a gradient file is read is named for what
 // it is and the command that reads it; --gradient takes the gradients that
 // import reads, fitted at the default tolerance.
