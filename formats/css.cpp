@@ -406,6 +406,10 @@ Interpolation ReadPrelude(const Argument& arg, const Found& f, const std::string
 
 // ---- Colour stops --------------------------------------------------------
 
+// More stops (and hints) than any gradient holds in earnest; a gradient of
+// more is refused, which bounds the memory of the source.
+const size_t MAX_STOPS = 10000;
+
 struct CssStop {
     bool hint = false; // a position alone: where the blend is halfway
     CssColour colour;
@@ -450,6 +454,9 @@ std::vector<CssStop> ReadStops(const std::vector<Argument>& args, size_t first, 
         const std::string at = At(file, arg.line) + f.name + "(): ";
         if (arg.parts.empty())
             throw FormatError(at + "an empty argument");
+        if (stops.size() >= MAX_STOPS)
+            throw FormatError(at + "more than " + std::to_string(MAX_STOPS) +
+                              " colour stops and hints");
         const std::string where = "colour stop " + std::to_string(colours + 1);
         CssStop stop;
         stop.where = where + " (line " + std::to_string(arg.line + 1) + ")";
@@ -690,6 +697,8 @@ std::vector<CssStop> ReadLegacy(const std::vector<Argument>& args, const Found& 
     for (size_t i = 1 + geometry; i < args.size(); ++i) {
         const Argument& arg = args[i];
         const std::string here = At(file, arg.line) + f.name + "(): ";
+        if (stops.size() >= MAX_STOPS)
+            throw FormatError(here + "more than " + std::to_string(MAX_STOPS) + " colour stops");
         const std::string text = Lower(arg.text);
         CssStop stop;
         stop.where = "colour stop " + std::to_string(stops.size() + 1) + " (line " +

@@ -27,8 +27,17 @@ struct SvgGradient {
     std::vector<SvgStop> stops;
 };
 
+// More gradients and stops than any drawing holds in earnest; a file of
+// more is refused, which bounds the memory the reader takes.
+const size_t MAX_GRADIENTS = 100000;
+const size_t MAX_STOPS = 100000;
+
 struct Collected {
     std::vector<SvgGradient> gradients;
+    size_t stops = 0;
+    // What went past a bound, when one did (the parse is stopped there).
+    std::string tooMany;
+    size_t tooManyLine = 0;
     // The first gradient of each id, for href and --id.
     std::unordered_map<std::string, size_t> byId;
     // Depth of the element stack, and that of the open gradient (0: none).
@@ -103,8 +112,18 @@ void StartAt(void* data, const char* name, const char** attrs)
     Start(&p.collected, name, attrs);
     if (p.collected.gradients.size() != gradients)
         p.collected.gradients.back().line = line;
-    else if (gradients && p.collected.gradients.back().stops.size() != stops)
+    else if (gradients && p.collected.gradients.back().stops.size() != stops) {
         p.collected.gradients.back().stops.back().line = line;
+        ++p.collected.stops;
+    }
+    if (p.collected.gradients.size() > MAX_GRADIENTS || p.collected.stops > MAX_STOPS) {
+        p.collected.tooMany = "more than " +
+                              (p.collected.stops > MAX_STOPS
+                                   ? std::to_string(MAX_STOPS) + " stops"
+                                   : std::to_string(MAX_GRADIENTS) + " gradients");
+        p.collected.tooManyLine = line;
+        XML_StopParser(p.parser, XML_FALSE);
+    }
 }
 
 void EndAt(void* data, const char* name)
@@ -164,6 +183,10 @@ Source ReadSvg(const std::string& text, const std::string& file, const std::stri
         ok = XML_Parse(p.parser, text.data() + at, static_cast<int>(n), last) != XML_STATUS_ERROR;
         if (last)
             break;
+    }
+    if (!p.collected.tooMany.empty()) {
+        XML_ParserFree(p.parser);
+        throw FormatError(At(file, p.collected.tooManyLine - 1) + p.collected.tooMany);
     }
     if (!ok) {
         const std::string message = At(file, XML_GetCurrentLineNumber(p.parser) - 1) +

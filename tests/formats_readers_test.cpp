@@ -387,3 +387,53 @@ TEST(FormatsCorpusFiles, EveryFormatHasSome)
 }
 
 } // namespace
+
+namespace {
+
+// Each reader's bound on what it holds: the largest input taken, one more
+// refused naming the bound (which keeps its memory within a few times its
+// input).
+TEST(FormatsReaders, Bounds)
+{
+    auto css = [](int n) {
+        std::string s = "linear-gradient(red";
+        for (int i = 1; i < n; ++i)
+            s += ", blue";
+        return s + ")";
+    };
+    EXPECT_EQ(fm::ReadCss(css(10000), "b.css").stops.size(), 10000u);
+    try {
+        fm::ReadCss(css(10001), "b.css");
+        ADD_FAILURE();
+    } catch (const fm::FormatError& e) {
+        EXPECT_STREQ(e.what(), "b.css:1: linear-gradient(): more than 10000 colour stops and hints");
+    }
+    auto cpt = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += std::to_string(i) + " 0 0 0 " + std::to_string(i + 1) + " 255 255 255\n";
+        return s;
+    };
+    EXPECT_EQ(fm::ReadCpt(cpt(100000), "b.cpt").segments.size(), 100000u);
+    EXPECT_THROW(fm::ReadCpt(cpt(100001), "b.cpt"), fm::FormatError);
+    if (fm::SVG_READABLE) {
+        auto svg = [](int n) {
+            std::string s = "<svg>\n";
+            for (int i = 0; i < n; ++i)
+                s += "<linearGradient id='g" + std::to_string(i) + "' href='#g" +
+                     std::to_string(i + 1) + "'/>\n";
+            return s + "<linearGradient id='g" + std::to_string(n) +
+                   "'><stop stop-color='red'/></linearGradient></svg>";
+        };
+        // a chain of 99,999 links through the id table
+        EXPECT_EQ(fm::ReadSvg(svg(99999), "b.svg", "").stops.size(), 1u);
+        try {
+            fm::ReadSvg(svg(100000), "b.svg", "");
+            ADD_FAILURE();
+        } catch (const fm::FormatError& e) {
+            EXPECT_STREQ(e.what(), "b.svg:100002: more than 100000 gradients");
+        }
+    }
+}
+
+} // namespace
