@@ -81,40 +81,36 @@ bool GradientName(const std::string& name, Found& f)
 std::vector<Found> FindGradients(const std::string& text, const std::string& file)
 {
     std::vector<Found> found;
-    size_t i = 0;
     const size_t n = text.size();
-    while (i < n) {
-        const char c = text[i];
-        if (c == '"' || c == '\'') {
-            const size_t end = text.find(c, i + 1);
+    size_t i = 0;
+    // From one "(" (or quote) to the next: a function's name ends just before its "(".
+    while ((i = text.find_first_of("(\"'", i)) != std::string::npos) {
+        if (text[i] != '(') {
+            const size_t end = text.find(text[i], i + 1);
             i = end == std::string::npos ? n : end + 1;
             continue;
         }
-        if (!IdentChar(c) || (i > 0 && IdentChar(text[i - 1]))) {
+        size_t start = i;
+        while (start > 0 && IdentChar(text[start - 1]))
+            --start;
+        Found f;
+        if (start == i || !GradientName(Lower(std::string_view(text).substr(start, i - start)), f)) {
             ++i;
             continue;
         }
-        size_t j = i;
-        while (j < n && IdentChar(text[j]))
-            ++j;
-        Found f;
-        if (j >= n || text[j] != '(' || !GradientName(Lower(std::string_view(text).substr(i, j - i)), f)) {
-            i = j;
-            continue;
-        }
-        f.name = Lower(std::string_view(text).substr(i, j - i));
-        f.start = i;
-        f.open = j;
+        f.name = Lower(std::string_view(text).substr(start, i - start));
+        f.start = start;
+        f.open = i;
         int depth = 0;
-        size_t k = j;
+        size_t k = i;
         for (; k < n; ++k) {
             depth += text[k] == '(' ? 1 : text[k] == ')' ? -1 : 0;
             if (depth == 0)
                 break;
         }
         if (k >= n)
-            throw FormatError(At(file, static_cast<size_t>(std::count(text.begin(), text.begin() + i,
-                                                                       '\n'))) +
+            throw FormatError(At(file, static_cast<size_t>(std::count(text.begin(),
+                                                                       text.begin() + start, '\n'))) +
                               f.name + "( has no closing parenthesis");
         f.close = k;
         found.push_back(f);
@@ -166,24 +162,46 @@ std::vector<Argument> Arguments(std::string_view inner, size_t line)
     int depth = 0;
     size_t from = 0, startLine = line;
     bool seenText = false;
-    for (size_t i = 0; i <= inner.size(); ++i) {
-        const char c = i < inner.size() ? inner[i] : ',';
-        if (depth == 0 && c == ',') {
-            const std::string_view text = Trimmed(inner.substr(from, i - from));
-            args.push_back(Argument{text, startLine, Parts(text)});
-            from = i + 1;
-            seenText = false;
-            startLine = line;
+    const size_t n = inner.size();
+    auto finish = [&](size_t end) {
+        const std::string_view text = Trimmed(inner.substr(from, end - from));
+        args.push_back(Argument{text, startLine, Parts(text)});
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const char c = inner[i];
+        switch (c) {
+        case '(':
+            ++depth;
+            break;
+        case ')':
+            --depth;
+            break;
+        case ',':
+            if (depth == 0) {
+                finish(i);
+                from = i + 1;
+                seenText = false;
+                startLine = line;
+                continue;
+            }
+            break;
+        case '\n':
+            ++line;
             continue;
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\f':
+            continue;
+        default:
+            break;
         }
-        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-        if (!seenText && !Blank(c)) {
+        if (!seenText) {
             seenText = true;
             startLine = line;
         }
-        if (c == '\n')
-            ++line;
     }
+    finish(n);
     return args;
 }
 
@@ -451,22 +469,23 @@ std::vector<CssStop> ReadStops(const std::vector<Argument>& args, size_t first, 
     int colours = 0;
     for (size_t i = first; i < args.size(); ++i) {
         const Argument& arg = args[i];
-        const std::string at = At(file, arg.line) + f.name + "(): ";
+        // The messages' beginnings, made only for a message.
+        const auto at = [&] { return At(file, arg.line) + f.name + "(): "; };
+        const auto where = [&] { return "colour stop " + std::to_string(colours + 1); };
         if (arg.parts.empty())
-            throw FormatError(at + "an empty argument");
+            throw FormatError(at() + "an empty argument");
         if (stops.size() >= MAX_STOPS)
-            throw FormatError(at + "more than " + std::to_string(MAX_STOPS) +
+            throw FormatError(at() + "more than " + std::to_string(MAX_STOPS) +
                               " colour stops and hints");
-        const std::string where = "colour stop " + std::to_string(colours + 1);
         CssStop stop;
-        stop.where = where + " (line " + std::to_string(arg.line + 1) + ")";
+        stop.where = where() + " (line " + std::to_string(arg.line + 1) + ")";
         std::string why;
         if (!ParseCssColour(arg.parts[0], stop.colour, why)) {
             double t;
             std::string ignored;
             if (arg.parts.size() == 1 && Position(arg.parts[0], f.kind == "conic", t, ignored)) {
                 if (stops.empty() || stops.back().hint)
-                    throw FormatError(at + "a colour hint (" + Quoted(arg.parts[0]) +
+                    throw FormatError(at() + "a colour hint (" + Quoted(arg.parts[0]) +
                                       ") stands between two colour stops");
                 CssStop hint;
                 hint.hint = true;
@@ -476,14 +495,14 @@ std::vector<CssStop> ReadStops(const std::vector<Argument>& args, size_t first, 
                 stops.push_back(hint);
                 continue;
             }
-            throw FormatError(at + where + ": " + why);
+            throw FormatError(at() + where() + ": " + why);
         }
         if (arg.parts.size() > 3)
-            throw FormatError(at + where + " has more than a colour and two positions");
+            throw FormatError(at() + where() + " has more than a colour and two positions");
         ++colours;
         for (size_t w = 1; w < arg.parts.size(); ++w) {
             if (!Position(arg.parts[w], f.kind == "conic", stop.pos, why))
-                throw FormatError(at + where + ": " + why);
+                throw FormatError(at() + where() + ": " + why);
             stop.hasPos = true;
             // A second position is a second stop of the same colour.
             if (w == 1 && arg.parts.size() == 3)

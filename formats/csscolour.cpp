@@ -1,5 +1,6 @@
 #include "formats/csscolour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -15,7 +16,7 @@ struct Named {
     unsigned rgb;
 };
 
-// The named colours of style sheets, which SVG shares.
+// The named colours of style sheets, which SVG shares, in order of name.
 const Named NAMED[] = {
     {"aliceblue", 0xf0f8ff}, {"antiquewhite", 0xfaebd7}, {"aqua", 0x00ffff},
     {"aquamarine", 0x7fffd4}, {"azure", 0xf0ffff}, {"beige", 0xf5f5dc},
@@ -123,13 +124,22 @@ struct Arg {
     double value = 0.0; // the number, or the percentage's number
 };
 
+// At most four arguments, held in place.
+struct ArgList {
+    Arg a[4];
+    size_t n = 0;
+    size_t size() const { return n; }
+    const Arg& operator[](size_t i) const { return a[i]; }
+};
+
 // The arguments of a colour function: three and an optional alpha, either
 // all separated by commas (the legacy form, no "none") or by blanks with
 // "/" before the alpha. what names the function in messages.
-bool Args(std::string_view inner, const char* what, std::vector<Arg>& args, bool& legacy,
+bool Args(std::string_view inner, const char* what, ArgList& args, bool& legacy,
           std::string& why)
 {
-    std::vector<std::string_view> words;
+    std::string_view words[5];
+    size_t count = 0;
     int commas = 0, slashes = 0;
     size_t slashAt = 0;
     size_t i = 0;
@@ -141,30 +151,32 @@ bool Args(std::string_view inner, const char* what, std::vector<Arg>& args, bool
             if (c == ',')
                 ++commas;
             else
-                ++slashes, slashAt = words.size();
+                ++slashes, slashAt = count;
             ++i;
         } else {
             const size_t from = i;
             while (i < inner.size() && !std::strchr(" \t\n\r\f,/", inner[i]))
                 ++i;
-            words.push_back(inner.substr(from, i - from));
+            if (count < 5)
+                words[count] = inner.substr(from, i - from);
+            ++count;
         }
     }
     legacy = commas > 0;
     const bool shapeOk =
-        legacy ? slashes == 0 && (words.size() == 3 || words.size() == 4) &&
-                     commas == static_cast<int>(words.size()) - 1
-               : (slashes == 0 && words.size() == 3) ||
-                     (slashes == 1 && words.size() == 4 && slashAt == 3);
+        legacy ? slashes == 0 && (count == 3 || count == 4) &&
+                     commas == static_cast<int>(count) - 1
+               : (slashes == 0 && count == 3) || (slashes == 1 && count == 4 && slashAt == 3);
     if (!shapeOk) {
         why = std::string(what) + "() takes three values and an optional alpha, as \"" + what +
               "(a b c / alpha)\" or \"" + what + "(a, b, c, alpha)\"";
         return false;
     }
-    for (std::string_view w : words) {
+    for (size_t k = 0; k < count; ++k) {
+        const std::string_view w = words[k];
         Arg a;
         a.text = w;
-        if (Lower(w) == "none") {
+        if (w.size() == 4 && Lower(w) == "none") {
             if (legacy) {
                 why = std::string(what) + "(): 'none' is not taken in the form with commas";
                 return false;
@@ -177,7 +189,7 @@ bool Args(std::string_view inner, const char* what, std::vector<Arg>& args, bool
                 a.value = std::nan("");
             }
         }
-        args.push_back(a);
+        args.a[args.n++] = a;
     }
     return true;
 }
@@ -215,7 +227,7 @@ double Clamp(double v, double lo, double hi)
     return v < lo ? lo : v > hi ? hi : v;
 }
 
-bool Alpha(const std::vector<Arg>& args, const char* what, CssColour& out, std::string& why)
+bool Alpha(const ArgList& args, const char* what, CssColour& out, std::string& why)
 {
     out.colour.alpha = 1.0;
     if (args.size() == 4) {
@@ -233,7 +245,7 @@ bool Alpha(const std::vector<Arg>& args, const char* what, CssColour& out, std::
 // The functions, each with its space and the full scale of a percentage.
 bool Functional(std::string_view name, std::string_view inner, CssColour& out, std::string& why)
 {
-    std::vector<Arg> args;
+    ArgList args;
     bool commas = false;
     const std::string fn(name);
     const char* what = fn.c_str();
@@ -382,12 +394,14 @@ bool ParseCssColour(std::string_view text, CssColour& out, std::string& why)
     } else if (t == "transparent") {
         out = OfSrgb(Rgb{0.0, 0.0, 0.0}, 0.0);
     } else {
-        bool found = false;
-        for (const Named& c : NAMED)
-            if (t == c.name) {
-                out = OfSrgb(FromPacked(c.rgb), 1.0);
-                found = true;
-            }
+        // The names are in order: found by halving.
+        const Named* end = NAMED + sizeof NAMED / sizeof NAMED[0];
+        const Named* at = std::lower_bound(NAMED, end, t, [](const Named& c, const std::string& n) {
+            return std::strcmp(c.name, n.c_str()) < 0;
+        });
+        const bool found = at != end && t == at->name;
+        if (found)
+            out = OfSrgb(FromPacked(at->rgb), 1.0);
         if (!found) {
             if (t == "currentcolor")
                 why = "currentcolor depends on the element it is drawn in; give the colour";

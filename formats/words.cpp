@@ -68,9 +68,19 @@ bool ParseNumber(std::string_view word, double& out)
     }
     if (i != n)
         return false;
-    // strtod wants its end marked: a copy of the checked word.
-    const std::string copy(word);
-    const double v = std::strtod(copy.c_str(), nullptr);
+    // strtod wants its end marked: a copy of the checked word, on the
+    // stack when it is short.
+    char buffer[64];
+    std::string longer;
+    const char* marked = buffer;
+    if (n < sizeof buffer) {
+        std::memcpy(buffer, word.data(), n);
+        buffer[n] = '\0';
+    } else {
+        longer.assign(word);
+        marked = longer.c_str();
+    }
+    const double v = std::strtod(marked, nullptr);
     if (!std::isfinite(v))
         return false;
     out = v;

@@ -323,11 +323,13 @@ TEST(AppGradientIo, FormatsAreListed)
 TEST(AppGradientIo, OutputAndRefusedMeasures)
 {
     TempDir dir;
+#ifndef _WIN32 // Windows has no path for standard output
     WriteFile(dir / "two.css", "linear-gradient(to right, #000, #fff)");
     const Result r = Sombril({"gradient", "import", "two.css", "-o", "/dev/stdout"}, dir.Path());
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, Table({{0, 0, 0, 0}, {300, 255, 255, 255}}));
     EXPECT_EQ(r.err, "keys 2, max error 0.50\n");
+#endif
 
     std::string stripes = "GIMP Gradient\n1000\n";
     for (int i = 0; i < 1000; ++i) {
