@@ -471,7 +471,8 @@ std::vector<CssStop> ReadStops(const std::vector<Argument>& args, size_t first, 
         const Argument& arg = args[i];
         // The messages' beginnings, made only for a message.
         const auto at = [&] { return At(file, arg.line) + f.name + "(): "; };
-        const auto where = [&] { return "colour stop " + std::to_string(colours + 1); };
+        const int number = colours + 1;
+        const auto where = [&] { return "colour stop " + std::to_string(number); };
         if (arg.parts.empty())
             throw FormatError(at() + "an empty argument");
         if (stops.size() >= MAX_STOPS)
