@@ -3,7 +3,9 @@
 # (mingw-w64, Wine with its 32-bit half, Xvfb), the fuzz build (clang 14
 # with its sanitizer and libFuzzer runtimes) and the install and package
 # check (help2man for the manual page, dpkg-dev and file for cpack's Debian
-# package, lintian, man-db, unzip), only where it is missing.
+# package, lintian, man-db, unzip), and the programs that define the
+# gradient formats, for scripts/check-peers.py (GIMP, GMT, librsvg's
+# rsvg-convert, Chromium, Python), only where it is missing.
 # Runs as root on Debian without questions; safe to run again.
 set -euo pipefail
 
@@ -27,6 +29,7 @@ packages=(
   wine wine32:i386 fonts-wine xvfb
   clang clang-14 libclang-rt-14-dev
   help2man dpkg-dev file lintian man-db unzip
+  gimp gmt librsvg2-bin chromium python3
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine and passes every test suite: the include check
-# (scripts/check-includes.sh), the native build and its install and Debian
-# package (scripts/install-check.sh), then the same suites under
+# (scripts/check-includes.sh), the native build, the gradient readers
+# against the programs that define their formats (scripts/check-peers.py),
+# the install and Debian package (scripts/install-check.sh), then the same suites under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz smoke run
 # (every fuzz target 30 seconds, scripts/fuzz-smoke.sh), then the windows
 # build's suites under Wine and its ZIP, then the cross-check of the two
@@ -13,6 +14,7 @@ trap 'cmake/wine-run.sh --stop build/windows' EXIT
 bash scripts/setup.sh
 bash scripts/check-includes.sh
 cmake --workflow --preset default
+python3 scripts/check-peers.py build/default
 bash scripts/install-check.sh
 cmake --workflow --preset asan
 bash scripts/fuzz-smoke.sh
