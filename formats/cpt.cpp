@@ -22,6 +22,7 @@ struct Given {
     Rgb rgb;
     bool hsv = false; // given as H S V: hsvValue holds it as written
     Hsv hsvValue{0.0, 0.0, 0.0};
+    bool clipped = false; // saturation or value outside 0-1, taken to the nearest end
 };
 
 struct Slice {
@@ -78,8 +79,13 @@ bool FromHsvNumbers(const double* v, Given& out)
 {
     if (!(v[0] >= 0.0 && v[0] <= 360.0))
         return false;
+    auto unit = [&](double x) {
+        const double c = x < 0.0 ? 0.0 : x > 1.0 ? 1.0 : x;
+        out.clipped = out.clipped || c != x;
+        return c;
+    };
     out.hsv = true;
-    out.hsvValue = Hsv{v[0] / 360.0, v[1], v[2]};
+    out.hsvValue = Hsv{v[0] / 360.0, unit(v[1]), unit(v[2])};
     out.rgb = FromHsv(out.hsvValue);
     return true;
 }
@@ -249,6 +255,8 @@ std::vector<Slice> ReadSlices(const std::string& text, const std::string& file, 
         if (slices.size() == MAX_SLICES)
             throw FormatError(At(file, n) + "more than " + std::to_string(MAX_SLICES) + " slices");
         const std::string where = "line " + std::to_string(n + 1);
+        if (s.c0.clipped || s.c1.clipped)
+            NoteOnce(src.notes, "colours outside 0-1 clipped", " (first at " + where + ")");
         s.c0.rgb = Clipped(s.c0.rgb, where, src.notes);
         s.c1.rgb = Clipped(s.c1.rgb, where, src.notes);
         slices.push_back(s);

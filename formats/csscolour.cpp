@@ -116,6 +116,17 @@ bool Hex(std::string_view digits, CssColour& out, std::string& why)
     return true;
 }
 
+bool Blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// What separates the arguments of a colour function (a NUL does not).
+bool Separator(char c)
+{
+    return Blank(c) || c == ',' || c == '/';
+}
+
 // One argument of a colour function as written.
 struct Arg {
     std::string_view text;
@@ -155,7 +166,7 @@ bool Args(std::string_view inner, const char* what, ArgList& args, bool& legacy,
             ++i;
         } else {
             const size_t from = i;
-            while (i < inner.size() && !std::strchr(" \t\n\r\f,/", inner[i]))
+            while (i < inner.size() && !Separator(inner[i]))
                 ++i;
             if (count < 5)
                 words[count] = inner.substr(from, i - from);
@@ -320,7 +331,7 @@ bool Functional(std::string_view name, std::string_view inner, CssColour& out, s
     if (name == "color") {
         const std::string_view t = Trimmed(inner);
         size_t end = 0;
-        while (end < t.size() && !std::strchr(" \t\n\r\f", t[end]))
+        while (end < t.size() && !Blank(t[end]))
             ++end;
         Space space;
         if (!SpaceNamed(Lower(t.substr(0, end)), space) || IsPolar(space) ||

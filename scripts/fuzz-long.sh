@@ -53,19 +53,27 @@ work=${FUZZ_WORK:-build/fuzz}
 bin=build/fuzz/bin
 export UBSAN_OPTIONS=print_stacktrace=1
 pids=()
+# Seeds at the readers' bounds, beside the corpus the tests share.
+declare -A bounds
+for d in fuzz/bounds/*/; do
+  d=${d%/}
+  bounds[${d##*/}]=$d
+done
 for t in "${targets[@]}"; do
   mkdir -p "$work/corpus/$t" "$work/findings/$t" "$work/logs"
   # Inputs past each reader's limit: a gradient file holds at most 7988
-  # bytes, the bounded readers' bound is at most 4080 bytes; libFuzzer's own
-  # default stops at 4096 bytes or the largest seed.
+  # bytes, the bounded readers' bound is at most 4080 bytes, a style sheet
+  # at most 10,000 stops (fuzz/bounds/css holds one of more); libFuzzer's
+  # own default stops at 4096 bytes or the largest seed.
   case $t in
     gradient_file) max_len=16384 ;;
     bounded_read) max_len=8192 ;;
+    css) max_len=65536 ;;
     *) max_len=0 ;;
   esac
   "$bin/fuzz_$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -max_len="$max_len" \
     -print_final_stats=1 -artifact_prefix="$work/findings/$t/" \
-    "$work/corpus/$t" "fuzz/corpus/$t" >"$work/logs/$t.log" 2>&1 &
+    "$work/corpus/$t" "fuzz/corpus/$t" ${bounds[$t]:-} >"$work/logs/$t.log" 2>&1 &
   pids+=($!)
 done
 

@@ -437,3 +437,25 @@ TEST(FormatsReaders, Bounds)
 }
 
 } // namespace
+
+namespace {
+
+// Two faults the fuzz targets found in the readers of this change: a NUL
+// inside a colour function stopped the splitting of its arguments without
+// moving on (the reader never returned); an HSV value above 1 in a palette
+// made colours beyond 1 between the slice's ends.
+TEST(FormatsReaders, FoundByFuzzing)
+{
+    EXPECT_THROW(fm::ReadCss(std::string("linear-gradient(hsl(200\0 80% 40%), red)", 40), "n.css"),
+                 fm::FormatError);
+    const fm::Source hsv = fm::ReadCpt("# COLOR_MODEL = +HSV\n0 240-1-5 2 120-1-1\n", "v.cpt");
+    for (int i = 0; i <= 300; ++i) {
+        const fm::Rgb c = hsv.At(i / 300.0);
+        EXPECT_TRUE(c.r >= 0.0 && c.r <= 1.0 && c.g >= 0.0 && c.g <= 1.0 && c.b >= 0.0 &&
+                    c.b <= 1.0)
+            << i;
+    }
+    EXPECT_EQ(Notes(hsv), "colours outside 0-1 clipped (first at line 2)\n");
+}
+
+} // namespace
