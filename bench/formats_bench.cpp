@@ -1,5 +1,6 @@
 // The gradient formats: each reader on the largest input it takes, paired
-// with one plain pass over the same bytes (every number in them read); the fit of a smooth source of
+// with one plain pass over the same bytes (every number in them read; for
+// SVG, the XML library's own pass); the fit of a smooth source of
 // 100,000 segments paired with that of 10, and of a source no table can
 // meet paired with a smooth one.
 //
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "bench/paired.h"
+#include "bench/xmlpass.h"
 #include "formats/fit.h"
 #include "formats/format.h"
 #include "formats/table.h"
@@ -171,8 +173,12 @@ void Register()
                           Consume(f->read(*text, "b", fm::ReadOptions{}).segments.size());
                   },
                   mib};
-        Side pass{"plain pass", [text] { Consume(NumberPass(*text)); }, mib};
-        AddPair(std::string("read the largest ") + in.format + " / a plain pass, per MiB",
+        const bool xml = std::strcmp(in.format, "svg") == 0;
+        Side pass{xml ? "XML pass" : "plain pass",
+                  [text, xml] { Consume(xml ? static_cast<double>(XmlPass(*text)) : NumberPass(*text)); },
+                  mib};
+        AddPair(std::string("read the largest ") + in.format + (xml ? " / an XML pass" : " / a plain pass") +
+                    ", per MiB",
                 std::move(read), std::move(pass), 3.0);
     }
     auto fit = [](const std::string& name, std::shared_ptr<fm::Source> src) {

@@ -137,6 +137,7 @@ bool Blank(char c)
 std::vector<std::string_view> Parts(std::string_view s)
 {
     std::vector<std::string_view> parts;
+    parts.reserve(3);
     size_t i = 0;
     while (i < s.size()) {
         while (i < s.size() && Blank(s[i]))
@@ -466,6 +467,7 @@ std::vector<CssStop> ReadStops(const std::vector<Argument>& args, size_t first, 
                                const std::string& file)
 {
     std::vector<CssStop> stops;
+    stops.reserve(args.size() - std::min(first, args.size()));
     int colours = 0;
     for (size_t i = first; i < args.size(); ++i) {
         const Argument& arg = args[i];
@@ -597,6 +599,7 @@ Rgb StopColour(const CssStop& s, std::vector<std::string>& notes)
 Source Build(const std::vector<CssStop>& stops, Interpolation in, std::vector<std::string> notes)
 {
     std::vector<const CssStop*> colours;
+    colours.reserve(stops.size());
     for (const CssStop& s : stops)
         if (!s.hint)
             colours.push_back(&s);
@@ -618,7 +621,10 @@ Source Build(const std::vector<CssStop>& stops, Interpolation in, std::vector<st
 
     Source src;
     src.fromStops = true;
+    src.stops.reserve(colours.size());
+    src.segments.reserve(colours.size());
     std::vector<Rgb> own;
+    own.reserve(colours.size());
     for (const CssStop* s : colours) {
         own.push_back(StopColour(*s, notes));
         src.stops.push_back(Stop{s->pos, own.back()});

@@ -46,22 +46,22 @@ struct Collected {
 };
 
 // The name without its namespace prefix ("svg:stop" is a stop).
-std::string Local(const char* name)
+std::string_view Local(const char* name)
 {
-    const std::string n = name;
+    const std::string_view n = name;
     const size_t colon = n.rfind(':');
-    return colon == std::string::npos ? n : n.substr(colon + 1);
+    return colon == std::string_view::npos ? n : n.substr(colon + 1);
 }
 
 void Start(void* data, const char* name, const char** attrs)
 {
     Collected& c = *static_cast<Collected*>(data);
     ++c.depth;
-    const std::string local = Local(name);
+    const std::string_view local = Local(name);
     if (local == "linearGradient" || local == "radialGradient") {
-        SvgGradient g{std::string(), local, std::string(), 0, {}};
+        SvgGradient g{std::string(), std::string(local), std::string(), 0, {}};
         for (size_t i = 0; attrs[i]; i += 2) {
-            const std::string attr = Local(attrs[i]);
+            const std::string_view attr = Local(attrs[i]);
             if (attr == "id")
                 g.id = attrs[i + 1];
             else if (attr == "href")
@@ -73,7 +73,7 @@ void Start(void* data, const char* name, const char** attrs)
     } else if (local == "stop" && c.gradientDepth != 0 && c.depth == c.gradientDepth + 1) {
         SvgStop stop;
         for (size_t i = 0; attrs[i]; i += 2) {
-            const std::string attr = Local(attrs[i]);
+            const std::string_view attr = Local(attrs[i]);
             const char* value = attrs[i + 1];
             if (attr == "offset")
                 stop.offset = value, stop.hasOffset = true;
@@ -164,9 +164,9 @@ bool Fraction(std::string_view text, double& out)
     return true;
 }
 
-} // namespace
 
-Source ReadSvg(const std::string& text, const std::string& file, const std::string& id)
+// Every gradient of the file with its stops, in one pass of the parser.
+Collected Collect(const std::string& text, const std::string& file)
 {
     Parse p;
     p.parser = XML_ParserCreate(nullptr);
@@ -196,20 +196,24 @@ Source ReadSvg(const std::string& text, const std::string& file, const std::stri
         throw FormatError(message);
     }
     XML_ParserFree(p.parser);
+    return std::move(p.collected);
+}
 
-    const std::vector<SvgGradient>& all = p.collected.gradients;
-    const auto& byId = p.collected.byId;
+// The gradient asked for (by id, else the first), and the one along its
+// href chain whose stops it takes: the first that has any.
+const SvgGradient& Resolved(const Collected& c, const std::string& file, const std::string& id)
+{
+    const std::vector<SvgGradient>& all = c.gradients;
     const SvgGradient* g = nullptr;
     if (id.empty() && !all.empty())
         g = &all.front();
-    else if (!id.empty() && byId.count(id))
-        g = &all[byId.at(id)];
+    else if (!id.empty() && c.byId.count(id))
+        g = &all[c.byId.at(id)];
     if (!g)
         throw FormatError(file + (id.empty() ? ": no linearGradient or radialGradient element"
                                              : ": no gradient with id " + Quoted(id)));
     const std::string named = g->kind + (g->id.empty() ? "" : " " + Quoted(g->id)) + " (line " +
                               std::to_string(g->line) + ")";
-    // Stops come from the first gradient along the href chain that has any.
     const SvgGradient* from = g;
     for (size_t steps = 0; from->stops.empty(); ++steps) {
         if (from->href.empty())
@@ -218,20 +222,25 @@ Source ReadSvg(const std::string& text, const std::string& file, const std::stri
             throw FormatError(file + ": " + named + ": href " + Quoted(from->href) +
                               (steps > all.size() ? " leads round in a circle"
                                                   : " does not name an element of this file"));
-        const auto next = byId.find(from->href.substr(1));
-        if (next == byId.end())
+        const auto next = c.byId.find(from->href.substr(1));
+        if (next == c.byId.end())
             throw FormatError(file + ": " + named + ": href " + Quoted(from->href) +
                               " names no gradient of this file");
         from = &all[next->second];
     }
+    return *from;
+}
 
-    Source src;
+// The stops as SVG draws them: offsets clamped to 0-1 and never below an
+// earlier one, the colour and opacity from style or attributes.
+Source StopsOf(const SvgGradient& from, const std::string& file)
+{
+    std::vector<std::string> notes;
     std::vector<Stop> stops;
     std::vector<std::string> names;
     double last = 0.0;
-    bool alphaDropped = false;
-    for (size_t i = 0; i < from->stops.size(); ++i) {
-        const SvgStop& s = from->stops[i];
+    for (size_t i = 0; i < from.stops.size(); ++i) {
+        const SvgStop& s = from.stops[i];
         const std::string where =
             "stop " + std::to_string(i + 1) + " (line " + std::to_string(s.line) + ")";
         const std::string at = At(file, s.line - 1) + "stop " + std::to_string(i + 1) + ": ";
@@ -239,7 +248,6 @@ Source ReadSvg(const std::string& text, const std::string& file, const std::stri
         if (s.hasOffset && !Fraction(Trimmed(s.offset), offset))
             throw FormatError(at + "offset " + Quoted(s.offset) +
                               " is not a number or a percentage");
-        // Offsets lie in 0-1 and never below an earlier one.
         offset = offset < 0.0 ? 0.0 : offset > 1.0 ? 1.0 : offset;
         if (offset < last)
             offset = last;
@@ -254,19 +262,25 @@ Source ReadSvg(const std::string& text, const std::string& file, const std::stri
             Property(s, "stop-opacity", s.hasOpacity, s.opacity, "1");
         if (!Fraction(opacityText, opacity))
             throw FormatError(at + "stop-opacity " + Quoted(opacityText) + " is not a number");
-        if ((colour.alpha * opacity != 1.0) && !alphaDropped) {
-            src.notes.push_back("opacity other than 1 dropped (first at " + where + ")");
-            alphaDropped = true;
-        }
+        if (colour.alpha * opacity != 1.0)
+            NoteOnce(notes, "opacity other than 1 dropped", " (first at " + where + ")");
         if (colour.mapped)
-            NoteOnce(src.notes, "colours outside sRGB mapped into it as style sheets map them",
+            NoteOnce(notes, "colours outside sRGB mapped into it as style sheets map them",
                      " (first at " + where + ")");
-        stops.push_back(Stop{offset, Clipped(colour.rgb, where, src.notes)});
+        stops.push_back(Stop{offset, Clipped(colour.rgb, where, notes)});
         names.push_back(where);
     }
     Source out = FromStops(stops, names);
-    out.notes = src.notes;
+    out.notes = notes;
     return out;
+}
+
+} // namespace
+
+Source ReadSvg(const std::string& text, const std::string& file, const std::string& id)
+{
+    const Collected collected = Collect(text, file);
+    return StopsOf(Resolved(collected, file, id), file);
 }
 
 } // namespace sombril::formats
