@@ -19,7 +19,7 @@
 #include "formats/words.h"
 #include "gradient/gradientfile.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -278,4 +278,4 @@ bool RunGradientIo(const GradientIoArgs& a, int& code)
     return false;
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -6,13 +6,14 @@
 #include <memory>
 #include <new>
 
-#include "app/boundedread.h"
 #include "app/errors.h"
+#include "files/boundedread.h"
+#include "files/reader.h"
 #include "formats/fit.h"
 #include "gradient/gradientfile.h"
 #include "sim/scene/scene.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -22,10 +23,14 @@ namespace fm = sombril::formats;
 // gradients published are a small fraction of it.
 const size_t MAX_SOURCE_BYTES = size_t(64) << 20;
 
-// An open file that closes itself.
+using files::ReadWhole;
+using files::SizeText;
+
+// An open file that closes itself, read under the shared lock that waits
+// for the one writer to finish.
 struct File {
     FILE* f;
-    explicit File(const std::string& path) : f(std::fopen(path.c_str(), "rb")) {}
+    explicit File(const std::string& path) : f(files::OpenForReading(path.c_str())) {}
     ~File()
     {
         if (f)
@@ -78,7 +83,7 @@ std::string KindOf(const std::string& head)
     static const unsigned char PNG[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (head.size() >= 8 && std::memcmp(head.data(), PNG, 8) == 0)
         return "a PNG picture, not a gradient file; the tool writes pictures but reads none";
-    if (sim::IsSceneStart(reinterpret_cast<const uint8_t*>(head.data()), head.size()))
+    if (sim::scene::IsSceneStart(reinterpret_cast<const uint8_t*>(head.data()), head.size()))
         return "a scene file, not a gradient file; --scene reads it";
     for (const fm::Format* f : fm::Formats())
         if (f->recognised(head))
@@ -190,4 +195,4 @@ void LoadGradientOption(const std::string& path, KeyTable& keys)
     }
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -10,7 +10,7 @@
 #include "formats/source.h"
 #include "gradient/keytable.h"
 
-namespace sombril {
+namespace sombril::app {
 
 // The whole of a gradient of another format, at most 64 MiB (bad input
 // otherwise, naming the file).
@@ -33,4 +33,4 @@ extern const char* const OUT_OF_MEMORY;
 // The notes of a source, to standard error: "sombril: FILE: note: ...".
 void PrintNotes(const std::string& file, const std::vector<std::string>& notes);
 
-} // namespace sombril
+} // namespace sombril::app

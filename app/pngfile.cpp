@@ -8,7 +8,7 @@
 #include "app/errors.h"
 #include "app/outfile.h"
 
-namespace sombril {
+namespace sombril::app {
 
 Image::Image(int w, int h, PixelFormat f)
     : width(w), height(h), format(f),
@@ -187,4 +187,4 @@ void WritePng(OutputFile& out, const Image& image)
         throw WorkFailed("cannot write " + out.Path() + ": " + problem);
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace sombril {
+namespace sombril::app {
 
 enum class PixelFormat {
     GREY8,  // one 8-bit grey channel
@@ -48,4 +48,4 @@ class OutputFile;
 // file and the problem.
 void WritePng(OutputFile& out, const Image& image);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -2,7 +2,7 @@
 
 #include "gradient/keytable.h"
 
-namespace sombril_bench {
+namespace sombril::bench {
 
 const Segment& DefaultSegment()
 {
@@ -33,4 +33,4 @@ AColor OpaqueColour(double d)
     return AColor(f, f, f, 1.0f);
 }
 
-} // namespace sombril_bench
+} // namespace sombril::bench

@@ -20,7 +20,7 @@
 #include "formats/table.h"
 #include "formats/words.h"
 
-namespace sombril_bench {
+namespace sombril::bench {
 namespace {
 
 namespace fm = sombril::formats;
@@ -216,12 +216,12 @@ int WriteInputs(const char* dir)
 }
 
 } // namespace
-} // namespace sombril_bench
+} // namespace sombril::bench
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--write-inputs") == 0)
-        return sombril_bench::WriteInputs(argv[2]);
-    sombril_bench::Register();
-    return sombril_bench::RunRegistered(argc, argv);
+        return sombril::bench::WriteInputs(argv[2]);
+    sombril::bench::Register();
+    return sombril::bench::RunRegistered(argc, argv);
 }

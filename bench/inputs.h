@@ -6,7 +6,7 @@
 
 #include "gradient/keytable.h"
 
-namespace sombril_bench {
+namespace sombril::bench {
 
 // Positions per batch: one call of a side handles all of them.
 constexpr std::size_t BATCH = 4096;
@@ -44,4 +44,4 @@ private:
 // lookups search is brought up to date.
 void FillTable(KeyTable& keys, int32_t n, bool sorted);
 
-} // namespace sombril_bench
+} // namespace sombril::bench

@@ -2,7 +2,7 @@
 
 #include <expat.h>
 
-namespace sombril_bench {
+namespace sombril::bench {
 
 namespace {
 
@@ -26,4 +26,4 @@ long XmlPass(const std::string& text)
     return elements;
 }
 
-} // namespace sombril_bench
+} // namespace sombril::bench

@@ -4,8 +4,8 @@
 // -1 where the build has no XML library.
 #include <string>
 
-namespace sombril_bench {
+namespace sombril::bench {
 
 long XmlPass(const std::string& text);
 
-} // namespace sombril_bench
+} // namespace sombril::bench

@@ -15,7 +15,7 @@ namespace fm = sombril::formats;
 const fm::Format& Under()
 {
     static const fm::Format* const f = fm::FindFormat(FUZZ_FORMAT);
-    FORMATS_CHECK(f != nullptr);
+    FUZZ_CHECK(f != nullptr);
     return *f;
 }
 
@@ -32,11 +32,11 @@ void Keys(const fm::Format& f, const std::string& text)
     try {
         keys = f.readKeys(text, Name());
     } catch (const fm::FormatError& e) {
-        fuzzformats::CheckRefusal(e, Name());
+        sombril::fuzz::CheckRefusal(e, Name());
         return;
     }
-    FORMATS_CHECK(keys.size() <= 499);
-    FORMATS_CHECK(fuzzformats::SameKeys(f.readKeys(f.write(keys, "fuzz"), Name()), keys));
+    FUZZ_CHECK(keys.size() <= 499);
+    FUZZ_CHECK(sombril::fuzz::SameKeys(f.readKeys(f.write(keys, "fuzz"), Name()), keys));
 }
 
 } // namespace
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Keys(f, text);
         return 0;
     }
-    fuzzformats::CheckSource(
+    sombril::fuzz::CheckSource(
         text, Name(), [&](const std::string& t) { return f.read(t, Name(), fm::ReadOptions{}); },
         [&](const std::vector<GradientKey>& k) { return f.write(k, "fuzz"); });
     return 0;
