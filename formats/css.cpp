@@ -129,80 +129,54 @@ struct Argument {
     std::vector<std::string_view> parts;
 };
 
-bool Blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-std::vector<std::string_view> Parts(std::string_view s)
-{
-    std::vector<std::string_view> parts;
-    parts.reserve(3);
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && Blank(s[i]))
-            ++i;
-        if (i == s.size())
-            break;
-        const size_t from = i;
-        int depth = 0;
-        while (i < s.size() && (depth > 0 || !Blank(s[i]))) {
-            depth += s[i] == '(' ? 1 : s[i] == ')' ? -1 : 0;
-            ++i;
-        }
-        parts.push_back(s.substr(from, i - from));
-    }
-    return parts;
-}
-
 // The arguments of inner, which starts on line `line`: one pass, the line
 // counted as it goes.
 std::vector<Argument> Arguments(std::string_view inner, size_t line)
 {
+    // One pass: commas at depth 0 end an argument, blanks at depth 0 end a
+    // part of it, and the line is counted as it goes.
     std::vector<Argument> args;
+    Argument arg{std::string_view(), line, {}};
     int depth = 0;
-    size_t from = 0, startLine = line;
-    bool seenText = false;
+    size_t argFrom = std::string_view::npos, argEnd = 0, partFrom = std::string_view::npos;
     const size_t n = inner.size();
-    auto finish = [&](size_t end) {
-        const std::string_view text = Trimmed(inner.substr(from, end - from));
-        args.push_back(Argument{text, startLine, Parts(text)});
+    auto endPart = [&](size_t i) {
+        if (partFrom != std::string_view::npos)
+            arg.parts.push_back(inner.substr(partFrom, i - partFrom));
+        partFrom = std::string_view::npos;
+    };
+    auto endArg = [&](size_t i) {
+        endPart(i);
+        arg.text = argFrom == std::string_view::npos ? std::string_view()
+                                                     : inner.substr(argFrom, argEnd - argFrom);
+        args.push_back(std::move(arg));
+        arg = Argument{std::string_view(), line, {}};
+        argFrom = std::string_view::npos;
     };
     for (size_t i = 0; i < n; ++i) {
         const char c = inner[i];
-        switch (c) {
-        case '(':
-            ++depth;
-            break;
-        case ')':
-            --depth;
-            break;
-        case ',':
-            if (depth == 0) {
-                finish(i);
-                from = i + 1;
-                seenText = false;
-                startLine = line;
-                continue;
-            }
-            break;
-        case '\n':
-            ++line;
+        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+        if (depth == 0 && c == ',') {
+            endArg(i);
             continue;
-        case ' ':
-        case '\t':
-        case '\r':
-        case '\f':
+        }
+        if (blank) {
+            if (depth == 0)
+                endPart(i);
+            if (c == '\n')
+                ++line;
             continue;
-        default:
-            break;
         }
-        if (!seenText) {
-            seenText = true;
-            startLine = line;
+        if (argFrom == std::string_view::npos) {
+            argFrom = i;
+            arg.line = line;
         }
+        if (partFrom == std::string_view::npos)
+            partFrom = i;
+        argEnd = i + 1;
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
     }
-    finish(n);
+    endArg(n);
     return args;
 }
 
@@ -434,8 +408,17 @@ struct CssStop {
     CssColour colour;
     bool hasPos = false;
     double pos = 0.0;
-    std::string where;
+    int number = 0;   // of the colour stop, or of the one a hint follows
+    size_t line = 0;  // counted from 0
 };
+
+// "colour stop 3 (line 2)", "the hint after colour stop 3 (line 2)": made
+// only for the messages and notes that name a stop.
+std::string Where(const CssStop& s)
+{
+    return std::string(s.hint ? "the hint after " : "") + "colour stop " +
+           std::to_string(s.number) + " (line " + std::to_string(s.line + 1) + ")";
+}
 
 // A position: a percentage or 0, or for a conic gradient an angle (a turn
 // being 0-1); a length is refused: it needs the box the gradient fills.
@@ -481,7 +464,8 @@ std::vector<CssStop> ReadStops(const std::vector<Argument>& args, size_t first, 
             throw FormatError(at() + "more than " + std::to_string(MAX_STOPS) +
                               " colour stops and hints");
         CssStop stop;
-        stop.where = where() + " (line " + std::to_string(arg.line + 1) + ")";
+        stop.number = number;
+        stop.line = arg.line;
         std::string why;
         if (!ParseCssColour(arg.parts[0], stop.colour, why)) {
             double t;
@@ -494,7 +478,8 @@ std::vector<CssStop> ReadStops(const std::vector<Argument>& args, size_t first, 
                 hint.hint = true;
                 hint.hasPos = true;
                 hint.pos = t;
-                hint.where = "the hint after " + stops.back().where;
+                hint.number = stops.back().number;
+                hint.line = arg.line;
                 stops.push_back(hint);
                 continue;
             }
@@ -588,8 +573,11 @@ Rgb StopColour(const CssStop& s, std::vector<std::string>& notes)
 {
     if (s.colour.mapped)
         NoteOnce(notes, "colours outside sRGB mapped into it as style sheets map them",
-                 " (first at " + s.where + ")");
-    return Clipped(s.colour.rgb, s.where, notes);
+                 " (first at " + Where(s) + ")");
+    const Rgb c = s.colour.rgb;
+    if (c.r >= 0.0 && c.r <= 1.0 && c.g >= 0.0 && c.g <= 1.0 && c.b >= 0.0 && c.b <= 1.0)
+        return c;
+    return Clipped(c, Where(s), notes);
 }
 
 // The segments between the stops: straight in sRGB where the stops are
@@ -615,7 +603,7 @@ Source Build(const std::vector<CssStop>& stops, Interpolation in, std::vector<st
         NoteOnce(notes, "opacity other than 1 dropped", " (first at " + [&] {
             for (const CssStop* s : colours)
                 if (s->colour.alpha != 1.0)
-                    return s->where;
+                    return Where(*s);
             return std::string();
         }() + ")");
 
@@ -631,7 +619,7 @@ Source Build(const std::vector<CssStop>& stops, Interpolation in, std::vector<st
     }
     if (colours.size() == 1) {
         src.segments.push_back(Segment{colours[0]->pos, colours[0]->pos, colours[0]->pos, own[0],
-                                       own[0], Blend::Linear, Colouring::Rgb, colours[0]->where});
+                                       own[0], Blend::Linear, Colouring::Rgb, std::string()});
         src.notes = notes;
         return src;
     }
@@ -650,7 +638,9 @@ Source Build(const std::vector<CssStop>& stops, Interpolation in, std::vector<st
                            !a.colour.colour.missing[2] && !b.colour.colour.missing[0] &&
                            !b.colour.colour.missing[1] && !b.colour.colour.missing[2] &&
                            !a.colour.mapped && !b.colour.mapped;
-        Segment seg{l, l + (r - l) / 2.0, r, ca, cb, Blend::Linear, Colouring::Rgb, b.where};
+        // The segments' own names stay empty: the stops name themselves in
+        // the notes and in notExact.
+        Segment seg{l, l + (r - l) / 2.0, r, ca, cb, Blend::Linear, Colouring::Rgb, std::string()};
         if (!plain && r > l) {
             auto mixer = std::make_shared<CssMixer>(a.colour.colour, b.colour.colour, in);
             seg.a = mixer->At(0.0);
@@ -658,30 +648,30 @@ Source Build(const std::vector<CssStop>& stops, Interpolation in, std::vector<st
             for (int j = 0; j <= 16; ++j)
                 if (mixer->Mapped(j / 16.0)) {
                     NoteOnce(notes, "colours outside sRGB mapped into it as style sheets map them",
-                             " (first at " + b.where + ")");
+                             " (first at " + Where(b) + ")");
                     break;
                 }
             seg.mixer = mixer;
             if (src.notExact.empty())
-                src.notExact = b.where + " is blended " +
+                src.notExact = Where(b) + " is blended " +
                                (in.space != Space::Srgb ? std::string("in another space than sRGB")
                                                         : std::string("with alpha premultiplied"));
         }
         if (hint && r > l) {
             const double h = std::min(std::max(hint->pos, l), r);
             if (src.notExact.empty())
-                src.notExact = hint->where + " bends the blend";
+                src.notExact = Where(*hint) + " bends the blend";
             if (h <= l) {
                 // Halfway at the first stop: the second colour at once.
                 src.segments.push_back(Segment{l, l, l, seg.a, seg.b, Blend::Linear,
-                                               Colouring::Rgb, hint->where});
+                                               Colouring::Rgb, std::string()});
                 seg.a = seg.b;
                 seg.mixer = nullptr;
             } else if (h >= r) {
                 // Halfway at the second: the first colour up to it.
                 src.segments.push_back(Segment{l, l + (r - l) / 2.0, r, seg.a, seg.a,
-                                               Blend::Linear, Colouring::Rgb, hint->where});
-                seg = Segment{r, r, r, seg.a, seg.b, Blend::Linear, Colouring::Rgb, b.where};
+                                               Blend::Linear, Colouring::Rgb, std::string()});
+                seg = Segment{r, r, r, seg.a, seg.b, Blend::Linear, Colouring::Rgb, std::string()};
             } else {
                 seg.blend = Blend::Curved;
                 seg.middle = h;
@@ -727,8 +717,8 @@ std::vector<CssStop> ReadLegacy(const std::vector<Argument>& args, const Found& 
             throw FormatError(here + "more than " + std::to_string(MAX_STOPS) + " colour stops");
         const std::string text = Lower(arg.text);
         CssStop stop;
-        stop.where = "colour stop " + std::to_string(stops.size() + 1) + " (line " +
-                     std::to_string(arg.line + 1) + ")";
+        stop.number = static_cast<int>(stops.size()) + 1;
+        stop.line = arg.line;
         stop.hasPos = true;
         std::string_view colour;
         const size_t open = arg.text.find('(');
@@ -752,7 +742,7 @@ std::vector<CssStop> ReadLegacy(const std::vector<Argument>& args, const Found& 
         }
         std::string why;
         if (!ParseCssColour(colour, stop.colour, why))
-            throw FormatError(here + stop.where + ": " + why);
+            throw FormatError(here + Where(stop) + ": " + why);
         stops.push_back(stop);
     }
     // The stops in order of position, those at one position as given.

@@ -49,7 +49,9 @@ struct Segment {
     Rgb a, b; // colours at left and right, channels 0-1
     Blend blend;
     Colouring colouring;
-    std::string where; // "segment 3 (line 6)", "line 4", for messages
+    // "segment 3 (line 6)", "line 4", for messages; empty for style sheets,
+    // whose stops name themselves in the notes and in Source::notExact.
+    std::string where;
     // The ends as hue, saturation and value, where the file gives them so
     // (a hue of 1 is a whole turn, not 0, and is blended as the number it
     // is); otherwise HSV blends take them from a and b.
