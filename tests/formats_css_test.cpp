@@ -52,6 +52,7 @@ TEST(FormatsCss, ColourFunctionsAndSpaces)
         {"color(prophoto-rgb 0.5 0.4 0.3)", "0.672087129 0.45002998 0.351070771"},
         {"color(rec2020 0.5 0.6 0.3)", "0.494003159 0.651015375 0.306173795"},
         {"color(xyz 0.3 0.3 0.3)", "0.63544218 0.569850838 0.558827763"},
+        {"color(xyz-d65 0.3 0.3 0.3)", "0.63544218 0.569850838 0.558827763"}, // xyz's own name
         {"color(xyz-d50 0.3 0.3 0.2)", "0.631767485 0.572990367 0.520974357"},
         // CSS Color 4's examples of the same red in other spaces
         {"lab(54.29% 80.82 69.88)", "1 0 0.000203921277 mapped"},
@@ -103,6 +104,14 @@ TEST(FormatsCss, InterpolationSpacesAndHueMethods)
         {"red", "blue", S::Oklch, H::Shorter, "0.893198996 0 0.482210024 mapped"},
         {"red", "blue", S::Lch, H::Longer, "0.354714972 0.486955504 0 mapped"},
         {"red", "lime", S::Hwb, H::Shorter, "1 0.5 0"},
+        // the other RGB spaces and XYZ of D50, between two colours inside
+        // all of them
+        {"#c04020", "#2080d0", S::DisplayP3, H::Shorter, "0.623681171 0.32351099 0.320861208"},
+        {"#c04020", "#2080d0", S::A98Rgb, H::Shorter, "0.639336542 0.315070475 0.310316667"},
+        {"#c04020", "#2080d0", S::ProphotoRgb, H::Shorter, "0.675092575 0.330025671 0.349906416"},
+        {"#c04020", "#2080d0", S::Rec2020, H::Shorter, "0.652875487 0.329099258 0.326288564"},
+        {"#c04020", "#2080d0", S::XyzD50, H::Shorter, "0.664394754 0.336125531 0.447372923"},
+        {"#c04020", "#2080d0", S::Srgb, H::Shorter, "0.596078431 0.31372549 0.298039216"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Mixed(c.a, c.b, 0.25, c.space, c.hue), c.srgb)
