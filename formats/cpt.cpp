@@ -54,20 +54,32 @@ Model ModelOf(std::string_view comment, Model current, const std::string& file, 
 
 // Splits "a/b/c" (or "a-b-c", a leading minus kept with its number) into
 // its parts.
-std::vector<std::string_view> Parts(std::string_view word, char sep)
+// At most four parts of a word, held in place; more counts as five.
+struct PartList {
+    std::string_view part[4];
+    size_t n = 0;
+    size_t size() const { return n; }
+};
+
+PartList Parts(std::string_view word, char sep)
 {
-    std::vector<std::string_view> parts;
+    PartList parts;
     size_t from = 0;
     for (size_t at; (at = word.find(sep, from == 0 ? 1 : from)) != std::string_view::npos;
-         from = at + 1)
-        parts.push_back(word.substr(from, at - from));
-    parts.push_back(word.substr(from));
+         from = at + 1) {
+        if (parts.n == 4)
+            return PartList{{}, 5};
+        parts.part[parts.n++] = word.substr(from, at - from);
+    }
+    if (parts.n == 4)
+        return PartList{{}, 5};
+    parts.part[parts.n++] = word.substr(from);
     return parts;
 }
 
-bool Numbers(const std::vector<std::string_view>& words, double* v)
+bool Numbers(const std::string_view* words, size_t n, double* v)
 {
-    for (size_t k = 0; k < words.size(); ++k)
+    for (size_t k = 0; k < n; ++k)
         if (!ParseNumber(words[k], v[k]))
             return false;
     return true;
@@ -113,8 +125,8 @@ bool OneWordColour(std::string_view word, Model model, Given& out)
         return true;
     }
     if (word.find('/') != std::string_view::npos) {
-        const std::vector<std::string_view> p = Parts(word, '/');
-        if ((p.size() != 3 && p.size() != 4) || !Numbers(p, v))
+        const PartList p = Parts(word, '/');
+        if ((p.size() != 3 && p.size() != 4) || !Numbers(p.part, p.n, v))
             return false;
         if (p.size() == 3) {
             out.rgb = Rgb{v[0] / 255.0, v[1] / 255.0, v[2] / 255.0};
@@ -129,8 +141,8 @@ bool OneWordColour(std::string_view word, Model model, Given& out)
         return true;
     }
     if (word.find('-', 1) != std::string_view::npos) {
-        const std::vector<std::string_view> p = Parts(word, '-');
-        return p.size() == 3 && Numbers(p, v) && FromHsvNumbers(v, out);
+        const PartList p = Parts(word, '-');
+        return p.size() == 3 && Numbers(p.part, p.n, v) && FromHsvNumbers(v, out);
     }
     if (ParseNumber(word, v[0])) {
         if (model == Model::Hsv)
@@ -160,7 +172,7 @@ bool ColourAt(const std::vector<std::string_view>& w, size_t& i, Model model, Gi
         ++i;
         return true;
     }
-    if (i + 3 > w.size() || !Numbers({w[i], w[i + 1], w[i + 2]}, v))
+    if (i + 3 > w.size() || !Numbers(&w[i], 3, v))
         return false;
     i += 3;
     if (model == Model::Hsv)
@@ -177,7 +189,7 @@ const char* ColourForms(Model model)
 
 // A slice line: "z0 colour z1 colour", an annotation letter (L, U, B) at
 // the end allowed. Transparency ("red@50") is dropped with a note.
-Slice ParseSlice(std::vector<std::string_view> w, size_t n, Model model, const std::string& file,
+Slice ParseSlice(std::vector<std::string_view>& w, size_t n, Model model, const std::string& file,
                  std::vector<std::string>& notes)
 {
     if (w.size() > 1 && (w.back() == "L" || w.back() == "U" || w.back() == "B"))
@@ -241,7 +253,7 @@ std::vector<Slice> ReadSlices(const std::string& text, const std::string& file, 
         }
         // A label after ";" belongs to the annotation.
         line = line.substr(0, line.find(';'));
-        const std::vector<std::string_view> w = SplitWords(line);
+        std::vector<std::string_view> w = SplitWords(line);
         if (w.empty())
             continue;
         if (w[0] == "B" || w[0] == "F" || w[0] == "N") {
