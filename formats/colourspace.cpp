@@ -544,29 +544,40 @@ Rgb ToSrgbGamut(const Colour& c, bool& mapped)
     if (inGamut(srgb))
         return clip(srgb);
     mapped = true;
-    Colour current = Converted(c, Space::Oklch);
-    if (current.c[0] >= 1.0)
+    // In Oklab rather than OkLCh: a chroma k is (L, a k / C, b k / C), the
+    // same colours without the trigonometry, whose last digits differ from
+    // one C library to another (the builds must give the same keys).
+    const Colour origin = Converted(c, Space::Oklab);
+    const double lightness = origin.c[0];
+    const double chroma0 = std::sqrt(origin.c[1] * origin.c[1] + origin.c[2] * origin.c[2]);
+    if (lightness >= 1.0)
         return Rgb{1.0, 1.0, 1.0};
-    if (current.c[0] <= 0.0)
+    if (lightness <= 0.0)
         return Rgb{0.0, 0.0, 0.0};
-    auto deltaEOK = [](const Rgb& clipped, const Colour& oklch) {
+    auto withChroma = [&](double chroma) {
+        Colour x = origin;
+        x.c[1] = chroma0 > 0.0 ? origin.c[1] * (chroma / chroma0) : 0.0;
+        x.c[2] = chroma0 > 0.0 ? origin.c[2] * (chroma / chroma0) : 0.0;
+        return x;
+    };
+    auto deltaEOK = [](const Rgb& clipped, const Colour& oklab) {
         Colour s;
         s.c[0] = clipped.r, s.c[1] = clipped.g, s.c[2] = clipped.b;
-        const Colour p = Converted(s, Space::Oklab), q = Converted(oklch, Space::Oklab);
+        const Colour p = Converted(s, Space::Oklab);
         double sum = 0.0;
         for (int i = 0; i < 3; ++i)
-            sum += (p.c[i] - q.c[i]) * (p.c[i] - q.c[i]);
+            sum += (p.c[i] - oklab.c[i]) * (p.c[i] - oklab.c[i]);
         return std::sqrt(sum);
     };
     const double JND = 0.02, EPSILON = 0.0001;
-    Rgb clipped = clip(Converted(current, Space::Srgb));
-    if (deltaEOK(clipped, current) < JND)
+    Rgb clipped = clip(srgb);
+    if (deltaEOK(clipped, origin) < JND)
         return clipped;
-    double lo = 0.0, hi = current.c[1];
+    double lo = 0.0, hi = chroma0;
     bool loInGamut = true;
     while (hi - lo > EPSILON) {
         const double chroma = (lo + hi) / 2.0;
-        current.c[1] = chroma;
+        const Colour current = withChroma(chroma);
         const Colour s = Converted(current, Space::Srgb);
         if (loInGamut && inGamut(s)) {
             lo = chroma;
