@@ -183,9 +183,19 @@ struct Best {
     size_t from = SIZE_MAX; // the key before, SIZE_MAX for the first key
 };
 
+// Errors closer than this are one: which of two such tables is chosen then
+// follows the order of the positions, not the last digits of the colour
+// arithmetic (which differ between C libraries, and so between builds).
+const double SAME_ERROR = 1e-9;
+
+bool Below(double x, double y)
+{
+    return x < y - SAME_ERROR;
+}
+
 bool Better(int count, double error, const Best& b)
 {
-    return b.count == 0 || count < b.count || (count == b.count && error < b.error);
+    return b.count == 0 || count < b.count || (count == b.count && Below(error, b.error));
 }
 
 // The fewest keys within limit, then the smallest error: key tables grow
@@ -216,10 +226,10 @@ std::vector<size_t> Fewest(size_t n, double limit, Cost cost, const std::vector<
         size_t end = SIZE_MAX;
         double endError = INF;
         for (size_t a : layer) {
-            if (best[a].error >= endError || (count > 1 && !last[a]))
+            if (!Below(best[a].error, endError) || (count > 1 && !last[a]))
                 continue;
             const double e = std::max(best[a].error, cost(a, SIZE_MAX, std::min(limit, endError)));
-            if (e <= limit && e < endError) {
+            if (e <= limit && Below(e, endError)) {
                 end = a;
                 endError = e;
             }
@@ -239,7 +249,7 @@ std::vector<size_t> Fewest(size_t n, double limit, Cost cost, const std::vector<
             if (best[b].count != 0)
                 continue;
             for (size_t a : layer) {
-                if (a >= b || best[a].error >= best[b].error)
+                if (a >= b || !Below(best[a].error, best[b].error))
                     continue;
                 const double e =
                     std::max(best[a].error, cost(a, b, std::min(limit, best[b].error)));

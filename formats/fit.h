@@ -37,7 +37,8 @@ struct FitResult {
 // The table with the fewest keys (at most GRADIENT_MAX_KEYS) whose error is
 // within tolerance, among the tables whose keys take the source's colour at
 // whole positions (both colours at a jump); among equally short ones, the
-// smallest error. A source over all of 0-1 gets its first key at 0 and its
+// smallest error (errors within 1e-9 counting as one, the first in order
+// of position taken). A source over all of 0-1 gets its first key at 0 and its
 // last at 300 (but for a table of one key). When none is within tolerance,
 // the table of at most GRADIENT_MAX_KEYS keys with the smallest error, and
 // met false; when more than a tenth of the samples lie within 1/300 of a
