@@ -643,8 +643,14 @@ Source Build(const std::vector<CssStop>& stops, Interpolation in, std::vector<st
         Segment seg{l, l + (r - l) / 2.0, r, ca, cb, Blend::Linear, Colouring::Rgb, std::string()};
         if (!plain && r > l) {
             auto mixer = std::make_shared<CssMixer>(a.colour.colour, b.colour.colour, in);
-            seg.a = mixer->At(0.0);
-            seg.b = mixer->At(1.0);
+            // The ends are the stops' own colours, which the segments on
+            // either side share exactly (a round trip through the space
+            // could part them by a last digit: a jump of nothing); a stop
+            // of no alpha takes the colour its neighbour fades from.
+            const bool aClear = a.colour.alpha == 0.0 && b.colour.alpha != 0.0;
+            const bool bClear = b.colour.alpha == 0.0 && a.colour.alpha != 0.0;
+            seg.a = aClear ? mixer->At(0.0) : ca;
+            seg.b = bClear ? mixer->At(1.0) : cb;
             for (int j = 0; j <= 16; ++j)
                 if (mixer->Mapped(j / 16.0)) {
                     NoteOnce(notes, "colours outside sRGB mapped into it as style sheets map them",
