@@ -210,6 +210,14 @@ TEST(FormatsCss, HintsAlphaAndSpaces)
     for (const Case& c : cases)
         EXPECT_EQ(Channels(fm::ReadCss(c.css, "h.css").At(c.t)), c.colour) << c.css << " at " << c.t;
 
+    // Stops blended in another space meet exactly: no jump of nothing
+    // where a round trip through the space would part them by a last digit
+    // (the windows build's C library did, at the stops of this one).
+    EXPECT_TRUE(fm::ReadCss("linear-gradient(90deg, hsl(200 80% 40%), hwb(30 10% 20%), "
+                            "lab(70% -40 50), lch(50% 60 300), oklch(80% 0.1 140))",
+                            "j.css")
+                    .Discontinuities()
+                    .empty());
     const fm::Source hint = fm::ReadCss("linear-gradient(red 20%, 20%, blue 80%)", "h.css");
     ASSERT_EQ(hint.Discontinuities().size(), 1u);
     EXPECT_EQ(hint.Discontinuities()[0].t, 0.2);
