@@ -22,6 +22,7 @@
 #include "sim/graph/undo.h"
 #include "sim/win32/probe.h"
 #include "sim/win32/script.h"
+#include "texmap/functions.h"
 
 namespace sombril::app {
 
@@ -79,23 +80,28 @@ public:
     MessageBoxReader& operator=(const MessageBoxReader&) = delete;
 };
 
-// The six flags in the order they are told: the first one set names the
-// gradient function.
-std::string FunctionName(GradientTexmap* map, TimeValue t)
+// The six flags as the map's parameter block holds them at time t.
+GradientFlags FlagsOf(GradientTexmap* map, TimeValue t)
 {
-    const struct {
-        int param;
-        const char* name;
-    } flags[] = {{PB_HORIZONTAL, "horizontal"}, {PB_VERTICAL, "vertical"}, {PB_ENCASE, "encase"},
-                 {PB_CUBIC, "cubic"},           {PB_RADIAL, "radial"},     {PB_DIAGONAL, "diagonal"}};
-    for (const auto& f : flags) {
-        int on = 0;
+    GradientFlags flags{};
+    for (const GradientFunction& f : GRADIENT_FUNCTIONS) {
         Interval scratch = NEVER;
-        map->pblock->GetValue(f.param, t, on, scratch);
-        if (on)
-            return f.name;
+        map->pblock->GetValue(f.param, t, flags.*f.flag, scratch);
     }
-    return "none";
+    return flags;
+}
+
+// "function NAME": the function that decides the position (none with no
+// flag set); "flags NAME...": every flag set, as the tool lists them.
+void PrintFunction(const GradientFlags& flags)
+{
+    const GradientFunction* deciding = DecidingFunction(flags);
+    std::printf("function %s\n", deciding ? deciding->name : "none");
+    std::string set;
+    for (const GradientFunction* f : GRADIENT_FUNCTIONS_BY_PRIORITY.rows)
+        if (flags.*f->flag)
+            set += std::string(" ") + f->name;
+    std::printf("flags%s\n", set.empty() ? " none" : set.c_str());
 }
 
 // One map's block of --print: its keys, their state, its function and
@@ -112,7 +118,7 @@ void Print(GradientTexmap* map, TimeValue t, int notified)
         std::printf("clipboard %d %d %d %d\n", keys.clipboard.pos, keys.clipboard.r,
                     keys.clipboard.g, keys.clipboard.b);
     std::printf("grey %d\n", keys.greyDisplay);
-    std::printf("function %s\n", FunctionName(map, t).c_str());
+    PrintFunction(FlagsOf(map, t));
     float intensity = 0.0f;
     Interval scratch = NEVER;
     map->pblock->GetValue(PB_INTENSITY, t, intensity, scratch);

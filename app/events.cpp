@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/numbers.h"
+#include "texmap/functions.h"
 
 namespace sombril::app {
 
@@ -229,7 +230,14 @@ int PageNumber(Words& w)
     return n;
 }
 
-const char* const FUNCTIONS[] = {"horizontal", "vertical", "encase", "cubic", "radial", "diagonal"};
+// "horizontal, vertical, ...": the functions as the tool lists them.
+std::string FunctionList()
+{
+    std::string list;
+    for (const GradientFunction* f : GRADIENT_FUNCTIONS_BY_PRIORITY.rows)
+        list += (list.empty() ? "" : ", ") + std::string(f->name);
+    return list;
+}
 
 Event ParseLine(const std::vector<Word>& words)
 {
@@ -258,12 +266,8 @@ Event ParseLine(const std::vector<Word>& words)
     } else if (name == "function") {
         e.kind = EventKind::FUNCTION;
         e.text = w.Take("a function name").text;
-        bool known = false;
-        for (const char* f : FUNCTIONS)
-            known = known || e.text == f;
-        if (!known)
-            throw Problem{"function: '" + Shown(e.text) +
-                          "' is none of horizontal, vertical, encase, cubic, radial, diagonal"};
+        if (!FunctionNamed(e.text))
+            throw Problem{"function: '" + Shown(e.text) + "' is none of " + FunctionList()};
         w.End();
     } else if (name == "intensity") {
         e.kind = EventKind::INTENSITY;

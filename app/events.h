@@ -27,8 +27,8 @@
 //                                change; cancel after the words: the dialog
 //                                is cancelled once they are played). Each
 //                                answer at most once, in any order.
-//   function NAME                click the radio button: horizontal,
-//                                vertical, encase, cubic, radial, diagonal
+//   function NAME                click the radio button of the function the
+//                                tool names so (texmap/functions.h)
 //   intensity X                  type X (a number) in the intensity field
 //                                and press Enter
 //   spin X... [cancel]           drag the spinner through the values (at

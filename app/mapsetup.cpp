@@ -7,6 +7,7 @@
 #include "gradient/gradientfile.h"
 #include "host/classdesc.h"
 #include "sim/scene/scene.h"
+#include "texmap/functions.h"
 
 namespace sombril::app {
 
@@ -123,13 +124,8 @@ void MapSession::Apply(GradientTexmap* map, const MapOptions& o)
     if (!o.function.empty()) {
         // All six flags, the chosen one 1, in the order the Setup page
         // writes its radio buttons.
-        const std::string& f = o.function;
-        map->SetRadial(f == "radial", 0);
-        map->SetDiagonal(f == "diagonal", 0);
-        map->SetCubic(f == "cubic", 0);
-        map->SetHorizontal(f == "horizontal", 0);
-        map->SetVertical(f == "vertical", 0);
-        map->SetEncase(f == "encase", 0);
+        for (const GradientFunction& f : GRADIENT_FUNCTIONS)
+            map->SetFunctionFlag(f, o.function == f.name, 0);
         map->NotifyChanged();
         map->DiscardTexHandle();
     }

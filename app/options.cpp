@@ -1,8 +1,24 @@
 #include "app/options.h"
 
+#include <vector>
+
 #include "app/numbers.h"
+#include "texmap/functions.h"
 
 namespace sombril::app {
+
+namespace {
+
+// The tool's names of the gradient functions, in the order it lists them.
+std::vector<std::string> FunctionNames()
+{
+    std::vector<std::string> names;
+    for (const GradientFunction* f : GRADIENT_FUNCTIONS_BY_PRIORITY.rows)
+        names.push_back(f->name);
+    return names;
+}
+
+} // namespace
 
 CLI::Option* AddFloatOption(CLI::App& app, const std::string& name, std::optional<float>& target,
                             const std::string& help)
@@ -53,8 +69,7 @@ void AddMapOptions(CLI::App& command, MapOptions& o)
                        "The gradient function, set as the Setup page's radio buttons do "
                        "(default: the map's own, horizontal for a new map); cubic is Particle "
                        "Age and radial Particle Size on a particle system")
-        ->transform(CLI::IsMember(
-            {"horizontal", "vertical", "encase", "cubic", "radial", "diagonal"}, CLI::ignore_case))
+        ->transform(CLI::IsMember(FunctionNames(), CLI::ignore_case))
         ->type_name("FUNCTION")
         ->group(group);
     AddFloatOption(command, "--intensity", o.intensity,

@@ -46,9 +46,12 @@ if [[ ${1:-} == --windows ]]; then
   [[ -f $zip ]] || fail "cpack made no $zip"
   unzip -q "$zip" -d "$work/zip"
   dir=$work/zip/sombril-$version-win32
-  for f in tov_sombril.dlt sombril.exe sombril_host.dll README.md; do
+  for f in tov_sombril.dlt sombril.exe sombril_host.dll README.md README.txt; do
     [[ -f $dir/$f ]] || fail "the ZIP holds no $f"
   done
+  # README.txt is for Windows users: every line ends in CR LF.
+  [[ $(grep -c $'\r$' "$dir/README.txt") -eq $(wc -l < "$dir/README.txt") ]] ||
+    fail "the ZIP's README.txt has lines that do not end in CR LF"
   for g in examples/*.TG; do
     [[ -f $dir/$g && -f $dir/${g%.TG}.png ]] || fail "the ZIP holds no $g with its picture"
   done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the native build and its tests need, the windows build
 # (mingw-w64, Wine with its 32-bit half, Xvfb), the fuzz build (clang 14
-# with its sanitizer and libFuzzer runtimes) and the install and package
+# with its sanitizer and libFuzzer runtimes), the msvc build (clang-cl,
+# lld-link and the LLVM tools of version 14) and the install and package
 # check (help2man for the manual page, dpkg-dev and file for cpack's Debian
 # package, lintian, man-db, unzip), and the programs that define the
 # gradient formats, for scripts/check-peers.py (GIMP, GMT, librsvg's
@@ -28,6 +29,7 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-i686-dev libz-mingw-w64-dev googletest
   wine wine32:i386 fonts-wine xvfb
   clang clang-14 libclang-rt-14-dev
+  clang-tools-14 lld-14 llvm-14
   help2man dpkg-dev file lintian man-db unzip
   gimp gmt librsvg2-bin chromium python3
 )

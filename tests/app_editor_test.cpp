@@ -53,6 +53,7 @@ TEST(AppEditor, PrintShowsTheOpenedMapInItsFixedOrder)
                                                  "clipboard empty\n"
                                                  "grey 0\n"
                                                  "function horizontal\n"
+                                                 "flags horizontal\n"
                                                  "intensity 1\n"
                                                  "notified 0\n");
     EXPECT_EQ(r.err, "");
@@ -70,10 +71,51 @@ TEST(AppEditor, PrintShowsTheOpenedMapInItsFixedOrder)
                                                       "clipboard 95 180 0 210\n"
                                                       "grey 0\n"
                                                       "function encase\n"
+                                                      "flags encase\n"
                                                       "intensity 2.25\n"
                                                       "notified 1\n"
                                                       "undo Parameter Change\n");
     EXPECT_EQ(Keys(edited), Sombril({"gradient", "show", "g.TG"}, dir.Path()).out);
+}
+
+// With several flags set (a scene can hold any), --print names the one that
+// decides, the function the map renders with, and lists them all.
+TEST(AppEditor, PrintNamesTheFunctionThatDecidesAndEveryFlagSet)
+{
+    TempDir dir;
+    ASSERT_EQ(Sombril({"eval", "--function", "horizontal", "--save-scene", "h.scene"}, dir.Path())
+                  .code,
+              0);
+    ASSERT_EQ(Sombril({"eval", "--function", "diagonal", "--save-scene", "d.scene"}, dir.Path())
+                  .code,
+              0);
+    // The two scenes differ only in the two flags' values, 1 in one and 0 in
+    // the other; taking the 1 of each gives a map with both set.
+    std::string both = ReadFile(dir / "h.scene");
+    const std::string d = ReadFile(dir / "d.scene");
+    ASSERT_EQ(both.size(), d.size());
+    int differing = 0;
+    for (size_t i = 0; i < both.size(); ++i) {
+        if (both[i] != d[i]) {
+            ++differing;
+            both[i] = static_cast<char>(both[i] | d[i]);
+        }
+    }
+    ASSERT_EQ(differing, 2);
+    WriteFile(dir / "both.scene", both);
+
+    const Result r = Sombril({"editor", "--scene", "both.scene", "--print"}, dir.Path());
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Printed(r, "function"), "diagonal");
+    EXPECT_EQ(Printed(r, "flags"), "horizontal diagonal");
+    // Diagonal is what the map renders with: at (0.3, 0.9) horizontal would
+    // give the colour at 0.3, diagonal the one at 0.6.
+    const Result rendered = Sombril({"eval", "--scene", "both.scene", "0.3", "0.9"}, dir.Path());
+    const Result diagonal = Sombril({"eval", "--function", "diagonal", "0.3", "0.9"}, dir.Path());
+    const Result horizontal = Sombril({"eval", "0.3", "0.9"}, dir.Path());
+    ASSERT_EQ(rendered.code, 0) << rendered.err;
+    EXPECT_EQ(rendered.out, diagonal.out);
+    EXPECT_NE(rendered.out, horizontal.out);
 }
 
 // A press in the editor's last two columns puts the key at 301, so the
