@@ -1,5 +1,6 @@
 #include "formats/cpt.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -238,11 +239,20 @@ size_t CommentAt(std::string_view line)
     return std::string_view::npos;
 }
 
-// The slices in order, each starting where the one before ends.
-std::vector<Slice> ReadSlices(const std::string& text, const std::string& file, Model& model,
-                              Source& src)
+// The slices in order, each starting where the one before ends, as
+// segments over their own z (made in place: the segments are the one copy
+// of the table that the reader holds). The HSV ends are kept for a table
+// that turns out to be in HSV.
+// given[i] tells which ends of slice i were written as H S V (1 the
+// first, 2 the second).
+void ReadSlices(const std::string& text, const std::string& file, Model& model, Source& src,
+                std::vector<unsigned char>& given)
 {
-    std::vector<Slice> slices;
+    // At most one slice a line: room for them all at once, no regrowth.
+    const size_t most =
+        std::min(MAX_SLICES, static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    src.segments.reserve(most);
+    given.reserve(most);
     LineReader lines(text);
     for (std::string_view line; lines.Next(line);) {
         const size_t n = lines.Index();
@@ -261,19 +271,22 @@ std::vector<Slice> ReadSlices(const std::string& text, const std::string& file, 
             continue;
         }
         Slice s = ParseSlice(w, n, model, file, src.notes);
-        if (!slices.empty() && s.z0 != slices.back().z1)
+        if (!src.segments.empty() && s.z0 != src.segments.back().right)
             throw FormatError(At(file, n) + "the slice starts at z " + Quoted(w[0]) +
                               ", not where the slice before ends");
-        if (slices.size() == MAX_SLICES)
+        if (src.segments.size() == MAX_SLICES)
             throw FormatError(At(file, n) + "more than " + std::to_string(MAX_SLICES) + " slices");
-        const std::string where = "line " + std::to_string(n + 1);
+        std::string where = "line " + std::to_string(n + 1);
         if (s.c0.clipped || s.c1.clipped)
             NoteOnce(src.notes, "colours outside 0-1 clipped", " (first at " + where + ")");
-        s.c0.rgb = Clipped(s.c0.rgb, where, src.notes);
-        s.c1.rgb = Clipped(s.c1.rgb, where, src.notes);
-        slices.push_back(s);
+        Segment seg{s.z0, s.z0, s.z1, Clipped(s.c0.rgb, where, src.notes),
+                    Clipped(s.c1.rgb, where, src.notes), Blend::Linear, Colouring::Rgb,
+                    std::move(where)};
+        seg.ha = s.c0.hsvValue;
+        seg.hb = s.c1.hsvValue;
+        given.push_back(static_cast<unsigned char>((s.c0.hsv ? 1 : 0) | (s.c1.hsv ? 2 : 0)));
+        src.segments.push_back(std::move(seg));
     }
-    return slices;
 }
 
 } // namespace
@@ -283,30 +296,37 @@ Source ReadCpt(const std::string& text, const std::string& file)
     Source src;
     src.coversRange = true;
     Model model = Model::Rgb;
-    const std::vector<Slice> slices = ReadSlices(text, file, model, src);
-    if (slices.empty())
+    std::vector<unsigned char> given;
+    ReadSlices(text, file, model, src, given);
+    if (src.segments.empty())
         throw FormatError(file + ": no slices (lines \"z0 R G B z1 R G B\")");
     // z normalised over the range to 0-1; a span beyond what a double holds
     // (-1e308 to 1e308) would make every t 0.
-    const double lo = slices.front().z0, hi = slices.back().z1, span = hi - lo;
+    const double lo = src.segments.front().left, hi = src.segments.back().right, span = hi - lo;
     if (!(span > 0.0))
         throw FormatError(file + ": the slices span no range of z");
     if (!std::isfinite(span))
         throw FormatError(file + ": the slices' range of z (" + Printed("%g", lo) + " to " +
                           Printed("%g", hi) + ") is wider than a number holds");
-    for (const Slice& s : slices) {
-        const double t0 = (s.z0 - lo) / span, t1 = (s.z1 - lo) / span;
+    for (size_t i = 0; i < src.segments.size(); ++i) {
+        Segment& seg = src.segments[i];
+        const double t0 = (seg.left - lo) / span, t1 = (seg.right - lo) / span;
+        seg.left = t0;
+        seg.middle = t0 + (t1 - t0) / 2.0;
+        seg.right = t1;
         // A table in HSV blends each of hue, saturation and value straight
-        // from one end to the other, as numbers.
-        Segment seg{t0, t0 + (t1 - t0) / 2.0, t1, s.c0.rgb, s.c1.rgb, Blend::Linear,
-                    model == Model::Hsv ? Colouring::HsvDirect : Colouring::Rgb,
-                    "line " + std::to_string(s.line + 1)};
+        // from one end to the other, as numbers: the ends as given, or the
+        // HSV form of those given otherwise.
         if (model == Model::Hsv) {
+            seg.colouring = Colouring::HsvDirect;
             seg.hsvGiven = true;
-            seg.ha = s.c0.hsv ? s.c0.hsvValue : ToHsv(seg.a);
-            seg.hb = s.c1.hsv ? s.c1.hsvValue : ToHsv(seg.b);
+            if (!(given[i] & 1))
+                seg.ha = ToHsv(seg.a);
+            if (!(given[i] & 2))
+                seg.hb = ToHsv(seg.b);
+        } else {
+            seg.hsvGiven = false;
         }
-        src.segments.push_back(seg);
     }
     return src;
 }

@@ -95,6 +95,7 @@ Source ReadGgr(const std::string& text, const std::string& file)
     const long count = SegmentCount(lines, file);
     Source src;
     src.coversRange = true;
+    src.segments.reserve(static_cast<size_t>(count));
     std::string_view line;
     for (long i = 0; i < count; ++i) {
         const bool more = lines.Next(line);
