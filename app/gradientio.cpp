@@ -11,7 +11,9 @@
 #include "app/errors.h"
 #include "app/gradientstrip.h"
 #include "app/outfile.h"
+#include "app/pngname.h"
 #include "app/samefile.h"
+#include "app/gradientkeys.h"
 #include "app/gradientload.h"
 #include "formats/fit.h"
 #include "formats/format.h"
@@ -97,7 +99,11 @@ std::string Encoded(const std::vector<GradientKey>& keys)
 
 int Import(const GradientIoArgs& a)
 {
+    // The summary goes to standard error, so standard output is free for the
+    // table (-o -).
     CheckOutputs({{"SOURCE", a.source}}, {{"-o", a.out}, {"--compare", a.compare}}, {});
+    if (!a.compare.empty())
+        CheckPngName("--compare", a.compare);
     const fm::Format& format = FormatOf(a.format, a.source, "--format");
     if (!a.id.empty() && !format.takesId)
         throw BadInput("--id: only SVG files name their gradients");
@@ -112,12 +118,12 @@ int Import(const GradientIoArgs& a)
         if (format.readKeys) {
             const std::vector<GradientKey> keys = format.readKeys(text, a.source);
             WriteOutputs(a, Encoded(keys), [&] { return CompareStrip(keys); });
-            std::fprintf(stderr, "keys %zu\n", keys.size());
+            std::fprintf(stderr, "sombril: gradient import: keys %zu\n", keys.size());
             return 0;
         }
         const fm::Source src =
             format.read(text, a.source, fm::ReadOptions{a.id, a.layer == 0 ? 1 : a.layer});
-        PrintNotes(a.source, src.notes);
+        PrintNotes("gradient import", a.source, src.notes);
         fm::FitResult fit;
         if (a.exact) {
             fit.keys = fm::ExactKeys(src, a.source);
@@ -131,11 +137,12 @@ int Import(const GradientIoArgs& a)
         WriteOutputs(a, Encoded(fit.keys), [&] { return CompareStrip(src, fit.keys); });
         // The summary and the notes go to standard error: standard output
         // may be the gradient file itself.
-        std::fprintf(stderr, "keys %zu, max error %.2f\n", fit.keys.size(), fit.maxError);
+        std::fprintf(stderr, "sombril: gradient import: keys %zu, max error %.2f\n", fit.keys.size(),
+                     fit.maxError);
         if (fit.met)
             return 0;
         std::fprintf(stderr,
-                     "sombril: %s: no table of at most %d keys stays within %g; wrote the "
+                     "sombril: gradient import: %s: no table of at most %d keys stays within %g; wrote the "
                      "closest, max error %.2f\n",
                      a.source.c_str(), GRADIENT_MAX_KEYS, a.tolerance, fit.maxError);
         return EXIT_WORK_FAILED;
@@ -153,7 +160,7 @@ int Export(const GradientIoArgs& a)
     CheckOutputs({{"FILE", a.source}}, {{"-o", a.out}}, {});
     const fm::Format& format = FormatOf(a.format, a.out, "--format");
     auto table = std::make_unique<KeyTable>();
-    ReadKeysFile(a.source, *table);
+    ReadKeys(a.source, *table);
     const std::vector<GradientKey> keys = fm::KeysOf(*table);
     if (!format.keepsAnyTable) {
         try {
@@ -236,8 +243,9 @@ void AddGradientIoCommands(CLI::App& gradient, GradientIoArgs& a)
                          "The largest colour difference allowed (CIELAB 1976), default 2")
         ->type_name("E");
     a.import->add_option("--compare", a.compare,
-                         "Also write a picture: the source's colours above the map's, 301 x "
-                         "40 (the text form: the map in both)")
+                         "Also write a picture (301 x 82): the source's colours above the "
+                         "map's, and under them their colour difference, 0.1 a row up to 4 "
+                         "(the text form: the map in both)")
         ->type_name("FILE.png");
     a.import->add_flag("--exact", a.exact,
                        "Every stop a key (position rounded to 0-300, colour to 8 bits); "

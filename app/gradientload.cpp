@@ -128,31 +128,26 @@ std::string ReadSource(const std::string& path)
     return bytes;
 }
 
-void PrintNotes(const std::string& file, const std::vector<std::string>& notes)
+void PrintNotes(const std::string& command, const std::string& file,
+                const std::vector<std::string>& notes)
 {
     for (const std::string& note : notes)
-        std::fprintf(stderr, "sombril: %s: note: %s\n", file.c_str(), note.c_str());
+        std::fprintf(stderr, "sombril: %s: %s: note: %s\n", command.c_str(), file.c_str(),
+                     note.c_str());
 }
 
-void ReadKeysFile(const std::string& path, KeyTable& keys)
+std::string KindOfFile(const std::string& path)
 {
-    char err[512];
-    if (ReadGradientFile(path.c_str(), keys, err, sizeof err))
-        return;
-    // Refused: a file of another kind is named as such.
     File file(path);
-    if (file.f) {
-        std::string head;
-        bool tooLong = false;
-        ReadWhole(file.f, 4096, head, tooLong);
-        const std::string kind = KindOf(head);
-        if (!kind.empty())
-            throw BadInput(path + ": " + kind);
-    }
-    throw BadInput(err);
+    if (!file.f)
+        return std::string();
+    std::string head;
+    bool tooLong = false;
+    ReadWhole(file.f, 4096, head, tooLong);
+    return KindOf(head);
 }
 
-void LoadGradientOption(const std::string& path, KeyTable& keys)
+void LoadGradientOption(const std::string& path, KeyTable& keys, const std::string& command)
 {
     File file(path);
     if (!file.f)
@@ -178,12 +173,12 @@ void LoadGradientOption(const std::string& path, KeyTable& keys)
             return;
         }
         const fm::Source src = format->read(text, path, fm::ReadOptions{});
-        PrintNotes(path, src.notes);
+        PrintNotes(command, path, src.notes);
         const fm::FitResult fit = fm::FitKeys(src, fm::DEFAULT_TOLERANCE);
         if (!fit.measurable)
             throw WorkFailed(path + ": " + fm::UnmeasurableReason(fit));
-        std::fprintf(stderr, "sombril: %s: note: imported as %s: keys %zu, max error %.2f%s\n",
-                     path.c_str(), format->name, fit.keys.size(), fit.maxError,
+        std::fprintf(stderr, "sombril: %s: %s: note: imported as %s: keys %zu, max error %.2f%s\n",
+                     command.c_str(), path.c_str(), format->name, fit.keys.size(), fit.maxError,
                      fit.met ? "" : " (no table of at most 499 keys meets 2; the closest)");
         TakeKeys(fit.keys, path, keys);
     } catch (const fm::FormatError& e) {

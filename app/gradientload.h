@@ -16,21 +16,23 @@ namespace sombril::app {
 // otherwise, naming the file).
 std::string ReadSource(const std::string& path);
 
-// A gradient file's keys into keys (the whole file checked first: keys
-// unchanged when it is refused). A file of another kind is refused with
-// what it is and what reads it, e.g. "x.ggr: a .ggr gradient (segments as
-// GIMP keeps them), not a gradient file; sombril gradient import reads it".
-void ReadKeysFile(const std::string& path, KeyTable& keys);
+// What a file that a gradient file's reader refused holds, told by its
+// first bytes with what reads it ("a ggr gradient (segments as GIMP keeps
+// them), not a gradient file; sombril gradient import reads it", a PNG
+// picture, a scene file); empty when it looks like nothing the tool knows.
+std::string KindOfFile(const std::string& path);
 
 // --gradient: a gradient file, or a gradient of a format that import reads
 // (by its extension, else by its first bytes), fitted at the default
-// tolerance; its notes and its summary go to standard error as notes.
-void LoadGradientOption(const std::string& path, KeyTable& keys);
+// tolerance; its notes and its summary go to standard error as notes of
+// the command.
+void LoadGradientOption(const std::string& path, KeyTable& keys, const std::string& command);
 
 // What an import says when reading its input takes more memory than there is.
 extern const char* const OUT_OF_MEMORY;
 
-// The notes of a source, to standard error: "sombril: FILE: note: ...".
-void PrintNotes(const std::string& file, const std::vector<std::string>& notes);
+// The notes of a source, to standard error: "sombril: COMMAND: FILE: note: ...".
+void PrintNotes(const std::string& command, const std::string& file,
+                const std::vector<std::string>& notes);
 
 } // namespace sombril::app

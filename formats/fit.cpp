@@ -204,7 +204,7 @@ bool Better(int count, double error, const Best& b)
 // cost(a, b, limit) answers an edge's error, or INF above limit (head and
 // tail with a or b SIZE_MAX). Answers the keys, or nothing when no table of
 // at most GRADIENT_MAX_KEYS keys stays within limit. first[k]: key k may
-// start a table; last[k]: it may end one of two keys or more (a single key
+// start a table of two keys or more; last[k]: it may end one (a single key
 // holds its colour everywhere, wherever it lies).
 template <class Cost>
 std::vector<size_t> Fewest(size_t n, double limit, Cost cost, const std::vector<char>& first,
@@ -212,27 +212,46 @@ std::vector<size_t> Fewest(size_t n, double limit, Cost cost, const std::vector<
 {
     std::vector<Best> best(n);
     std::vector<size_t> layer;
+    // Any key may be a table of one (it holds its colour everywhere), but
+    // only a key that may start a longer table is reached as a first key:
+    // the others are kept apart, as tables of one alone.
+    std::vector<std::pair<size_t, double>> alone;
     for (size_t b = 0; b < n; ++b) {
-        if (!first[b])
-            continue;
         const double e = cost(SIZE_MAX, b, limit);
-        if (e <= limit) {
+        if (!(e <= limit))
+            continue;
+        if (first[b]) {
             best[b] = Best{1, e, SIZE_MAX};
             layer.push_back(b);
+        } else {
+            alone.emplace_back(b, e);
         }
     }
-    for (int count = 1; !layer.empty() && count <= GRADIENT_MAX_KEYS; ++count) {
+    for (int count = 1; (!layer.empty() || count == 1) && count <= GRADIENT_MAX_KEYS; ++count) {
         // A table ending in this layer is finished by its tail.
         size_t end = SIZE_MAX;
         double endError = INF;
-        for (size_t a : layer) {
-            if (!Below(best[a].error, endError) || (count > 1 && !last[a]))
-                continue;
-            const double e = std::max(best[a].error, cost(a, SIZE_MAX, std::min(limit, endError)));
+        auto finish = [&](size_t a, double before) {
+            if (!Below(before, endError) || (count > 1 && !last[a]))
+                return;
+            const double e = std::max(before, cost(a, SIZE_MAX, std::min(limit, endError)));
             if (e <= limit && Below(e, endError)) {
                 end = a;
                 endError = e;
             }
+        };
+        // In order of position, as one list: the ties go the same way.
+        size_t k = 0;
+        for (size_t a : layer) {
+            for (; count == 1 && k < alone.size() && alone[k].first < a; ++k)
+                finish(alone[k].first, alone[k].second);
+            finish(a, best[a].error);
+        }
+        for (; count == 1 && k < alone.size(); ++k)
+            finish(alone[k].first, alone[k].second);
+        if (end != SIZE_MAX && best[end].count == 0) {
+            error = endError;
+            return {end};
         }
         if (end != SIZE_MAX) {
             error = endError;
@@ -341,8 +360,7 @@ FitResult FitKeys(const Source& src, double tolerance)
         return e;
     };
     for (size_t a = 0; a < n; ++a) {
-        if (first[a])
-            head[a] = keep(pieces.Head(a, bound));
+        head[a] = keep(pieces.Head(a, bound));
         tail[a] = keep(pieces.Tail(a, bound));
         for (size_t b = a + 1; b < n; ++b)
             edge[a * n + b] = keep(pieces.Edge(a, b, bound));

@@ -3,8 +3,8 @@
 # (mingw-w64, Wine with its 32-bit half, Xvfb), the fuzz build (clang 14
 # with its sanitizer and libFuzzer runtimes), the msvc build (clang-cl,
 # lld-link and the LLVM tools of version 14) and the install and package
-# check (help2man for the manual page, dpkg-dev and file for cpack's Debian
-# package, lintian, man-db, unzip), and the programs that define the
+# check (dpkg-dev and file for cpack's Debian package, lintian, man-db,
+# unzip, zsh for the completion test), and the programs that define the
 # gradient formats, for scripts/check-peers.py (GIMP, GMT, librsvg's
 # rsvg-convert, Chromium, Python), only where it is missing.
 # Runs as root on Debian without questions; safe to run again.
@@ -30,7 +30,7 @@ packages=(
   wine wine32:i386 fonts-wine xvfb
   clang clang-14 libclang-rt-14-dev
   clang-tools-14 lld-14 llvm-14
-  help2man dpkg-dev file lintian man-db unzip
+  dpkg-dev file lintian man-db unzip zsh
   gimp gmt librsvg2-bin chromium python3
 )
 

@@ -68,14 +68,14 @@ TEST(AppGradientIo, TextKeepsTablesTheOtherFormatsRefuse)
     const Result back = Sombril({"gradient", "import", "odd.txt", "-o", "back.TG"}, dir.Path());
     EXPECT_EQ(back.code, 0) << back.err;
     EXPECT_EQ(back.out, "");
-    EXPECT_EQ(back.err, "keys 4\n");
+    EXPECT_EQ(back.err, "sombril: gradient import: keys 4\n");
     EXPECT_EQ(ReadFile(dir / "back.TG"), table);
 
     for (const char* format : {"ggr", "svg", "css", "cpt"}) {
         const Result r =
             Sombril({"gradient", "export", "odd.TG", "-o", std::string("odd.") + format}, dir.Path());
         EXPECT_EQ(r.code, 2) << format;
-        EXPECT_EQ(r.err, "sombril: odd.TG: key 3 at position 100 lies before key 2 at 200; only "
+        EXPECT_EQ(r.err, "sombril: gradient export: odd.TG: key 3 at position 100 lies before key 2 at 200; only "
                          "the text form keeps keys out of order\n");
     }
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"back.TG", "odd.TG", "odd.txt"}));
@@ -93,15 +93,16 @@ TEST(AppGradientIo, ImportPrintsKeysAndError)
     // the table. The ends stay where the file has them, at 0 and 300 (a key
     // (1, 1, 1) at 1 would measure 0.43, but move the end).
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "sombril: fg.ggr: note: foreground and background end colours taken as "
-                     "black and white\nkeys 2, max error 0.50\n");
+    EXPECT_EQ(r.err, "sombril: gradient import: fg.ggr: note: foreground and background end "
+                     "colours taken as black and white\n"
+                     "sombril: gradient import: keys 2, max error 0.50\n");
     EXPECT_EQ(ReadFile(dir / "fg.TG"), Table({{0, 0, 0, 0}, {300, 255, 255, 255}}));
 
     WriteFile(dir / "sun.css", "background: linear-gradient(to right, #1d2b64 0%, #f8cdda 60%, "
                                "#ffe29f 100%);\n");
     const Result fit = Sombril({"gradient", "import", "sun.css", "-o", "sun.TG"}, dir.Path());
     EXPECT_EQ(fit.code, 0) << fit.err;
-    EXPECT_EQ(fit.err, "keys 3, max error 0.79\n");
+    EXPECT_EQ(fit.err, "sombril: gradient import: keys 3, max error 0.79\n");
     EXPECT_EQ(ReadFile(dir / "sun.TG"),
               Table({{0, 29, 43, 100}, {180, 248, 205, 218}, {300, 255, 226, 159}}));
 }
@@ -127,7 +128,7 @@ TEST(AppGradientIo, ASourceThatCannotBeMetWritesTheClosest)
     const Result r = Sombril({"gradient", "import", "fine.svg", "-o", "fine.TG"}, dir.Path());
     if (!SOMBRIL_SVG_READABLE) {
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.err, "sombril: fine.svg: SVG cannot be read by this build: it has no XML "
+        EXPECT_EQ(r.err, "sombril: gradient import: fine.svg: SVG cannot be read by this build: it has no XML "
                          "library (none is packaged for the windows build); use the native "
                          "tool\n");
         EXPECT_EQ(dir.Names(), std::vector<std::string>{"fine.svg"});
@@ -138,12 +139,16 @@ TEST(AppGradientIo, ASourceThatCannotBeMetWritesTheClosest)
     ASSERT_EQ(Lines(r.err).size(), 2u) << r.err;
     unsigned keys = 0;
     char error[16] = {};
-    ASSERT_EQ(std::sscanf(r.err.c_str(), "keys %u, max error %15[0-9.]", &keys, error), 2) << r.err;
+    ASSERT_EQ(std::sscanf(r.err.c_str(), "sombril: gradient import: keys %u, max error %15[0-9.]",
+                          &keys, error),
+              2)
+        << r.err;
     EXPECT_GT(std::stod(error), 2.0);
     EXPECT_LE(keys, 499u);
-    EXPECT_EQ(r.err, "keys " + std::to_string(keys) + ", max error " + error +
-                         "\nsombril: fine.svg: no table of at most 499 keys stays within 2; "
-                         "wrote the closest, max error " + error + "\n");
+    EXPECT_EQ(r.err, "sombril: gradient import: keys " + std::to_string(keys) + ", max error " +
+                         error +
+                         "\nsombril: gradient import: fine.svg: no table of at most 499 keys "
+                         "stays within 2; wrote the closest, max error " + error + "\n");
     EXPECT_EQ(ReadFile(dir / "fine.TG").size(), 4 + 16 * keys);
 }
 
@@ -277,7 +282,7 @@ TEST(AppGradientIo, BadInputsAreRefused)
             EXPECT_NE(r.err.find("SVG cannot be read by this build"), std::string::npos) << r.err;
         } else {
             EXPECT_EQ(r.code, 2);
-            EXPECT_EQ(r.err, std::string("sombril: ") + b.message + "\n");
+            EXPECT_EQ(r.err, std::string("sombril: gradient import: ") + b.message + "\n");
         }
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(dir.Names(), std::vector<std::string>{b.file});
@@ -286,7 +291,7 @@ TEST(AppGradientIo, BadInputsAreRefused)
     TempDir dir;
     const Result missing = Sombril({"gradient", "import", "missing.ggr", "-o", "out.TG"}, dir.Path());
     EXPECT_EQ(missing.code, 2);
-    EXPECT_EQ(missing.err, std::string("sombril: cannot read missing.ggr: ") +
+    EXPECT_EQ(missing.err, std::string("sombril: gradient import: cannot read missing.ggr: ") +
                                OnPlatform("No such file or directory", "No such file or directory") +
                                "\n");
     const Result noTable = Sombril({"gradient", "export", "missing.TG", "-o", "out.css"}, dir.Path());
@@ -317,19 +322,17 @@ TEST(AppGradientIo, FormatsAreListed)
 }
 
 // Standard output holds only what the command writes there: the table
-// written to /dev/stdout is the file, the summary goes to standard error.
+// written to it (-o -) is the file, the summary goes to standard error.
 // Hard stripes so close that every sample lies beside a jump cannot be
 // measured: refused, nothing written.
 TEST(AppGradientIo, OutputAndRefusedMeasures)
 {
     TempDir dir;
-#ifndef _WIN32 // Windows has no path for standard output
     WriteFile(dir / "two.css", "linear-gradient(to right, #000, #fff)");
-    const Result r = Sombril({"gradient", "import", "two.css", "-o", "/dev/stdout"}, dir.Path());
+    const Result r = Sombril({"gradient", "import", "two.css", "-o", "-"}, dir.Path());
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, Table({{0, 0, 0, 0}, {300, 255, 255, 255}}));
-    EXPECT_EQ(r.err, "keys 2, max error 0.50\n");
-#endif
+    EXPECT_EQ(r.err, "sombril: gradient import: keys 2, max error 0.50\n");
 
     std::string stripes = "GIMP Gradient\n1000\n";
     for (int i = 0; i < 1000; ++i) {
@@ -342,7 +345,7 @@ TEST(AppGradientIo, OutputAndRefusedMeasures)
     WriteFile(dir / "stripes.ggr", stripes);
     const Result s = Sombril({"gradient", "import", "stripes.ggr", "-o", "s.TG"}, dir.Path());
     EXPECT_EQ(s.code, 1);
-    EXPECT_EQ(s.err, "sombril: stripes.ggr: 3001 of the 3001 samples lie within 1/300 of a jump, "
+    EXPECT_EQ(s.err, "sombril: gradient import: stripes.ggr: 3001 of the 3001 samples lie within 1/300 of a jump, "
                      "more than a tenth, so no error of a fit could be measured; nothing was "
                      "fitted (--exact takes every stop a key)\n");
     EXPECT_FALSE(Exists(dir / "s.TG"));
@@ -362,7 +365,7 @@ TEST(AppGradientIo, AnInputTooLargeForMemoryIsNamed)
     run.memoryLimit = 100LL << 20;
     const Result r = Sombril({"gradient", "import", "big.css", "-o", "big.TG"}, dir.Path(), run);
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "sombril: big.css: there is not enough memory to read it\n");
+    EXPECT_EQ(r.err, "sombril: gradient import: big.css: there is not enough memory to read it\n");
     EXPECT_FALSE(Exists(dir / "big.TG"));
 #endif
 }
@@ -384,16 +387,16 @@ TEST(AppGradientIo, OtherKindsOfFileAreTold)
         const char* err;
     } const cases[] = {
         {{"gradient", "show", "sunset.ggr"},
-         "sombril: sunset.ggr: a ggr gradient (segments as GIMP keeps them), not a gradient "
+         "sombril: gradient show: sunset.ggr: a ggr gradient (segments as GIMP keeps them), not a gradient "
          "file; sombril gradient import reads it\n"},
         {{"gradient", "check", "p.cpt"},
-         "sombril: p.cpt: a cpt gradient (colour palette tables as GMT keeps them), not a "
+         "sombril: gradient check: p.cpt: a cpt gradient (colour palette tables as GMT keeps them), not a "
          "gradient file; sombril gradient import reads it\n"},
         {{"gradient", "export", "pic.png", "-o", "x.css"},
-         "sombril: pic.png: a PNG picture, not a gradient file; the tool writes pictures but "
+         "sombril: gradient export: pic.png: a PNG picture, not a gradient file; the tool writes pictures but "
          "reads none\n"},
         {{"eval", "--gradient", "s.scene", "0.5", "0.5"},
-         "sombril: s.scene: a scene file, not a gradient file; --scene reads it\n"},
+         "sombril: eval: s.scene: a scene file, not a gradient file; --scene reads it\n"},
     };
     for (const Case& c : cases) {
         const Result r = Sombril(c.args, dir.Path());
@@ -405,14 +408,16 @@ TEST(AppGradientIo, OtherKindsOfFileAreTold)
         const Result r = Sombril({"eval", "--gradient", name, "0", "0", "1", "0"}, dir.Path());
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.out, "0 0 0 1\n1 0 0 1\n");
-        EXPECT_EQ(r.err, std::string("sombril: ") + name +
+        EXPECT_EQ(r.err, std::string("sombril: eval: ") + name +
                              ": note: imported as ggr: keys 2, max error 0.82\n");
     }
 }
 
-// --compare draws the source above the map. At a hard step the error
-// leaves out the samples within a position, so the fewest keys with the
-// smallest error may take the step over one position.
+// --compare draws the source above the map, a black line between them and
+// under them, then the colour difference of the two as a bar from the
+// bottom. At a hard step the error leaves out the samples within a
+// position, so the fewest keys with the smallest error may take the step
+// over one position; the bar shows those samples light.
 TEST(AppGradientIo, ComparePicture)
 {
     TempDir dir;
@@ -420,13 +425,13 @@ TEST(AppGradientIo, ComparePicture)
     const Result r = Sombril(
         {"gradient", "import", "step.css", "-o", "step.TG", "--compare", "step.png"}, dir.Path());
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.err, "keys 2, max error 0.00\n");
+    EXPECT_EQ(r.err, "sombril: gradient import: keys 2, max error 0.00\n");
     EXPECT_EQ(ReadFile(dir / "step.TG"), Table({{149, 0, 0, 0}, {150, 255, 255, 255}}));
     const Png png = ReadPng(dir / "step.png");
     ASSERT_EQ(png.width, 301u);
-    ASSERT_EQ(png.height, 40u);
+    ASSERT_EQ(png.height, 82u);
     ASSERT_EQ(png.channels, 3);
-    for (uint32_t y : {0u, 19u, 20u, 39u}) {
+    for (uint32_t y : {0u, 19u, 21u, 40u}) {
         SCOPED_TRACE(y);
         EXPECT_EQ(png.At(149, y, 0), 0u);
         EXPECT_EQ(png.At(150, y, 0), y < 20 ? 0u : 254u); // 0.5 belongs to the left; 150 x S is above it
@@ -434,6 +439,27 @@ TEST(AppGradientIo, ComparePicture)
         EXPECT_EQ(png.At(0, y, 1), 0u);
         EXPECT_EQ(png.At(300, y, 2), 255u);
     }
+    for (uint32_t x : {0u, 150u, 300u}) {
+        EXPECT_EQ(png.At(x, 20, 0) + png.At(x, 20, 1) + png.At(x, 41, 2), 0u) << x; // the dividers
+        // At the jump black meets near white, beyond the chart's 4, in the
+        // samples left out; elsewhere nothing, the grid line at 1 showing.
+        EXPECT_EQ(png.At(x, 42, 0), x == 150 ? 192u : 255u) << x;
+        EXPECT_EQ(png.At(x, 81, 0), x == 150 ? 192u : 255u) << x;
+        EXPECT_EQ(png.At(x, 71, 0), x == 150 ? 192u : 224u) << x;
+    }
+
+    // One key for red to blue: far off at both ends, where the error is
+    // measured: the bar dark, all 40 rows.
+    WriteFile(dir / "wide.css", "linear-gradient(red, blue)");
+    ASSERT_EQ(Sombril({"gradient", "import", "wide.css", "-o", "wide.TG", "--tolerance", "200",
+                       "--compare", "wide.png"},
+                      dir.Path())
+                  .code,
+              0);
+    const Png wide = ReadPng(dir / "wide.png");
+    for (uint32_t x : {0u, 300u})
+        for (uint32_t y = 42; y < 82; ++y)
+            EXPECT_EQ(wide.At(x, y, 0), 64u) << x << "," << y;
 
     // A picture that cannot be written: neither file, and the tool says why.
     const Result bad = Sombril(
@@ -449,12 +475,15 @@ TEST(AppGradientIo, ComparePicture)
         Sombril({"gradient", "import", "t.txt", "-o", "t.TG", "--compare", "t.png"}, dir.Path());
     EXPECT_EQ(text.code, 0) << text.err;
     const Png same = ReadPng(dir / "t.png");
-    ASSERT_EQ(same.height, 40u);
-    for (uint32_t x = 0; x < 301; ++x)
-        EXPECT_EQ(same.At(x, 0, 0), same.At(x, 39, 0)) << x;
+    ASSERT_EQ(same.height, 82u);
+    for (uint32_t x = 0; x < 301; ++x) {
+        EXPECT_EQ(same.At(x, 0, 0), same.At(x, 40, 0)) << x;
+        EXPECT_EQ(same.At(x, 81, 0), 255u) << x; // no difference
+    }
     EXPECT_EQ(same.At(150, 0, 0), 127u); // the map truncates: 127.49...
     EXPECT_EQ(dir.Names(),
-              (std::vector<std::string>{"step.TG", "step.css", "step.png", "t.TG", "t.png", "t.txt"}));
+              (std::vector<std::string>{"step.TG", "step.css", "step.png", "t.TG", "t.png", "t.txt",
+                                        "wide.TG", "wide.css", "wide.png"}));
 }
 
 } // namespace

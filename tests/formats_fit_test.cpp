@@ -122,6 +122,11 @@ size_t FewestKeys(const fm::Source& src, double limit)
     std::vector<int> above(n);
     for (size_t k = 0; k < n; ++k)
         above[k] = Above(keys[k]);
+    // Any key alone is a table (it holds its colour everywhere); a longer
+    // table of a pinned source starts at 0.
+    for (size_t b = 0; b < n; ++b)
+        if (m.Error({keys[b]}, 0, 3001, limit) <= limit)
+            return 1;
     std::vector<size_t> depth(n, 0), layer;
     for (size_t b = 0; b < n; ++b)
         if ((!pinned || keys[b].pos == 0) && m.Error({keys[b]}, 0, above[b], limit) <= limit) {
@@ -130,8 +135,7 @@ size_t FewestKeys(const fm::Source& src, double limit)
         }
     for (size_t count = 1; !layer.empty() && count <= 499; ++count) {
         for (size_t a : layer)
-            if ((!pinned || count == 1 || keys[a].pos == 300) &&
-                m.Error({keys[a]}, above[a], 3001, limit) <= limit)
+            if ((!pinned || keys[a].pos == 300) && m.Error({keys[a]}, above[a], 3001, limit) <= limit)
                 return count;
         std::vector<size_t> next;
         for (size_t a : layer)

@@ -34,8 +34,11 @@ std::string Describe(const MenuShown& shown)
     for (std::size_t i = 0; i < shown.items.size(); ++i) {
         if (i > 0)
             s += ", ";
-        s += (shown.items[i].flags & MF_SEPARATOR) ? std::string("separator")
-                                                   : "\"" + shown.items[i].text + "\"";
+        const MenuItemShown& item = shown.items[i];
+        // Each command with its number, which a script may answer with.
+        s += (item.flags & MF_SEPARATOR) ? std::string("separator")
+             : item.id != 0 ? "\"" + item.text + "\" " + std::to_string(item.id)
+                            : "\"" + item.text + "\"";
     }
     return s + ")";
 }
