@@ -18,6 +18,7 @@
 #include "sim/scene/streams.h"
 #include "support/plugin_fixture.h"
 #include "support/tempdir.h"
+#include "support/map_seam.h"
 
 namespace {
 
@@ -202,11 +203,11 @@ TEST_F(FuzzRegressions, ARefusedChunkStreamLeavesTheMapAsItWas)
     for (const Bytes& stream : {found, named, shortHeader}) {
         MapPtr m = NewMap(TRUE);
         ASSERT_NE(m, nullptr);
-        const KeyTable before = m->keys;
+        const KeyTable before = Inside(m).keys;
         sim::scene::MemoryLoad in(stream);
         EXPECT_NE(m->Load(&in), IO_OK);
-        EXPECT_EQ(std::memcmp(&m->keys, &before, sizeof before), 0);
-        EXPECT_EQ(m->resetFlag, 0);
+        EXPECT_EQ(std::memcmp(&m->Keys(), &before, sizeof before), 0);
+        EXPECT_EQ(Inside(m).resetFlag, 0);
         EXPECT_STREQ(m->name.data(), "");
         EXPECT_EQ(m->gbufID, 0u);
     }
@@ -300,7 +301,7 @@ TEST_F(FuzzRegressions, RootsThatCouldNotBeLoadedAreNotSaved)
     std::string error;
     EXPECT_FALSE(sim::scene::SaveScene(p.string(), {m.get(), m.get()}, error));
     EXPECT_NE(error.find("already a root"), std::string::npos) << error;
-    EXPECT_FALSE(sim::scene::SaveScene(p.string(), {m.get(), m->pblock}, error));
+    EXPECT_FALSE(sim::scene::SaveScene(p.string(), {m.get(), Inside(m).pblock}, error));
     EXPECT_NE(error.find("has the root"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(p));
 }
@@ -336,7 +337,7 @@ TEST_F(FuzzRegressions, DeeplyNestedChunksInASceneLoad)
     ASSERT_EQ(roots.size(), 1u);
     GradientTexmap* m = AsMap(roots[0]);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->keys.count, 4);
+    EXPECT_EQ(m->Keys().count, 4);
     m->DeleteThis();
 }
 
@@ -347,23 +348,23 @@ TEST_F(FuzzRegressions, DeeplyNestedChunksInASceneLoad)
 TEST_F(FuzzRegressions, AMakerThatTurnsATargetDownKeepsWhatItHad)
 {
     MapPtr m = NewMap();
-    UVGen* const gen = m->uvGen;
-    IParamBlock* const block = m->pblock;
+    UVGen* const gen = Inside(m).uvGen;
+    IParamBlock* const block = Inside(m).pblock;
 
     // Each offered the other's kind.
     EXPECT_EQ(m->ReplaceReference(REF_UVGEN, block), REF_FAIL);
     EXPECT_EQ(m->ReplaceReference(REF_PBLOCK, gen), REF_FAIL);
-    EXPECT_EQ(m->uvGen, gen);
-    EXPECT_EQ(m->pblock, block);
+    EXPECT_EQ(Inside(m).uvGen, gen);
+    EXPECT_EQ(Inside(m).pblock, block);
     EXPECT_EQ(gen->NumDependents(), 1);
     EXPECT_EQ(block->NumDependents(), 1);
 
     // Another map's block offered as a sub-map: not taken, not linked, still
     // its owner's.
     MapPtr other = NewMap();
-    EXPECT_EQ(m->ReplaceReference(REF_SUBTEX, other->pblock), REF_FAIL);
-    EXPECT_EQ(m->subTex[0], nullptr);
-    EXPECT_EQ(other->pblock->NumDependents(), 1);
+    EXPECT_EQ(m->ReplaceReference(REF_SUBTEX, Inside(other).pblock), REF_FAIL);
+    EXPECT_EQ(Inside(m).subTex[0], nullptr);
+    EXPECT_EQ(Inside(other).pblock->NumDependents(), 1);
 
     sim::shading::SimShadeContext sc;
     sc.u = 0.5f;

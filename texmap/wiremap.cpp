@@ -284,6 +284,11 @@ void GradientTexmap::Reset()
     keys.ResetKeys();
 }
 
+const KeyTable& GradientTexmap::Keys()
+{
+    return keys;
+}
+
 Interval GradientTexmap::Validity(TimeValue t)
 {
     Interval scratch;

@@ -2,10 +2,11 @@
 // The Sombril map: a 2D texture map whose colours come from its key table,
 // with the sampler its coordinate generator calls back.
 //
-// Tests and the tool may include this header to read the map's fields and
-// to call the inline operations below (the setters and the map's own
-// notifications); everything else of the map lives in the plug-in and is
-// reached through the host's paths.
+// The plug-in's own header: outside the plug-in the map is a GradientMap
+// (texmap/gradientmap.h), reached through the host's paths. Its fields are
+// private; the sampler and the Setup page, which the design lets read and
+// write them, are friends, and so is GradientTexmapSeam, the one seam
+// through which a test that must see the inside does so (tests/support/).
 #include <cstdint>
 
 #include "gradient/keytable.h"
@@ -16,28 +17,12 @@
 #include "host/paramblock.h"
 #include "host/references.h"
 #include "host/shading.h"
+#include "texmap/gradientmap.h"
 #include "texmap/paramdesc.h"
 #include "texmap/position.h"
 
 class GradientTexmap;
 class GradientPage;
-
-// The class name the user sees.
-const char* const GRADIENT_CLASS_NAME = "Sombril";
-
-// References of the map; sub-anims are the same four.
-const int REF_UVGEN = 0;
-const int REF_PBLOCK = 1;
-const int REF_SUBTEX = 2; // 2 and 3, sub-map slots 0 and 1
-const int GRADIENT_NUM_REFS = 4;
-const int GRADIENT_NUM_SUBTEX = 2;
-
-// The map's chunks in the scene stream. Key i (1..count) is chunk
-// KEY_CHUNK_BASE + i.
-const uint16_t MTL_HDR_CHUNK = 0x4000;
-const uint16_t KEYCOUNT_CHUNK = 0x5001;
-const uint16_t RESETFLAG_CHUNK = 0x5004;
-const uint16_t KEY_CHUNK_BASE = 0x5012;
 
 // Called back by the coordinate generator with the (u, v) it worked out;
 // every tile shows the same gradient, and filtered samples are plain ones.
@@ -57,8 +42,12 @@ public:
     GradientTexmap* owner;
 };
 
-class GradientTexmap : public Texmap {
-public:
+class GradientTexmap : public GradientMap {
+private:
+    friend class GradientSampler;
+    friend class GradientDlg;
+    friend class GradientTexmapSeam;
+
     // Caches of the parameter block, refreshed by Update.
     Color col1;        // PB_COL1, clamped to 0..1
     Color col2;        // PB_COL2, clamped to 0..1
@@ -86,6 +75,7 @@ public:
     PositionShape shapeCache; // ShapeOf(flagCache)
     bool flagsRead;
 
+public:
     // Built fully reset, with resetFlag 0.
     GradientTexmap();
     GradientTexmap(const GradientTexmap&) = delete;
@@ -128,6 +118,8 @@ public:
     void GetUVTransform(Matrix3& uvtrans) override;
     int GetTextureTiling() override;
     void InitSlotType(int sType) override;
+
+    const KeyTable& Keys() override;
 
     // The map's own operations for its user interface. None of them clears
     // ivalid or notifies; the caller follows a change with NotifyChanged.
@@ -219,8 +211,6 @@ public:
     }
 
 private:
-    friend class GradientSampler;
-
     void SetFlag(int32_t& field, int param, int32_t on, TimeValue t)
     {
         field = on;

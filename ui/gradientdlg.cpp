@@ -12,6 +12,7 @@
 #include "texmap/wiremap.h"
 #include "ui/editor.h"
 #include "ui/pagecontrols.h"
+#include "ui/setupface.h"
 
 ParamDlg* GradientTexmap::CreateParamDlg(HWND hwMtlEdit, IMtlParams* imp)
 {
@@ -41,7 +42,7 @@ void GradientDlg::AddPage()
 {
     // The page's WM_INITDIALOG runs inside AddRollupPage.
     hPanel = ip->AddRollupPage(hInstance, MAKEINTRESOURCEA(IDD_GRADIENT_SETUP), SetupDlgProc,
-                               "Sombril Setup", reinterpret_cast<LPARAM>(this), 0);
+                               GRADIENT_PAGE_TITLE, reinterpret_cast<LPARAM>(this), 0);
     hEditor = CreateDialogParamA(hInstance, MAKEINTRESOURCEA(IDD_GRADIENT_EDITOR), hPanel,
                                  GradientEditorProc, reinterpret_cast<LPARAM>(this));
     // Over the hidden controls at the top of the page.
@@ -183,4 +184,9 @@ void GradientDlg::RepaintEditor()
 bool GradientDlg::IsHandlingMessage()
 {
     return isActive != 0;
+}
+
+KeyTable& GradientDlg::Keys() const
+{
+    return theTex->keys;
 }

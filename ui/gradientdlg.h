@@ -8,6 +8,7 @@
 #include "texmap/page.h"
 
 class GradientTexmap;
+struct KeyTable;
 class ISpinnerControl;
 class IColorSwatch;
 
@@ -58,6 +59,10 @@ public:
     void RepaintEditor() override;
     // isActive, as the map asks it.
     bool IsHandlingMessage() override;
+
+    // The key table of the map being edited, for the editor and the
+    // key-colour and file commands, which change it.
+    KeyTable& Keys() const;
 
 private:
     ~GradientDlg() override;
