@@ -389,6 +389,49 @@ TEST_F(SetupPageTest, AnObjectOfAnotherClassIsReportedAndNotTaken)
     }
 }
 
+// The Coordinates page is the shown map's generator's: it goes for a map
+// whose generator the host deleted, and comes back (before the Setup page)
+// for one that has a generator, editing that one.
+TEST_F(SetupPageTest, TheCoordinatesPageFollowsTheGeneratorOfTheMapShown)
+{
+    const auto titles = [this] {
+        std::string t;
+        for (const auto& p : editor->Pages())
+            t += (t.empty() ? "" : " | ") + p.title;
+        return t;
+    };
+    other = NewMap();
+    ASSERT_NE(other, nullptr);
+    Inside(other).uvGen->DeleteThis();
+    ASSERT_EQ(Inside(other).uvGen, nullptr);
+
+    dlg->SetThing(other.get());
+    EXPECT_EQ(titles(), "Sombril Setup");
+    EXPECT_EQ(dlg->uvGenDlg, nullptr);
+    EXPECT_EQ(dlg->GetThing(), other.get());
+
+    dlg->SetThing(map.get());
+    EXPECT_EQ(titles(), "Coordinates | Sombril Setup");
+    ASSERT_NE(dlg->uvGenDlg, nullptr);
+    EXPECT_EQ(dlg->uvGenDlg->GetThing(), Inside(map).uvGen);
+    EXPECT_EQ(Inside(map).paramDlg, dlg);
+    EXPECT_EQ(Inside(other).paramDlg, nullptr);
+}
+
+// A map deleted while its page is open tells the page, which lets go of it:
+// the page then changes nothing, and goes with the material editor as ever.
+TEST_F(SetupPageTest, AMapDeletedWhileItsPageIsOpenIsDroppedByThePage)
+{
+    map.reset();
+    EXPECT_EQ(dlg->GetThing(), nullptr);
+    EXPECT_EQ(dlg->uvGenDlg, nullptr);
+    Down(150, 40);
+    Click(IDC_SWAP);
+    dlg->ReloadDialog();
+    dlg->SetTime(160);
+    EXPECT_EQ(Notified(), 0);
+}
+
 TEST_F(SetupPageTest, TheHiddenControlsFollowTheMapAndAnswerTheirMessages)
 {
     // A sub-map, owned by the reference the map holds on it.

@@ -67,13 +67,14 @@ private:
     GradientSampler sampler;
     GradientPage* paramDlg; // the Setup dialog editing this map, not owned
     KeyTable keys;
-    // The six flags as last read from pblock, held while flagsRead: a sample
-    // needs them at once, and every change of the block (a value, an undo,
-    // a controller) reaches the map as a message from it, which drops them,
-    // as does a new block.
-    GradientFlags flagCache;
-    PositionShape shapeCache; // ShapeOf(flagCache)
-    bool flagsRead;
+    // The six flags as pblock holds them at time 0, one bit each, and their
+    // shape above them (ShapeOf): a sample needs them at once, and the host
+    // may sample on several threads while the page edits the block, so a
+    // sample only reads this word, with one atomic load. It is refreshed
+    // wherever the block changes: every change of it (a value, an undo, a
+    // controller) reaches the map as a message from it, and a new block
+    // comes through SetReference (Reset, Clone, a scene's references).
+    uint32_t flagWord;
 
 public:
     // Built fully reset, with resetFlag 0.
@@ -218,9 +219,13 @@ private:
             pblock->SetValue(param, t, static_cast<int>(on));
     }
 
-    // The six flags as the parameter block holds them at time 0 (flagCache,
-    // read again when it was dropped).
-    const GradientFlags& ReadFlags();
+    // Reads the flags from pblock into flagWord (none on without a block).
+    void RefreshFlags();
+    // flagWord as it is now (one atomic load), and what it holds: the flags
+    // (each 0 or 1) and their shape.
+    uint32_t FlagWord() const;
+    static GradientFlags FlagsIn(uint32_t word);
+    static PositionShape ShapeIn(uint32_t word);
     // The gradient position of (u, v) for the flags in the parameter block
     // (texmap/position.h), with the particle being shaded in sc, if any.
     double GradientPositionAt(float u, float v, ShadeContext* sc);

@@ -106,7 +106,7 @@ INT_PTR CALLBACK GradientEditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         msg == WM_INITDIALOG
             ? reinterpret_cast<GradientDlg*>(lParam)
             : reinterpret_cast<GradientDlg*>(GetWindowLongPtrA(GetParent(hwnd), GWLP_USERDATA));
-    if (!dlg)
+    if (!dlg || !dlg->theTex)
         return FALSE;
     // While set, the map's change messages leave the page alone: the change
     // comes from the page itself.

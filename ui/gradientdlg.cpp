@@ -67,10 +67,20 @@ void GradientDlg::SetThing(ReferenceTarget* m)
         return;
 
     GradientTexmap* const map = static_cast<GradientTexmap*>(m);
-    theTex->paramDlg = nullptr;
+    if (theTex)
+        theTex->paramDlg = nullptr;
     theTex = map;
-    if (uvGenDlg && map->uvGen)
+    // The generator's dialog follows the map's generator: it edits the new
+    // one, comes for a map that has one (before the new page, as when the
+    // dialog opens), and goes for a map that has none.
+    if (map->uvGen && uvGenDlg) {
         uvGenDlg->SetThing(map->uvGen);
+    } else if (map->uvGen) {
+        uvGenDlg = map->uvGen->CreateParamDlg(hwMtlEdit, ip);
+    } else if (uvGenDlg) {
+        uvGenDlg->DeleteThis();
+        uvGenDlg = nullptr;
+    }
     map->paramDlg = this;
 
     // A new page for the new map; the old editor goes with the old page.
@@ -92,6 +102,8 @@ void GradientDlg::SetTime(TimeValue t)
     if (uvGenDlg)
         uvGenDlg->SetTime(t);
     curTime = t;
+    if (!theTex)
+        return;
     Interval scratch;
     theTex->Update(t, scratch);
     LoadControls();
@@ -99,6 +111,8 @@ void GradientDlg::SetTime(TimeValue t)
 
 void GradientDlg::ReloadDialog()
 {
+    if (!theTex)
+        return;
     Interval scratch;
     theTex->Update(curTime, scratch);
     LoadControls();
@@ -155,6 +169,8 @@ void GradientDlg::LoadControls()
 
 void GradientDlg::ShowSubMapNames()
 {
+    if (!theTex)
+        return;
     const int buttons[GRADIENT_NUM_SUBTEX] = {IDC_MAP1, IDC_MAP2};
     for (int i = 0; i < GRADIENT_NUM_SUBTEX; ++i) {
         Texmap* const sub = theTex->subTex[i];
@@ -165,6 +181,8 @@ void GradientDlg::ShowSubMapNames()
 
 void GradientDlg::UpdateDisplay()
 {
+    if (!theTex)
+        return;
     theTex->DiscardTexHandle();
     ip->MtlChanged();
     InvalidateRect(hEditor, nullptr, FALSE);
@@ -184,6 +202,16 @@ void GradientDlg::RepaintEditor()
 bool GradientDlg::IsHandlingMessage()
 {
     return isActive != 0;
+}
+
+void GradientDlg::MapGone()
+{
+    theTex = nullptr;
+    // The generator goes with the map.
+    if (uvGenDlg) {
+        uvGenDlg->DeleteThis();
+        uvGenDlg = nullptr;
+    }
 }
 
 KeyTable& GradientDlg::Keys() const

@@ -12,8 +12,7 @@ public:
           diagonal(m.diagonal), cubic(m.cubic), horizontal(m.horizontal), vertical(m.vertical),
           encase(m.encase), resetFlag(m.resetFlag), uvGen(m.uvGen), pblock(m.pblock),
           subTex(m.subTex), texHandle(m.texHandle), ivalid(m.ivalid), sampler(m.sampler),
-          paramDlg(m.paramDlg), keys(m.keys), flagCache(m.flagCache), shapeCache(m.shapeCache),
-          flagsRead(m.flagsRead)
+          paramDlg(m.paramDlg), keys(m.keys), flagWord(m.flagWord)
     {
     }
 
@@ -35,9 +34,7 @@ public:
     GradientSampler& sampler;
     GradientPage*& paramDlg;
     KeyTable& keys;
-    GradientFlags& flagCache;
-    PositionShape& shapeCache;
-    bool& flagsRead;
+    uint32_t& flagWord;
 };
 
 inline GradientTexmapSeam Inside(GradientTexmap* map)
