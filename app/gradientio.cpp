@@ -5,23 +5,21 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "app/errors.h"
 #include "app/gradientstrip.h"
 #include "app/outfile.h"
-#include "app/gradientkeys.h"
 #include "app/pngname.h"
 #include "app/stdinput.h"
 #include "app/samefile.h"
-#include "formats/cpt.h"
-#include "formats/css.h"
+#include "app/gradientkeys.h"
+#include "app/gradientload.h"
 #include "formats/fit.h"
-#include "formats/ggr.h"
-#include "formats/svg.h"
+#include "formats/format.h"
 #include "formats/table.h"
-#include "formats/text.h"
-#include "formats/textform.h"
+#include "formats/words.h"
 #include "gradient/gradientfile.h"
 
 namespace sombril::app {
@@ -29,21 +27,6 @@ namespace sombril::app {
 namespace {
 
 namespace fm = sombril::formats;
-
-const char* const FORMATS[] = {"ggr", "svg", "css", "cpt", "text"};
-
-// A source larger than this is refused before it is read: the largest
-// gradients published are a small fraction of it.
-const long MAX_SOURCE_BYTES = 64L << 20;
-
-std::string Extension(const std::string& path)
-{
-    const size_t slash = path.find_last_of("/\\");
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return std::string();
-    return fm::Lower(path.substr(dot + 1));
-}
 
 // The file's name without folder and extension, as the gradient's name.
 std::string Stem(const std::string& path)
@@ -56,47 +39,17 @@ std::string Stem(const std::string& path)
     return name;
 }
 
-std::string FormatOf(const std::string& given, const std::string& path, const char* option)
+const fm::Format& FormatOf(const std::string& given, const std::string& path, const char* option)
 {
-    std::string f = given;
-    if (f.empty()) {
-        f = Extension(path);
-        if (f == "txt")
-            f = "text";
-    }
-    for (const char* known : FORMATS)
-        if (f == known)
-            return f;
-    if (given.empty())
+    if (given.empty()) {
+        if (const fm::Format* f = fm::FormatOfExtension(path))
+            return *f;
         throw BadInput("cannot tell the format of " + path + " from its extension; give " +
-                       option + " (ggr, svg, css, cpt or text)");
-    throw BadInput("--format " + given + ": not one of ggr, svg, css, cpt and text");
-}
-
-std::string ReadSource(const std::string& path)
-{
-    if (path == "-")
-        return ReadStandardInput(static_cast<size_t>(MAX_SOURCE_BYTES), "any gradient");
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        throw BadInput("cannot read " + path + ": " + std::strerror(errno));
-    std::string bytes;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        bytes.append(buffer, n);
-        if (bytes.size() > static_cast<size_t>(MAX_SOURCE_BYTES)) {
-            std::fclose(f);
-            throw BadInput(path + ": larger than " + std::to_string(MAX_SOURCE_BYTES >> 20) +
-                           " MB, more than any gradient needs");
-        }
+                       option + " (" + fm::FormatNames(" or ") + ")");
     }
-    const bool failed = std::ferror(f) != 0;
-    const int err = errno;
-    std::fclose(f);
-    if (failed)
-        throw BadInput("cannot read " + path + ": " + std::strerror(err));
-    return bytes;
+    if (const fm::Format* f = fm::FindFormat(given))
+        return *f;
+    throw BadInput("--format " + given + ": not one of " + fm::FormatNames(" and "));
 }
 
 void WriteOutput(const std::string& path, const std::string& bytes)
@@ -134,18 +87,6 @@ std::string SafeName(const std::string& stem)
     return name;
 }
 
-fm::Source ReadFormat(const std::string& format, const std::string& text,
-                      const std::string& path, const std::string& id)
-{
-    if (format == "ggr")
-        return fm::ReadGgr(text, path);
-    if (format == "css")
-        return fm::ReadCss(text, path);
-    if (format == "cpt")
-        return fm::ReadCpt(text, path);
-    return fm::ReadSvg(text, path, id);
-}
-
 std::string Encoded(const std::vector<GradientKey>& keys)
 {
     auto table = std::make_unique<KeyTable>();
@@ -159,27 +100,32 @@ std::string Encoded(const std::vector<GradientKey>& keys)
 
 int Import(const GradientIoArgs& a)
 {
-    CheckOutputs({{"SOURCE", a.source}},
-                 {{"the summary", "-"}, {"-o", a.out}, {"--compare", a.compare}}, {});
+    // The summary goes to standard error, so standard output is free for the
+    // table (-o -).
+    CheckOutputs({{"SOURCE", a.source}}, {{"-o", a.out}, {"--compare", a.compare}}, {});
     if (!a.compare.empty())
         CheckPngName("--compare", a.compare);
-    const std::string format = FormatOf(a.format, a.source, "--format");
-    if (!a.id.empty() && format != "svg")
+    const fm::Format& format = FormatOf(a.format, a.source, "--format");
+    if (!a.id.empty() && !format.takesId)
         throw BadInput("--id: only SVG files name their gradients");
+    if (a.layer != 0 && !format.takesLayer)
+        throw BadInput("--layer: only style sheets hold several unnamed gradients");
+    if (a.layer < 0)
+        throw BadInput("--layer: the layers are counted from 1");
     if (!(a.tolerance >= 0.0))
         throw BadInput("--tolerance: the error allowed is a number of 0 or more");
-    const std::string text = ReadSource(a.source);
     const std::string name = InputName(a.source);
     try {
-        if (format == "text") {
-            const std::vector<GradientKey> keys = fm::ReadText(text, name);
+        const std::string text = ReadSource(a.source);
+        if (format.readKeys) {
+            const std::vector<GradientKey> keys = format.readKeys(text, name);
             WriteOutputs(a, Encoded(keys), [&] { return CompareStrip(keys); });
-            std::printf("keys %zu\n", keys.size());
+            std::fprintf(stderr, "sombril: gradient import: keys %zu\n", keys.size());
             return 0;
         }
-        const fm::Source src = ReadFormat(format, text, name, a.id);
-        for (const std::string& note : src.notes)
-            std::fprintf(stderr, "sombril: gradient import: %s: note: %s\n", name.c_str(), note.c_str());
+        const fm::Source src =
+            format.read(text, name, fm::ReadOptions{a.id, a.layer == 0 ? 1 : a.layer});
+        PrintNotes("gradient import", name, src.notes);
         fm::FitResult fit;
         if (a.exact) {
             fit.keys = fm::ExactKeys(src, name);
@@ -187,9 +133,14 @@ int Import(const GradientIoArgs& a)
             fit.met = true;
         } else {
             fit = fm::FitKeys(src, a.tolerance);
+            if (!fit.measurable)
+                throw WorkFailed(name + ": " + fm::UnmeasurableReason(fit));
         }
         WriteOutputs(a, Encoded(fit.keys), [&] { return CompareStrip(src, fit.keys); });
-        std::printf("keys %zu, max error %.2f\n", fit.keys.size(), fit.maxError);
+        // The summary and the notes go to standard error: standard output
+        // may be the gradient file itself.
+        std::fprintf(stderr, "sombril: gradient import: keys %zu, max error %.2f\n", fit.keys.size(),
+                     fit.maxError);
         if (fit.met)
             return 0;
         std::fprintf(stderr,
@@ -201,36 +152,66 @@ int Import(const GradientIoArgs& a)
         throw BadInput(e.what());
     } catch (const fm::FormatUnavailable& e) {
         throw WorkFailed(e.what());
+    } catch (const std::bad_alloc&) {
+        throw BadInput(name + ": " + OUT_OF_MEMORY);
     }
 }
 
 int Export(const GradientIoArgs& a)
 {
     CheckOutputs({{"FILE", a.source}}, {{"-o", a.out}}, {});
-    const std::string format = FormatOf(a.format, a.out, "--format");
+    const fm::Format& format = FormatOf(a.format, a.out, "--format");
     auto table = std::make_unique<KeyTable>();
     ReadKeys(a.source, *table);
     const std::vector<GradientKey> keys = fm::KeysOf(*table);
-    std::string bytes;
-    if (format == "text") {
-        bytes = fm::WriteText(keys);
-    } else {
+    if (!format.keepsAnyTable) {
         try {
             fm::CheckExportable(keys, InputName(a.source));
         } catch (const fm::FormatError& e) {
             throw BadInput(e.what());
         }
-        const std::string name = SafeName(a.source == "-" ? "gradient" : Stem(a.source));
-        if (format == "ggr")
-            bytes = fm::WriteGgr(keys, name);
-        else if (format == "svg")
-            bytes = fm::WriteSvg(keys, name);
-        else if (format == "css")
-            bytes = fm::WriteCss(keys);
-        else
-            bytes = fm::WriteCpt(keys);
     }
+    const std::string bytes =
+        format.write(keys, SafeName(a.source == "-" ? "gradient" : Stem(a.source)));
     WriteOutput(a.out, bytes);
+    return 0;
+}
+
+} // namespace
+
+namespace {
+
+// The extensions of every format that reads, ".ggr .svg ...".
+std::string Extensions()
+{
+    std::string out;
+    for (const fm::Format* f : fm::Formats())
+        for (const char* e : f->extensions)
+            if (e)
+                out += (out.empty() ? "." : " .") + std::string(e);
+    return out;
+}
+
+// The names of the formats whose writers take only tables in order.
+std::string StopFormats()
+{
+    std::string out;
+    for (const fm::Format* f : fm::Formats())
+        if (!f->keepsAnyTable)
+            out += (out.empty() ? "" : ", ") + std::string(f->name);
+    return out;
+}
+
+int List()
+{
+    for (const fm::Format* f : fm::Formats()) {
+        std::string ext;
+        for (const char* e : f->extensions)
+            if (e)
+                ext += (ext.empty() ? "." : ",.") + std::string(e);
+        std::printf("%s\t%s\t%s\t%s\n", f->name, ext.c_str(), fm::Abilities(*f).c_str(),
+                    f->what);
+    }
     return 0;
 }
 
@@ -238,21 +219,29 @@ int Export(const GradientIoArgs& a)
 
 void AddGradientIoCommands(CLI::App& gradient, GradientIoArgs& a)
 {
+    const std::string names = fm::FormatNames(", ");
     a.import = gradient.add_subcommand(
-        "import", "Make a gradient file of a gradient of another format (ggr, svg, css, cpt, "
-                  "text): the fewest keys whose colours stay within --tolerance of it (CIELAB "
-                  "difference), or every stop a key with --exact. Prints \"keys N, max error "
-                  "X\"; exit 1 when no table meets the tolerance (the closest is written)");
+        "import", "Make a gradient file of a gradient of another format (" + names +
+                      "): the fewest keys whose colours stay within --tolerance of it (CIELAB "
+                      "difference), or every stop a key with --exact. Prints \"keys N, max "
+                      "error X\" and the reader's notes on standard error; exit 1 when no "
+                      "table meets the tolerance (the closest is written), or when jumps fill "
+                      "more than a tenth of the measure (nothing is written)");
     a.import->add_option("source", a.source, "The gradient read")->required()->type_name("SOURCE");
     a.import->add_option("-o,--output", a.out, "The gradient file to write")
         ->required()
         ->type_name("OUT.TG");
     a.import->add_option("--format", a.format,
-                         "ggr, svg, css, cpt or text (default: from SOURCE's extension; .txt "
-                         "is text)")
+                         fm::FormatNames(" or ") + " (default: from SOURCE's extension, " +
+                             Extensions() + ")")
         ->type_name("F");
     a.import->add_option("--id", a.id, "SVG: the id of the gradient taken (default: the first)")
         ->type_name("ID");
+    a.import->add_option("--layer", a.layer,
+                         "CSS: which of the text's gradients, counted from 1 in the order they "
+                         "appear (a background's layers); default 1, with a note when there "
+                         "are more")
+        ->type_name("N");
     a.import->add_option("--tolerance", a.tolerance,
                          "The largest colour difference allowed (CIELAB 1976), default 2")
         ->type_name("E");
@@ -267,15 +256,20 @@ void AddGradientIoCommands(CLI::App& gradient, GradientIoArgs& a)
 
     a.exportCmd = gradient.add_subcommand(
         "export", "Write a gradient file's keys as a gradient of another format: one stop per "
-                  "key at POS/300 (ggr, svg, css, cpt; keys in order), or the lossless text "
+                  "key at POS/300 (" + StopFormats() + "; keys in order), or the lossless text "
                   "form \"POS R G B\" per line");
     a.exportCmd->add_option("file", a.source, "The gradient file")
         ->required()
         ->type_name("FILE.TG");
     a.exportCmd->add_option("-o,--output", a.out, "The file to write")->required()->type_name("OUT");
     a.exportCmd->add_option("--format", a.format,
-                            "ggr, svg, css, cpt or text (default: from OUT's extension)")
+                            fm::FormatNames(" or ") + " (default: from OUT's extension)")
         ->type_name("F");
+
+    a.list = gradient.add_subcommand(
+        "formats", "List the formats that import and export take, one a line, tab-separated: "
+                   "the name that --format takes, the extensions, what this build does with it "
+                   "(read, write, exact: every stop a key) and what it holds");
 }
 
 bool RunGradientIo(const GradientIoArgs& a, int& code)
@@ -286,6 +280,10 @@ bool RunGradientIo(const GradientIoArgs& a, int& code)
     }
     if (a.exportCmd && a.exportCmd->parsed()) {
         code = Export(a);
+        return true;
+    }
+    if (a.list && a.list->parsed()) {
+        code = List();
         return true;
     }
     return false;

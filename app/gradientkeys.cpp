@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/errors.h"
+#include "app/gradientload.h"
 #include "app/outfile.h"
 #include "app/stdinput.h"
 #include "gradient/gradientfile.h"
@@ -22,15 +23,19 @@ void ReadKeys(const std::string& path, KeyTable& keys)
 {
     char err[512];
     if (path == "-") {
-        // The bytes after the last key are ignored, as a file's are.
+        // The bytes after the largest file are ignored, as a file's are.
         const std::string bytes = ReadStandardInput(16u << 20, "a gradient file");
-        if (!ParseGradientBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                                keys, "<stdin>", err, sizeof err))
-            throw BadInput(err);
-        return;
+        if (ParseGradientBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                               keys, "<stdin>", err, sizeof err))
+            return;
+        const std::string kind = KindOfBytes(bytes.substr(0, 4096));
+        throw BadInput(kind.empty() ? std::string(err) : "<stdin>: " + kind);
     }
-    if (!ReadGradientFile(path.c_str(), keys, err, sizeof err))
-        throw BadInput(err);
+    if (ReadGradientFile(path.c_str(), keys, err, sizeof err))
+        return;
+    // Refused: a file of another kind is named for what it is.
+    const std::string kind = KindOfFile(path);
+    throw BadInput(kind.empty() ? std::string(err) : path + ": " + kind);
 }
 
 std::vector<std::string> Problems(const KeyTable& keys)

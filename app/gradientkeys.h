@@ -10,7 +10,8 @@ namespace sombril::app {
 class OutputFile;
 
 // A gradient file's keys ("-": standard input); a refused file is bad
-// input, whichever command reads it.
+// input, whichever command reads it, and a file of another kind is named
+// for what it is and what reads it (its first bytes tell).
 void ReadKeys(const std::string& path, KeyTable& keys);
 
 // What `gradient check` finds wrong with a table: "key I: WHAT", in key

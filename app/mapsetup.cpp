@@ -3,7 +3,7 @@
 #include "app/errors.h"
 #include "app/outfile.h"
 #include "app/pluginpath.h"
-#include "app/gradientkeys.h"
+#include "app/gradientload.h"
 #include "app/stdinput.h"
 #include "gradient/gradientfile.h"
 #include "host/classdesc.h"
@@ -160,9 +160,10 @@ void MapSession::Apply(GradientMap* map, const MapOptions& o)
     // its viewport texture goes, as after the Setup page's and the editor's
     // edits; there is no material editor whose sample would be re-rendered.
     if (!o.gradient.empty()) {
-        // The reader checks the whole file before any key is given.
+        // The reader checks the whole file before any key is given; a
+        // gradient of another format is fitted to keys first.
         KeyTable keys{};
-        ReadKeys(o.gradient, keys);
+        LoadGradientOption(o.gradient, keys, o.command);
         LoadKeys(map, keys);
         Changed(map);
     }

@@ -103,6 +103,7 @@ CLI::Option* AddChoiceOption(CLI::App& app, const std::string& name, std::string
 
 void AddMapOptions(CLI::App& command, MapOptions& o)
 {
+    o.command = command.get_name();
     const std::string group = "Map options";
     command.add_option("--plugin", o.plugin,
                        "The plug-in library to open (default: tov_sombril.dlt next to sombril, "
@@ -111,7 +112,8 @@ void AddMapOptions(CLI::App& command, MapOptions& o)
         ->group(group);
     command.add_option("--gradient", o.gradient,
                        "Load the map's keys from a gradient file, as the editor's Load Gradient "
-                       "does")
+                       "does, or from a gradient that import reads (by its extension, else its "
+                       "first bytes), fitted at tolerance 2 with its summary as a note")
         ->type_name("FILE.TG")
         ->group(group);
     AddChoiceOption(command, "--function", o.function, FunctionNames(),

@@ -40,6 +40,7 @@ struct MapOptions {
     std::optional<float> particleSize;
     std::string scene;     // take the map from this scene file, or empty
     std::string saveScene; // save the map to this scene file, or empty
+    std::string command;   // the command's name, for the notes of --gradient's import
 
     bool Particles() const { return particleAge || particleLife || particleSize; }
 };

@@ -32,17 +32,26 @@ int32_t RoundedPosition(double t)
 struct Samples {
     std::vector<Lab> lab;
     std::vector<char> counted;
+    int uncounted = 0;
 
     explicit Samples(const Source& src)
         : lab(FIT_SAMPLES + 1), counted(FIT_SAMPLES + 1, 1)
     {
         for (int i = 0; i <= FIT_SAMPLES; ++i)
             lab[i] = ToLab(src.At(SampleT(i)));
-        // Within 1/300 of a jump, i.e. within 10 samples of it.
-        for (const Discontinuity& d : src.Discontinuities())
-            for (int i = 0; i <= FIT_SAMPLES; ++i)
-                if (std::fabs(i - FIT_SAMPLES * d.t) <= FIT_SAMPLES / 300.0)
-                    counted[i] = 0;
+        // Within 1/300 of a jump, i.e. within 10 samples of it: the samples
+        // i with |i - 3000 t| <= 10, found from t rather than by a scan.
+        const double window = FIT_SAMPLES / 300.0;
+        for (const Discontinuity& d : src.Discontinuities()) {
+            const double at = FIT_SAMPLES * d.t;
+            const double lo = std::max(0.0, std::ceil(at - window));
+            const double hi = std::min(static_cast<double>(FIT_SAMPLES), std::floor(at + window));
+            for (double i = lo; i <= hi; ++i)
+                if (std::fabs(i - at) <= window)
+                    counted[static_cast<int>(i)] = 0;
+        }
+        for (char c : counted)
+            uncounted += c ? 0 : 1;
     }
 };
 
@@ -140,6 +149,7 @@ public:
     Pieces(const Source& src) : s(src), c(src) {}
 
     size_t Count() const { return c.keys.size(); }
+    int Uncounted() const { return s.uncounted; }
     const GradientKey& KeyAt(size_t k) const { return c.keys[k]; }
 
     double Head(size_t b, double limit)
@@ -173,9 +183,19 @@ struct Best {
     size_t from = SIZE_MAX; // the key before, SIZE_MAX for the first key
 };
 
+// Errors closer than this are one: which of two such tables is chosen then
+// follows the order of the positions, not the last digits of the colour
+// arithmetic (which differ between C libraries, and so between builds).
+const double SAME_ERROR = 1e-9;
+
+bool Below(double x, double y)
+{
+    return x < y - SAME_ERROR;
+}
+
 bool Better(int count, double error, const Best& b)
 {
-    return b.count == 0 || count < b.count || (count == b.count && error < b.error);
+    return b.count == 0 || count < b.count || (count == b.count && Below(error, b.error));
 }
 
 // The fewest keys within limit, then the smallest error: key tables grow
@@ -183,31 +203,55 @@ bool Better(int count, double error, const Best& b)
 // 1, and a key reached by a shorter table is never taken by a longer one.
 // cost(a, b, limit) answers an edge's error, or INF above limit (head and
 // tail with a or b SIZE_MAX). Answers the keys, or nothing when no table of
-// at most `most` keys stays within limit.
+// at most `most` keys stays within limit. first[k]: key k may
+// start a table of two keys or more; last[k]: it may end one (a single key
+// holds its colour everywhere, wherever it lies).
 template <class Cost>
-std::vector<size_t> Fewest(size_t n, double limit, Cost cost, int most, double& error)
+std::vector<size_t> Fewest(size_t n, double limit, Cost cost, const std::vector<char>& first,
+                           const std::vector<char>& last, int most, double& error)
 {
     std::vector<Best> best(n);
     std::vector<size_t> layer;
+    // Any key may be a table of one (it holds its colour everywhere), but
+    // only a key that may start a longer table is reached as a first key:
+    // the others are kept apart, as tables of one alone.
+    std::vector<std::pair<size_t, double>> alone;
     for (size_t b = 0; b < n; ++b) {
         const double e = cost(SIZE_MAX, b, limit);
-        if (e <= limit) {
+        if (!(e <= limit))
+            continue;
+        if (first[b]) {
             best[b] = Best{1, e, SIZE_MAX};
             layer.push_back(b);
+        } else {
+            alone.emplace_back(b, e);
         }
     }
-    for (int count = 1; !layer.empty() && count <= most; ++count) {
+    for (int count = 1; (!layer.empty() || count == 1) && count <= most; ++count) {
         // A table ending in this layer is finished by its tail.
         size_t end = SIZE_MAX;
         double endError = INF;
-        for (size_t a : layer) {
-            if (best[a].error >= endError)
-                continue;
-            const double e = std::max(best[a].error, cost(a, SIZE_MAX, std::min(limit, endError)));
-            if (e <= limit && e < endError) {
+        auto finish = [&](size_t a, double before) {
+            if (!Below(before, endError) || (count > 1 && !last[a]))
+                return;
+            const double e = std::max(before, cost(a, SIZE_MAX, std::min(limit, endError)));
+            if (e <= limit && Below(e, endError)) {
                 end = a;
                 endError = e;
             }
+        };
+        // In order of position, as one list: the ties go the same way.
+        size_t k = 0;
+        for (size_t a : layer) {
+            for (; count == 1 && k < alone.size() && alone[k].first < a; ++k)
+                finish(alone[k].first, alone[k].second);
+            finish(a, best[a].error);
+        }
+        for (; count == 1 && k < alone.size(); ++k)
+            finish(alone[k].first, alone[k].second);
+        if (end != SIZE_MAX && best[end].count == 0) {
+            error = endError;
+            return {end};
         }
         if (end != SIZE_MAX) {
             error = endError;
@@ -224,7 +268,7 @@ std::vector<size_t> Fewest(size_t n, double limit, Cost cost, int most, double& 
             if (best[b].count != 0)
                 continue;
             for (size_t a : layer) {
-                if (a >= b || best[a].error >= best[b].error)
+                if (a >= b || !Below(best[a].error, best[b].error))
                     continue;
                 const double e =
                     std::max(best[a].error, cost(a, b, std::min(limit, best[b].error)));
@@ -259,53 +303,82 @@ double MaxError(const Source& src, const std::vector<GradientKey>& keys)
 
 namespace {
 
-// The keys of the pieces at `at`, with their error and whether it is within
-// tolerance.
-FitResult Chosen(const Source& src, Pieces& pieces, const std::vector<size_t>& at,
-                 double tolerance)
-{
-    FitResult r;
-    for (size_t k : at)
-        r.keys.push_back(pieces.KeyAt(k));
-    r.maxError = MaxError(src, r.keys);
-    r.met = r.maxError <= tolerance;
-    return r;
-}
+// A fit's start: the pieces of the source, and where a table of two keys or
+// more may start and end. A source over all of 0-1 keeps its ends: the first
+// key at 0, the last at 300, as its own file has them.
+struct Fit {
+    Pieces pieces;
+    size_t n;
+    std::vector<char> first, last;
 
-// The table of at most `most` keys with the smallest error, the fewest keys
-// among those as close: the smallest error any such table reaches is one of
-// the pieces' errors; the smallest of them that admits one is found by
-// halving the sorted list of all of them. A table that is one of them
-// bounds the answer, and a piece above it is left out (its measuring stops
-// there, which spares most of the long pieces).
-std::vector<size_t> Closest(Pieces& pieces, int most)
+    explicit Fit(const Source& src) : pieces(src), n(pieces.Count()), first(n, 1), last(n, 1)
+    {
+        const bool pinned = !src.segments.empty() && src.segments.front().left <= 0.0 &&
+                            src.segments.back().right >= 1.0;
+        if (pinned)
+            for (size_t k = 0; k < n; ++k) {
+                first[k] = pieces.KeyAt(k).pos == 0;
+                last[k] = pieces.KeyAt(k).pos == 300;
+            }
+    }
+
+    // Jumps so close together that the measure would see little but their
+    // windows: no error it gives could be trusted.
+    bool Measurable(FitResult& r) const
+    {
+        r.unmeasured = pieces.Uncounted();
+        if (r.unmeasured <= (FIT_SAMPLES + 1) / 10)
+            return true;
+        r.maxError = 0.0;
+        r.met = false;
+        r.measurable = false;
+        return false;
+    }
+
+    FitResult Chosen(const Source& src, const std::vector<size_t>& at, double tolerance)
+    {
+        FitResult r;
+        r.unmeasured = pieces.Uncounted();
+        for (size_t k : at)
+            r.keys.push_back(pieces.KeyAt(k));
+        r.maxError = MaxError(src, r.keys);
+        r.met = r.maxError <= tolerance;
+        return r;
+    }
+};
+
+// The table of at most GRADIENT_MAX_KEYS keys with the smallest error: that
+// error is one of the pieces' errors; the smallest of them that admits such
+// a table is found by halving the sorted list of all of them. A table a
+// gradient holds bounds the answer (every key when they fit, else keys
+// spread evenly from the first to the last), and a piece above it is left
+// out (its measuring stops there, which spares most of the long pieces).
+std::vector<size_t> Closest(Fit& f)
 {
-    const size_t n = pieces.Count();
-    // A table of at most `most` keys bounds the answer: every key when they
-    // fit, else keys spread evenly over the candidates.
+    const int most = GRADIENT_MAX_KEYS;
+    Pieces& pieces = f.pieces;
+    const size_t n = f.n;
     std::vector<size_t> spread;
-    if (n <= static_cast<size_t>(most)) {
-        for (size_t a = 0; a < n; ++a)
+    for (int i = 0; i < most && spread.size() < n; ++i) {
+        const size_t a = n <= static_cast<size_t>(most)
+                             ? static_cast<size_t>(i)
+                             : static_cast<size_t>(i) * (n - 1) / (most - 1);
+        if (spread.empty() || a > spread.back())
             spread.push_back(a);
-    } else {
-        for (int i = 0; i < most; ++i) {
-            const size_t a = most == 1 ? n / 2 : static_cast<size_t>(i) * (n - 1) / (most - 1);
-            if (spread.empty() || a > spread.back())
-                spread.push_back(a);
-        }
     }
     double bound = std::max(pieces.Head(spread.front(), INF), pieces.Tail(spread.back(), INF));
     for (size_t i = 0; i + 1 < spread.size(); ++i)
         bound = std::max(bound, pieces.Edge(spread[i], spread[i + 1], INF));
-    std::vector<double> edge(n * n, INF), head(n), tail(n);
+    std::vector<double> edge(n * n, INF), head(n, INF), tail(n, INF);
     std::vector<double> all;
     auto keep = [&](double e) {
-        if (e <= bound)
+        if (e <= bound && e < INF)
             all.push_back(e);
         return e;
     };
     for (size_t a = 0; a < n; ++a) {
-        head[a] = keep(pieces.Head(a, bound));
+        if (f.first[a])
+            head[a] = keep(pieces.Head(a, bound));
         tail[a] = keep(pieces.Tail(a, bound));
         for (size_t b = a + 1; b < n; ++b)
             edge[a * n + b] = keep(pieces.Edge(a, b, bound));
@@ -321,34 +394,37 @@ std::vector<size_t> Closest(Pieces& pieces, int most)
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
         double e;
-        if (!Fewest(n, all[mid], known, most, e).empty())
+        if (!Fewest(n, all[mid], known, f.first, f.last, most, e).empty())
             hi = mid;
         else
             lo = mid + 1;
     }
     double error;
-    return Fewest(n, all[lo], known, most, error);
+    return Fewest(n, all[lo], known, f.first, f.last, most, error);
 }
 
 } // namespace
 
 FitResult FitKeys(const Source& src, double tolerance)
 {
-    Pieces pieces(src);
+    Fit f(src);
+    FitResult r;
+    if (!f.Measurable(r))
+        return r;
     double error = INF;
-    const std::vector<size_t> at =
-        Fewest(pieces.Count(), tolerance, [&](size_t a, size_t b, double limit) {
-            return PieceCost(pieces, a, b, limit);
-        }, GRADIENT_MAX_KEYS, error);
+    const std::vector<size_t> at = Fewest(
+        f.n, tolerance,
+        [&](size_t a, size_t b, double limit) { return PieceCost(f.pieces, a, b, limit); },
+        f.first, f.last, GRADIENT_MAX_KEYS, error);
     if (!at.empty())
-        return Chosen(src, pieces, at, tolerance);
-    // None within tolerance: the closest table that a gradient holds.
-    return Chosen(src, pieces, Closest(pieces, GRADIENT_MAX_KEYS), tolerance);
+        return f.Chosen(src, at, tolerance);
+    // None within tolerance: the closest table a gradient holds.
+    return f.Chosen(src, Closest(f), tolerance);
 }
 
 namespace {
 
-// An error and the keys it took, compared by error, then by keys.
+// An error reached and the keys it took.
 struct Reach {
     double error = INF;
     int count = 0;
@@ -356,16 +432,20 @@ struct Reach {
     size_t made = 0;        // the layer that made it; its key before is of the layer before
 };
 
+// Closer: a smaller error (errors within SAME_ERROR one), then fewer keys;
+// an equal one keeps what was found first, in order of position.
 bool Closer(double error, int count, const Reach& r)
 {
-    return error < r.error || (error == r.error && count < r.count);
+    return Below(error, r.error) || (!Below(r.error, error) && count < r.count);
 }
 
 // The pieces' errors as far as they were measured: exact, or above the
 // limit a measuring stopped at.
 class PieceErrors {
 public:
-    explicit PieceErrors(Pieces& p) : pieces(p), n(p.Count()), known(n * n, -1.0), exact(n * n, 0) {}
+    explicit PieceErrors(Pieces& p) : pieces(p), n(p.Count()), known(n * n, -1.0), exact(n * n, 0)
+    {
+    }
 
     // The edge's error, or INF when it is above limit.
     double Edge(size_t a, size_t b, double limit)
@@ -392,47 +472,54 @@ private:
     std::vector<char> exact;
 };
 
-// The closest table of at most `most` keys, layer by layer: reach[b] is the
-// smallest error of a table of the keys so far that ends at candidate b;
-// each new layer may add one key. An edge is measured only against the
-// error it would have to beat, so most measurings stop early.
-std::vector<size_t> ClosestAtMost(Pieces& pieces, int most)
+// The closest table of at most `most` keys, found layer by layer (as close
+// as Closest's, without measuring every piece in full; among tables as
+// close it may take other keys): reach[b]
+// is the smallest error of a table of two keys or more so far that ends at
+// candidate b, each layer adding at most one key. An edge is measured only
+// against the error it would have to beat; the key before that served b - 1
+// is tried first, which sets that limit tight at once.
+std::vector<size_t> ClosestAtMost(Fit& f, int most)
 {
-    const size_t n = pieces.Count();
+    Pieces& pieces = f.pieces;
+    const size_t n = f.n;
+    // A single key holds its colour everywhere, wherever it lies.
+    size_t single = SIZE_MAX;
+    double singleError = INF;
+    for (size_t b = 0; b < n; ++b) {
+        const double head = pieces.Head(b, singleError + SAME_ERROR);
+        const double e = head < INF ? std::max(head, pieces.Tail(b, singleError + SAME_ERROR)) : INF;
+        if (e < INF && (single == SIZE_MAX || Below(e, singleError))) {
+            single = b;
+            singleError = e;
+        }
+    }
     std::vector<std::vector<Reach>> layers(1, std::vector<Reach>(n));
     for (size_t b = 0; b < n; ++b)
-        layers[0][b] = Reach{pieces.Head(b, INF), 1, SIZE_MAX, 0};
+        if (f.first[b])
+            layers[0][b] = Reach{pieces.Head(b, INF), 1, SIZE_MAX, 0};
     PieceErrors edges(pieces);
-    std::vector<size_t> order(n);
     for (int k = 1; k < most; ++k) {
         const std::vector<Reach>& before = layers.back();
         std::vector<Reach> next = before;
         bool changed = false;
-        for (size_t a = 0; a < n; ++a)
-            order[a] = a;
-        // The closest tables first: they set the limits the others meet.
-        std::sort(order.begin(), order.end(),
-                  [&](size_t x, size_t y) { return before[x].error < before[y].error; });
         auto tryFrom = [&](size_t a, size_t b) {
-            const double e = edges.Edge(a, b, next[b].error);
+            if (before[a].error == INF || before[a].error > next[b].error + SAME_ERROR)
+                return;
+            const double e = edges.Edge(a, b, next[b].error + SAME_ERROR);
             const double reached = std::max(before[a].error, e);
-            if (Closer(reached, before[a].count + 1, next[b])) {
+            if (reached < INF && Closer(reached, before[a].count + 1, next[b])) {
                 next[b] = Reach{reached, before[a].count + 1, a, static_cast<size_t>(k)};
                 changed = true;
             }
         };
-        size_t hint = SIZE_MAX; // the key before that served b - 1
+        size_t hint = SIZE_MAX;
         for (size_t b = 1; b < n; ++b) {
-            // The best key before moves little from one b to the next: tried
-            // first, it sets a tight limit for the rest.
             if (hint != SIZE_MAX && hint < b)
                 tryFrom(hint, b);
-            for (size_t a : order) {
-                if (before[a].error > next[b].error)
-                    break; // and so are all after it
-                if (a < b && a != hint)
+            for (size_t a = 0; a < b; ++a)
+                if (a != hint)
                     tryFrom(a, b);
-            }
             if (next[b].made == static_cast<size_t>(k))
                 hint = next[b].from;
         }
@@ -440,21 +527,25 @@ std::vector<size_t> ClosestAtMost(Pieces& pieces, int most)
         if (!changed)
             break; // no more keys make any table closer
     }
-    // The tail finishes each table.
+    // The tail finishes each table of two keys or more, at a key that may
+    // end one; the single key counts first, as the fewest.
     const std::vector<Reach>& last = layers.back();
     size_t end = SIZE_MAX;
-    double best = INF;
-    int bestCount = 0;
+    double best = singleError;
+    int bestCount = 1;
     for (size_t b = 0; b < n; ++b) {
-        if (last[b].error > best || (last[b].error == best && last[b].count >= bestCount))
+        if (!f.last[b] || last[b].count < 2 || Below(best, last[b].error))
             continue;
-        const double e = std::max(last[b].error, pieces.Tail(b, best));
-        if (end == SIZE_MAX || e < best || (e == best && last[b].count < bestCount)) {
+        const double tail = pieces.Tail(b, best + SAME_ERROR);
+        const double e = tail < INF ? std::max(last[b].error, tail) : INF;
+        if (e < INF && Closer(e, last[b].count, Reach{best, bestCount})) {
             end = b;
             best = e;
             bestCount = last[b].count;
         }
     }
+    if (end == SIZE_MAX)
+        return {single};
     // Back through the layers, each reach to the one it was made from.
     std::vector<size_t> keys;
     size_t layer = layers.size() - 1;
@@ -472,14 +563,27 @@ std::vector<size_t> ClosestAtMost(Pieces& pieces, int most)
 
 FitResult FitKeysAtMost(const Source& src, int most)
 {
-    Pieces pieces(src);
-    FitResult r = Chosen(src, pieces, ClosestAtMost(pieces, most), 0.0);
+    Fit f(src);
+    FitResult r;
+    if (!f.Measurable(r))
+        return r;
+    r = f.Chosen(src, ClosestAtMost(f, most), INF);
     r.met = true;
     return r;
 }
 
+std::string UnmeasurableReason(const FitResult& fit)
+{
+    return std::to_string(fit.unmeasured) + " of the " + std::to_string(FIT_SAMPLES + 1) +
+           " samples lie within 1/300 of a jump, more than a tenth, so no error of a fit could "
+           "be measured; nothing was fitted (--exact takes every stop a key)";
+}
+
 std::vector<GradientKey> ExactKeys(const Source& src, const std::string& file)
 {
+    if (!src.notExact.empty())
+        throw FormatError(file + ": " + src.notExact + ", which is not linear in RGB; import it "
+                                                       "without --exact");
     std::vector<Stop> stops;
     if (src.fromStops) {
         stops = src.stops;
@@ -487,21 +591,31 @@ std::vector<GradientKey> ExactKeys(const Source& src, const std::string& file)
         for (size_t i = 0; i < src.segments.size(); ++i) {
             const Segment& s = src.segments[i];
             std::vector<Stop> own;
-            if (s.a == s.b) {
-                own = {{s.left, s.a}, {s.right, s.a}};
-            } else if (s.right - s.left < 1e-10) {
+            const bool flat = s.a == s.b && s.colouring == Colouring::Rgb;
+            if (s.right - s.left < 1e-10) {
                 // No width: a jump from one colour to the other, whatever the blend.
                 own = {{s.left, s.a}, {s.right, s.b}};
             } else if (s.colouring != Colouring::Rgb) {
+                // Whatever its ends: equal ends in HSV may be a whole turn of hue.
                 throw FormatError(file + ": " + s.where +
                                   " blends in HSV, which is not linear in RGB; import it "
                                   "without --exact");
+            } else if (flat) {
+                // Equal ends in RGB: one colour throughout, whatever the blend.
+                own = {{s.left, s.a}, {s.right, s.a}};
             } else if (s.blend == Blend::Linear) {
                 own.push_back({s.left, s.a});
+                // A middle at the left end: halfway at once, a jump of two
+                // keys at one position.
+                if (s.middle - s.left < 1e-10 * (s.right - s.left))
+                    own.push_back({s.left, ColourPastLeft(s)});
                 // Files keep a few decimals: a middle within 1e-6 of the centre is the centre.
-                if (std::fabs(s.middle - (s.left + s.right) / 2.0) > 1e-6)
+                else if (std::fabs(s.middle - (s.left + s.right) / 2.0) > 1e-6 &&
+                         s.right - s.middle >= 1e-10 * (s.right - s.left))
                     own.push_back({s.middle, SegmentColour(s, s.middle)});
-                own.push_back({s.right, s.b});
+                // A middle at the right end stops halfway; the next
+                // segment's colour follows at that position.
+                own.push_back({s.right, SegmentColour(s, s.right)});
             } else if (s.blend == Blend::Step) {
                 if (s.middle <= s.left)
                     own = {{s.left, s.b}, {s.right, s.b}};

@@ -12,6 +12,9 @@ namespace sombril::formats {
 // The error is measured at t = i/3000, i = 0..3000.
 constexpr int FIT_SAMPLES = 3000;
 
+// The tolerance of an import that names none (CIELAB 1976 difference).
+constexpr double DEFAULT_TOLERANCE = 2.0;
+
 // Each stop a key: position rounded to 0-300, colour to 8 bits. Throws
 // FormatError naming the segment for a source that is not piecewise linear
 // in RGB, or a stop outside 0-1.
@@ -23,20 +26,32 @@ double MaxError(const Source& src, const std::vector<GradientKey>& keys);
 
 struct FitResult {
     std::vector<GradientKey> keys;
-    double maxError; // MaxError(src, keys)
-    bool met;        // maxError <= tolerance
+    double maxError = 0.0; // MaxError(src, keys)
+    bool met = false;      // maxError <= tolerance
+    // Samples within 1/300 of a jump, which the measure leaves out; with
+    // more than a tenth of them left out nothing is fitted (keys empty).
+    int unmeasured = 0;
+    bool measurable = true;
 };
 
 // The table with the fewest keys (at most GRADIENT_MAX_KEYS) whose error is
 // within tolerance, among the tables whose keys take the source's colour at
 // whole positions (both colours at a jump); among equally short ones, the
-// smallest error. When none is within tolerance, the table of at most
-// GRADIENT_MAX_KEYS keys with the smallest error, and met false.
+// smallest error (errors within 1e-9 counting as one, the first in order
+// of position taken). A source over all of 0-1 gets its first key at 0 and its
+// last at 300 (but for a table of one key). When none is within tolerance,
+// the table of at most GRADIENT_MAX_KEYS keys with the smallest error, and
+// met false; when more than a tenth of the samples lie within 1/300 of a
+// jump, no table, measurable and met false.
 FitResult FitKeys(const Source& src, double tolerance);
+
+// Why a fit that is not measurable was refused, for a message.
+std::string UnmeasurableReason(const FitResult& fit);
 
 // The table of at most `most` keys (1 to GRADIENT_MAX_KEYS) with the
 // smallest error, among the tables FitKeys chooses from; among those as
-// close, the fewest keys. met is true: there is no tolerance to meet.
+// close, the fewest keys. met is true: there is no tolerance to meet;
+// measurable as FitKeys tells it (no keys when it is not).
 FitResult FitKeysAtMost(const Source& src, int most);
 
 } // namespace sombril::formats

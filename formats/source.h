@@ -2,6 +2,7 @@
 // A gradient as another program holds it: a colour c(t) of sRGB channels
 // for t in 0-1, made of segments that blend two end colours, with what
 // --exact needs to turn it into keys and the notes its reader made.
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,6 +32,15 @@ enum class Colouring {
     HsvDirect = 3, // hue, saturation and value each straight from left to right
 };
 
+// A blend of two colours that a segment's own arithmetic does not give
+// (the colour spaces of style sheets, alpha premultiplied): the colour at
+// the blend factor f, 0 the left end and 1 the right.
+class Mixer {
+public:
+    virtual ~Mixer() = default;
+    virtual Rgb At(double f) const = 0;
+};
+
 // The colours of [left, right] with the given middle, blended as the
 // segments of .ggr files are (also the stop lists of the other formats:
 // linear, RGB, the middle centred).
@@ -39,12 +49,26 @@ struct Segment {
     Rgb a, b; // colours at left and right, channels 0-1
     Blend blend;
     Colouring colouring;
-    std::string where; // "segment 3 (line 6)", "line 4", for messages
+    // "segment 3 (line 6)", "line 4", for messages; empty for style sheets,
+    // whose stops name themselves in the notes and in Source::notExact.
+    std::string where;
+    // The ends as hue, saturation and value, where the file gives them so
+    // (a hue of 1 is a whole turn, not 0, and is blended as the number it
+    // is); otherwise HSV blends take them from a and b.
+    bool hsvGiven = false;
+    Hsv ha{0.0, 0.0, 0.0}, hb{0.0, 0.0, 0.0};
+    // When set, the colour at each factor comes from it instead (a and b
+    // are its ends), whatever the colouring.
+    std::shared_ptr<const Mixer> mixer = nullptr;
 };
 
 // The colour of a segment at t (the blend factor as the segment's own
 // arithmetic gives it), for t within or at its ends.
 Rgb SegmentColour(const Segment& s, double t);
+
+// The colour just past a segment's left end: its colour there, but for a
+// middle at that end, where the blend starts halfway at once.
+Rgb ColourPastLeft(const Segment& s);
 
 // A point where the colour jumps: its colour just before and just after.
 struct Discontinuity {
@@ -67,6 +91,9 @@ struct Source {
     // end only holds the end colour, as the map does beyond its end keys.
     bool coversRange = false;
     std::vector<std::string> notes; // what the reader dropped or changed
+    // Why --exact cannot take the stops as keys (colours blended other than
+    // straight in RGB), for its message; empty when it can.
+    std::string notExact;
 
     // c(t): the first segment whose right end reaches t (a t on a boundary
     // belongs to the earlier one); before the first segment its start
@@ -80,6 +107,9 @@ struct Source {
 // segment where two stops share a position; a single stop is one flat
 // segment at its position. names[i] names stop i in messages.
 Source FromStops(const std::vector<Stop>& stops, const std::vector<std::string>& names);
+
+// Adds note + detail to notes unless a note starting with note is there.
+void NoteOnce(std::vector<std::string>& notes, const std::string& note, const std::string& detail);
 
 // Channels outside 0-1 become 0 or 1; the first time, a note says so.
 Rgb Clipped(const Rgb& c, const std::string& where, std::vector<std::string>& notes);

@@ -1,6 +1,8 @@
 #include "formats/svg.h"
 
+#include "formats/format.h"
 #include "formats/table.h"
+#include "formats/words.h"
 
 namespace sombril::formats {
 
@@ -21,5 +23,26 @@ std::string WriteSvg(const std::vector<GradientKey>& keys, const std::string& id
            "</svg>\n";
     return out;
 }
+
+namespace {
+
+Source Read(const std::string& text, const std::string& file, const ReadOptions& options)
+{
+    return ReadSvg(text, file, options.id);
+}
+
+// Markup whose first element, past the prologue, may be an svg one.
+bool Recognised(const std::string& head)
+{
+    const std::string h = Lower(Head(head));
+    const size_t first = h.find_first_not_of(" \t\r\n\xef\xbb\xbf");
+    return first != std::string::npos && h[first] == '<' && h.find("<svg") != std::string::npos;
+}
+
+} // namespace
+
+extern const Format svg_FORMAT = {
+    "svg", {"svg"}, "SVG gradients", Read, nullptr, WriteSvg, false, true, false,
+    &SVG_READABLE, Recognised};
 
 } // namespace sombril::formats

@@ -2,11 +2,11 @@
 // pass, then the one asked for is resolved through its href.
 #include <expat.h>
 
-#include <map>
+#include <unordered_map>
 
 #include "formats/csscolour.h"
 #include "formats/svg.h"
-#include "formats/text.h"
+#include "formats/words.h"
 
 namespace sombril::formats {
 
@@ -14,9 +14,11 @@ const bool SVG_READABLE = true;
 
 namespace {
 
+// The attributes of a stop that its colour and place come from.
 struct SvgStop {
-    std::map<std::string, std::string> attrs;
-    size_t line;
+    std::string offset, colour, opacity, style;
+    bool hasOffset = false, hasColour = false, hasOpacity = false, hasStyle = false;
+    size_t line = 0;
 };
 
 struct SvgGradient {
@@ -25,34 +27,64 @@ struct SvgGradient {
     std::vector<SvgStop> stops;
 };
 
+// More gradients and stops than any drawing holds in earnest; a file of
+// more is refused, which bounds the memory the reader takes.
+const size_t MAX_GRADIENTS = 100000;
+const size_t MAX_STOPS = 100000;
+
 struct Collected {
     std::vector<SvgGradient> gradients;
+    size_t stops = 0;
+    // What went past a bound, when one did (the parse is stopped there).
+    std::string tooMany;
+    size_t tooManyLine = 0;
+    // The first gradient of each id, for href and --id.
+    std::unordered_map<std::string, size_t> byId;
     // Depth of the element stack, and that of the open gradient (0: none).
     int depth = 0;
     int gradientDepth = 0;
 };
 
 // The name without its namespace prefix ("svg:stop" is a stop).
-std::string Local(const char* name)
+std::string_view Local(const char* name)
 {
-    const std::string n = name;
+    const std::string_view n = name;
     const size_t colon = n.rfind(':');
-    return colon == std::string::npos ? n : n.substr(colon + 1);
+    return colon == std::string_view::npos ? n : n.substr(colon + 1);
 }
 
 void Start(void* data, const char* name, const char** attrs)
 {
     Collected& c = *static_cast<Collected*>(data);
     ++c.depth;
-    const std::string local = Local(name);
-    std::map<std::string, std::string> a;
-    for (size_t i = 0; attrs[i]; i += 2)
-        a[Local(attrs[i])] = attrs[i + 1];
+    const std::string_view local = Local(name);
     if (local == "linearGradient" || local == "radialGradient") {
-        c.gradients.push_back(SvgGradient{a["id"], local, a["href"], 0, {}});
+        SvgGradient g{std::string(), std::string(local), std::string(), 0, {}};
+        for (size_t i = 0; attrs[i]; i += 2) {
+            const std::string_view attr = Local(attrs[i]);
+            if (attr == "id")
+                g.id = attrs[i + 1];
+            else if (attr == "href")
+                g.href = attrs[i + 1];
+        }
+        c.byId.emplace(g.id, c.gradients.size());
+        c.gradients.push_back(std::move(g));
         c.gradientDepth = c.depth;
     } else if (local == "stop" && c.gradientDepth != 0 && c.depth == c.gradientDepth + 1) {
-        c.gradients.back().stops.push_back(SvgStop{a, 0});
+        SvgStop stop;
+        for (size_t i = 0; attrs[i]; i += 2) {
+            const std::string_view attr = Local(attrs[i]);
+            const char* value = attrs[i + 1];
+            if (attr == "offset")
+                stop.offset = value, stop.hasOffset = true;
+            else if (attr == "stop-color")
+                stop.colour = value, stop.hasColour = true;
+            else if (attr == "stop-opacity")
+                stop.opacity = value, stop.hasOpacity = true;
+            else if (attr == "style")
+                stop.style = value, stop.hasStyle = true;
+        }
+        c.gradients.back().stops.push_back(std::move(stop));
     }
 }
 
@@ -80,8 +112,18 @@ void StartAt(void* data, const char* name, const char** attrs)
     Start(&p.collected, name, attrs);
     if (p.collected.gradients.size() != gradients)
         p.collected.gradients.back().line = line;
-    else if (gradients && p.collected.gradients.back().stops.size() != stops)
+    else if (gradients && p.collected.gradients.back().stops.size() != stops) {
         p.collected.gradients.back().stops.back().line = line;
+        ++p.collected.stops;
+    }
+    if (p.collected.gradients.size() > MAX_GRADIENTS || p.collected.stops > MAX_STOPS) {
+        p.collected.tooMany = "more than " +
+                              (p.collected.stops > MAX_STOPS
+                                   ? std::to_string(MAX_STOPS) + " stops"
+                                   : std::to_string(MAX_GRADIENTS) + " gradients");
+        p.collected.tooManyLine = line;
+        XML_StopParser(p.parser, XML_FALSE);
+    }
 }
 
 void EndAt(void* data, const char* name)
@@ -91,28 +133,28 @@ void EndAt(void* data, const char* name)
 
 // The value of a property set in style="a: b; c: d" or as an attribute;
 // the style wins, as it does when SVG is drawn.
-std::string Property(const SvgStop& stop, const std::string& name, const std::string& otherwise)
+std::string Property(const SvgStop& stop, const std::string& name, bool has,
+                     const std::string& attribute, const std::string& otherwise)
 {
-    std::string value = otherwise;
-    const auto attr = stop.attrs.find(name);
-    if (attr != stop.attrs.end())
-        value = attr->second;
-    const auto style = stop.attrs.find("style");
-    if (style != stop.attrs.end()) {
-        std::string s = style->second + ";";
-        for (size_t from = 0, semi; (semi = s.find(';', from)) != std::string::npos;
-             from = semi + 1) {
-            const std::string decl = s.substr(from, semi - from);
+    std::string_view value = has ? attribute : otherwise;
+    if (stop.hasStyle) {
+        const std::string_view style = stop.style;
+        for (size_t from = 0; from <= style.size();) {
+            size_t semi = style.find(';', from);
+            if (semi == std::string_view::npos)
+                semi = style.size();
+            const std::string_view decl = style.substr(from, semi - from);
             const size_t colon = decl.find(':');
-            if (colon != std::string::npos && Lower(Trimmed(decl.substr(0, colon))) == name)
+            if (colon != std::string_view::npos && Lower(Trimmed(decl.substr(0, colon))) == name)
                 value = Trimmed(decl.substr(colon + 1));
+            from = semi + 1;
         }
     }
-    return Trimmed(value);
+    return std::string(Trimmed(value));
 }
 
 // A number or a percentage.
-bool Fraction(const std::string& text, double& out)
+bool Fraction(std::string_view text, double& out)
 {
     const bool percent = !text.empty() && text.back() == '%';
     if (!ParseNumber(percent ? text.substr(0, text.size() - 1) : text, out))
@@ -122,9 +164,9 @@ bool Fraction(const std::string& text, double& out)
     return true;
 }
 
-} // namespace
 
-Source ReadSvg(const std::string& text, const std::string& file, const std::string& id)
+// Every gradient of the file with its stops, in one pass of the parser.
+Collected Collect(const std::string& text, const std::string& file)
 {
     Parse p;
     p.parser = XML_ParserCreate(nullptr);
@@ -142,6 +184,10 @@ Source ReadSvg(const std::string& text, const std::string& file, const std::stri
         if (last)
             break;
     }
+    if (!p.collected.tooMany.empty()) {
+        XML_ParserFree(p.parser);
+        throw FormatError(At(file, p.collected.tooManyLine - 1) + p.collected.tooMany);
+    }
     if (!ok) {
         const std::string message = At(file, XML_GetCurrentLineNumber(p.parser) - 1) +
                                     "not well-formed XML: " +
@@ -150,18 +196,24 @@ Source ReadSvg(const std::string& text, const std::string& file, const std::stri
         throw FormatError(message);
     }
     XML_ParserFree(p.parser);
+    return std::move(p.collected);
+}
 
-    const std::vector<SvgGradient>& all = p.collected.gradients;
+// The gradient asked for (by id, else the first), and the one along its
+// href chain whose stops it takes: the first that has any.
+const SvgGradient& Resolved(const Collected& c, const std::string& file, const std::string& id)
+{
+    const std::vector<SvgGradient>& all = c.gradients;
     const SvgGradient* g = nullptr;
-    for (const SvgGradient& x : all)
-        if (!g && (id.empty() || x.id == id))
-            g = &x;
+    if (id.empty() && !all.empty())
+        g = &all.front();
+    else if (!id.empty() && c.byId.count(id))
+        g = &all[c.byId.at(id)];
     if (!g)
         throw FormatError(file + (id.empty() ? ": no linearGradient or radialGradient element"
                                              : ": no gradient with id " + Quoted(id)));
     const std::string named = g->kind + (g->id.empty() ? "" : " " + Quoted(g->id)) + " (line " +
                               std::to_string(g->line) + ")";
-    // Stops come from the first gradient along the href chain that has any.
     const SvgGradient* from = g;
     for (size_t steps = 0; from->stops.empty(); ++steps) {
         if (from->href.empty())
@@ -170,55 +222,65 @@ Source ReadSvg(const std::string& text, const std::string& file, const std::stri
             throw FormatError(file + ": " + named + ": href " + Quoted(from->href) +
                               (steps > all.size() ? " leads round in a circle"
                                                   : " does not name an element of this file"));
-        const SvgGradient* next = nullptr;
-        for (const SvgGradient& x : all)
-            if (!next && x.id == from->href.substr(1))
-                next = &x;
-        if (!next)
+        const auto next = c.byId.find(from->href.substr(1));
+        if (next == c.byId.end())
             throw FormatError(file + ": " + named + ": href " + Quoted(from->href) +
                               " names no gradient of this file");
-        from = next;
+        from = &all[next->second];
     }
+    return *from;
+}
 
-    Source src;
+// The stops as SVG draws them: offsets clamped to 0-1 and never below an
+// earlier one, the colour and opacity from style or attributes.
+Source StopsOf(const SvgGradient& from, const std::string& file)
+{
+    std::vector<std::string> notes;
     std::vector<Stop> stops;
     std::vector<std::string> names;
     double last = 0.0;
-    bool alphaDropped = false;
-    for (size_t i = 0; i < from->stops.size(); ++i) {
-        const SvgStop& s = from->stops[i];
+    for (size_t i = 0; i < from.stops.size(); ++i) {
+        const SvgStop& s = from.stops[i];
         const std::string where =
             "stop " + std::to_string(i + 1) + " (line " + std::to_string(s.line) + ")";
         const std::string at = At(file, s.line - 1) + "stop " + std::to_string(i + 1) + ": ";
         double offset = 0.0;
-        const auto o = s.attrs.find("offset");
-        if (o != s.attrs.end() && !Fraction(Trimmed(o->second), offset))
-            throw FormatError(at + "offset " + Quoted(o->second) +
+        if (s.hasOffset && !Fraction(Trimmed(s.offset), offset))
+            throw FormatError(at + "offset " + Quoted(s.offset) +
                               " is not a number or a percentage");
-        // Offsets lie in 0-1 and never below an earlier one.
         offset = offset < 0.0 ? 0.0 : offset > 1.0 ? 1.0 : offset;
         if (offset < last)
             offset = last;
         last = offset;
         CssColour colour;
         std::string why;
-        const std::string colourText = Property(s, "stop-color", "black");
+        const std::string colourText = Property(s, "stop-color", s.hasColour, s.colour, "black");
         if (!ParseCssColour(colourText, colour, why))
             throw FormatError(at + "stop-color: " + why);
         double opacity = 1.0;
-        const std::string opacityText = Property(s, "stop-opacity", "1");
+        const std::string opacityText =
+            Property(s, "stop-opacity", s.hasOpacity, s.opacity, "1");
         if (!Fraction(opacityText, opacity))
             throw FormatError(at + "stop-opacity " + Quoted(opacityText) + " is not a number");
-        if ((colour.alpha * opacity != 1.0) && !alphaDropped) {
-            src.notes.push_back("opacity other than 1 dropped (first at " + where + ")");
-            alphaDropped = true;
-        }
-        stops.push_back(Stop{offset, Clipped(colour.rgb, where, src.notes)});
+        if (colour.alpha * opacity != 1.0)
+            NoteOnce(notes, "opacity other than 1 dropped", " (first at " + where + ")");
+        if (colour.mapped)
+            NoteOnce(notes, "colours outside sRGB mapped into it as style sheets map them",
+                     " (first at " + where + ")");
+        stops.push_back(Stop{offset, Clipped(colour.rgb, where, notes)});
         names.push_back(where);
     }
     Source out = FromStops(stops, names);
-    out.notes = src.notes;
+    out.notes = notes;
     return out;
+}
+
+} // namespace
+
+Source ReadSvg(const std::string& text, const std::string& file, const std::string& id)
+{
+    const Collected collected = Collect(text, file);
+    return StopsOf(Resolved(collected, file, id), file);
 }
 
 } // namespace sombril::formats

@@ -1,122 +1,77 @@
 #include "formats/text.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include "formats/format.h"
+#include "formats/source.h"
+#include "formats/words.h"
 
 namespace sombril::formats {
 
-std::vector<std::string> SplitLines(const std::string& text)
+std::vector<GradientKey> ReadText(const std::string& text, const std::string& file)
 {
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\n' || c == '\r') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
-        }
+    std::vector<GradientKey> keys;
+    LineReader lines(text);
+    for (std::string_view line; lines.Next(line);) {
+        const size_t n = lines.Index();
+        const std::vector<std::string_view> w = SplitWords(line.substr(0, line.find('#')));
+        if (w.empty())
+            continue;
+        if (w.size() != 4)
+            throw FormatError(At(file, n) + "a key is four whole numbers, POS R G B; the line "
+                                            "has " + std::to_string(w.size()) + " words");
+        long v[4];
+        for (int k = 0; k < 4; ++k)
+            if (!ParseInteger(w[k], v[k]))
+                throw FormatError(At(file, n) + Quoted(w[k]) +
+                                  " is not a whole number (32-bit)");
+        if (keys.size() == static_cast<size_t>(GRADIENT_MAX_KEYS))
+            throw FormatError(At(file, n) + "more than " + std::to_string(GRADIENT_MAX_KEYS) +
+                              " keys, the most a gradient holds");
+        keys.push_back(GradientKey{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]),
+                                   static_cast<int32_t>(v[2]), static_cast<int32_t>(v[3])});
     }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
+    return keys;
 }
 
-std::vector<std::string> SplitWords(const std::string& line)
+std::string WriteText(const std::vector<GradientKey>& keys)
 {
-    std::vector<std::string> words;
-    std::string w;
-    for (char c : line) {
-        if (c == ' ' || c == '\t') {
-            if (!w.empty())
-                words.push_back(w);
-            w.clear();
-        } else {
-            w += c;
-        }
-    }
-    if (!w.empty())
-        words.push_back(w);
-    return words;
+    std::string out = "# POS R G B, one key a line, in table order\n";
+    for (const GradientKey& k : keys)
+        out += std::to_string(k.pos) + " " + std::to_string(k.r) + " " + std::to_string(k.g) +
+               " " + std::to_string(k.b) + "\n";
+    return out;
 }
 
-bool ParseNumber(const std::string& word, double& out)
+namespace {
+
+std::string Write(const std::vector<GradientKey>& keys, const std::string&)
 {
-    // The decimal forms only: sign, digits, point, digits, exponent.
-    size_t i = 0;
-    const size_t n = word.size();
-    if (i < n && (word[i] == '+' || word[i] == '-'))
-        ++i;
-    size_t digits = 0;
-    while (i < n && word[i] >= '0' && word[i] <= '9')
-        ++i, ++digits;
-    if (i < n && word[i] == '.')
-        for (++i; i < n && word[i] >= '0' && word[i] <= '9'; ++i)
-            ++digits;
-    if (digits == 0)
-        return false;
-    if (i < n && (word[i] == 'e' || word[i] == 'E')) {
-        ++i;
-        if (i < n && (word[i] == '+' || word[i] == '-'))
-            ++i;
-        size_t e = 0;
-        while (i < n && word[i] >= '0' && word[i] <= '9')
-            ++i, ++e;
-        if (e == 0)
+    return WriteText(keys);
+}
+
+// Lines of four whole numbers, and nothing else but comments.
+bool Recognised(const std::string& head)
+{
+    LineReader lines(Head(head));
+    bool keys = false;
+    for (std::string_view line; lines.Next(line);) {
+        const std::vector<std::string_view> w = SplitWords(line.substr(0, line.find('#')));
+        if (w.empty())
+            continue;
+        long v;
+        if (w.size() != 4)
             return false;
+        for (std::string_view word : w)
+            if (!ParseInteger(word, v))
+                return false;
+        keys = true;
     }
-    if (i != n)
-        return false;
-    const double v = std::strtod(word.c_str(), nullptr);
-    if (!std::isfinite(v))
-        return false;
-    out = v;
-    return true;
+    return keys;
 }
 
-bool ParseInteger(const std::string& word, long& out)
-{
-    size_t i = 0;
-    if (i < word.size() && (word[i] == '+' || word[i] == '-'))
-        ++i;
-    if (i == word.size() || word.size() - i > 10)
-        return false;
-    for (size_t j = i; j < word.size(); ++j)
-        if (word[j] < '0' || word[j] > '9')
-            return false;
-    const long long v = std::strtoll(word.c_str(), nullptr, 10);
-    if (v < -2147483648LL || v > 2147483647LL)
-        return false;
-    out = static_cast<long>(v);
-    return true;
-}
+} // namespace
 
-std::string At(const std::string& file, size_t line)
-{
-    return file + ":" + std::to_string(line + 1) + ": ";
-}
-
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-std::string Trimmed(const std::string& s)
-{
-    const char* blanks = " \t\r\n\f\v";
-    const size_t a = s.find_first_not_of(blanks);
-    if (a == std::string::npos)
-        return std::string();
-    return s.substr(a, s.find_last_not_of(blanks) - a + 1);
-}
+extern const Format text_FORMAT = {
+    "text", {"txt", "text"}, "the tool's text form of keys, POS R G B a line", nullptr, ReadText,
+    Write, true, false, false, nullptr, Recognised};
 
 } // namespace sombril::formats

@@ -4,7 +4,9 @@
 # median of paired rounds (bench/paired.h: both sides of a ratio interleaved
 # batch by batch in one process, in random order), with the spread over the
 # processes, the time per item of both sides, and each target's verdict.
-# Raw lines and the table land in the build folder's results/.
+# Raw lines and the table land in the build folder's results/. Natively it
+# also measures the peak memory of importing each format's largest input
+# (formats_bench --write-inputs) against 4 x the input + 20 MiB.
 #
 #   scripts/bench.sh              native Release build (build/bench)
 #   scripts/bench.sh --windows    the windows build's programs under Wine
@@ -52,7 +54,7 @@ cmake --build --preset "$preset" >&2
 results=$build/results
 mkdir -p "$results"
 rm -f "$results"/*.tsv
-for program in gradient_bench map_bench; do
+for program in gradient_bench map_bench formats_bench; do
   for p in $(seq 1 "$processes"); do
     echo "bench: $program, process $p of $processes ($rounds rounds per ratio)" >&2
     run "$program" --rounds="$rounds" --filter="$filter" | tr -d '\r' >"$results/$program.$p.tsv"
@@ -137,3 +139,28 @@ if torder:
         print(f"| {name} | {ns(statistics.median(v))} | {ns(min(v))}-{ns(max(v))} |")
 EOF
 } | tee "$results/ratios.md"
+
+# The peak memory of an import of each format's largest input, natively: the
+# tool's own resident peak as the kernel counts it (GNU time's %M).
+if [ "$windows" = 0 ]; then
+  inputs=$(mktemp -d)
+  run formats_bench --write-inputs "$inputs"
+  {
+    echo
+    echo "| import of | input | peak memory | target <= 4 x input + 20 MiB | |"
+    echo "|---|---:|---:|---:|---|"
+    for f in "$inputs"/*; do
+      size=$(stat -c %s "$f")
+      /usr/bin/time -f %M -o "$inputs/peak" "$build/bin/sombril" gradient import "$f" \
+        -o "$inputs/out.TG" >/dev/null 2>&1 || true
+      peak=$(( $(tail -n 1 "$inputs/peak") * 1024 ))
+      bound=$(( 4 * size + 20 * 1048576 ))
+      verdict="NOT met"
+      (( peak <= bound )) && verdict=met
+      awk -v f="$(basename "$f")" -v s="$size" -v p="$peak" -v b="$bound" -v v="$verdict" \
+        'BEGIN { printf "| %s | %.1f MiB | %.1f MiB | %.1f MiB | %s |\n", f, s / 1048576, p / 1048576, b / 1048576, v }' 
+      rm -f "$inputs/out.TG" "$inputs/peak"
+    done
+  } | tee -a "$results/ratios.md"
+  rm -rf "$inputs"
+fi

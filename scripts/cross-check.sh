@@ -144,27 +144,41 @@ check "render, absolute paths" render --size 64 --gradient @\\many.TG -o @/abs.p
 check "editor, absolute paths" editor --gradient @/ends.TG --events @\\select.events \
   --snapshot @/editor.png -- editor.png
 
-# Gradients of other formats: the fit (its arithmetic of powers, sines and
-# cube roots is the C library's of each build), the exact import, and the
-# writers. SVG is left out: the windows tool has no XML library to read it.
-for f in tests/corpus/ggr/* tests/corpus/css/* tests/corpus/cpt/* tests/corpus/text/*; do
-  cp "$f" "$work/native/"
-  cp "$f" "$work/windows/"
-done
-for f in tests/corpus/ggr/* tests/corpus/css/* tests/corpus/cpt/*; do
-  name=$(basename "$f")
-  code=0
-  [[ $name == every-blend.ggr ]] && code=1 # beyond what keys can follow: the closest table
-  check "import $name" --exit "$code" gradient import "$name" -o fit.TG -- fit.TG
-  check "import $name, tolerance 1" --exit "$code" gradient import "$name" -o fit.TG --tolerance 1 \
-    --compare fit.png -- fit.TG fit.png
+# Gradients of other formats, as the tools list them (gradient formats, one
+# a line: name, extensions, what the build does, tab-separated): the fit
+# (its arithmetic of powers, sines and cube roots is the C library's of each
+# build) of each corpus file of a format both builds read, the exact import,
+# and every writer. SVG is only written: the windows tool has no XML library
+# to read it.
+declare -A wreads
+while IFS=$'\t' read -r name _ abilities _; do
+  [[ " $abilities " == *" read "* ]] && wreads[$name]=1
+done < <(wine_run gradient formats | tr -d '\r')
+readable=()
+writable=()
+while IFS=$'\t' read -r name extensions abilities _; do
+  [[ " $abilities " == *" read "* && -n ${wreads[$name]:-} ]] && readable+=("$name")
+  extension=${extensions%%,*}
+  [[ " $abilities " == *" write "* ]] && writable+=("${extension#.}")
+done < <("$nexe" gradient formats)
+for format in "${readable[@]}"; do
+  for f in tests/corpus/"$format"/*; do
+    cp "$f" "$work/native/"
+    cp "$f" "$work/windows/"
+    name=$(basename "$f")
+    code=0
+    [[ $name == every-blend.ggr ]] && code=1 # beyond what keys can follow: the closest table
+    check "import $name" --exit "$code" gradient import "$name" -o fit.TG -- fit.TG
+    check "import $name, tolerance 1" --exit "$code" gradient import "$name" -o fit.TG \
+      --tolerance 1 --compare fit.png -- fit.TG fit.png
+  done
 done
 for name in hard-step.css two-colours.css rgb.cpt slashes.cpt old-thirteen-fields.ggr; do
   check "import --exact $name" gradient import "$name" -o exact.TG --exact -- exact.TG
 done
-check "import default.txt" gradient import default.txt -o text.TG -- text.TG
-for format in ggr svg css cpt txt; do
-  check "export many.TG to $format" gradient export many.TG -o "many.$format" -- "many.$format"
+for extension in "${writable[@]}"; do
+  check "export many.TG to $extension" gradient export many.TG -o "many.$extension" -- \
+    "many.$extension"
 done
 
 echo "cross-check: $passed passed, $failed failed"

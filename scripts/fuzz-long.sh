@@ -5,8 +5,8 @@
 #
 # DURATION is seconds, or minutes or hours with m or h (600, 10m, 2h); the
 # targets are those of fuzz/ (gradient_file map_load scene_load lookup
-# functions editor events ggr css cpt text bounded_read), all of them by
-# default. Builds the fuzz preset first.
+# functions editor events bounded_read, and one per gradient format of
+# formats/list.h), all of them by default. Builds the fuzz preset first.
 #
 # Each target starts from its seeds (fuzz/corpus/TARGET, read, never
 # written) and the corpus it grew in earlier runs (FUZZ_WORK/corpus/TARGET,
@@ -20,7 +20,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(gradient_file map_load scene_load lookup functions editor events ggr css cpt text
+mapfile -t formats < <(sed -n 's/^SOMBRIL_FORMAT(\([a-z0-9_]*\)).*/\1/p' formats/list.h)
+all=(gradient_file map_load scene_load lookup functions editor events "${formats[@]}"
   bounded_read)
 if (($# < 1)); then
   sed -n '2,21s/^# \{0,1\}//p' "$0" >&2
@@ -52,19 +53,27 @@ work=${FUZZ_WORK:-build/fuzz}
 bin=build/fuzz/bin
 export UBSAN_OPTIONS=print_stacktrace=1
 pids=()
+# Seeds at the readers' bounds, beside the corpus the tests share.
+declare -A bounds
+for d in fuzz/bounds/*/; do
+  d=${d%/}
+  bounds[${d##*/}]=$d
+done
 for t in "${targets[@]}"; do
   mkdir -p "$work/corpus/$t" "$work/findings/$t" "$work/logs"
   # Inputs past each reader's limit: a gradient file holds at most 7988
-  # bytes, the bounded readers' bound is at most 4080 bytes; libFuzzer's own
-  # default stops at 4096 bytes or the largest seed.
+  # bytes, the bounded readers' bound is at most 4080 bytes, a style sheet
+  # at most 10,000 stops (fuzz/bounds/css holds one of more); libFuzzer's
+  # own default stops at 4096 bytes or the largest seed.
   case $t in
     gradient_file) max_len=16384 ;;
     bounded_read) max_len=8192 ;;
+    css) max_len=65536 ;;
     *) max_len=0 ;;
   esac
   "$bin/fuzz_$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -max_len="$max_len" \
     -print_final_stats=1 -artifact_prefix="$work/findings/$t/" \
-    "$work/corpus/$t" "fuzz/corpus/$t" >"$work/logs/$t.log" 2>&1 &
+    "$work/corpus/$t" "fuzz/corpus/$t" ${bounds[$t]:-} >"$work/logs/$t.log" 2>&1 &
   pids+=($!)
 done
 

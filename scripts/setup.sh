@@ -4,7 +4,9 @@
 # with its sanitizer and libFuzzer runtimes), the msvc build (clang-cl,
 # lld-link and the LLVM tools of version 14) and the install and package
 # check (dpkg-dev and file for cpack's Debian package, lintian, man-db,
-# unzip, zsh for the completion test), only where it is missing.
+# unzip, zsh for the completion test), and the programs that define the
+# gradient formats, for scripts/check-peers.py (GIMP, GMT, librsvg's
+# rsvg-convert, Chromium, Python), only where it is missing.
 # Runs as root on Debian without questions; safe to run again.
 set -euo pipefail
 
@@ -29,6 +31,7 @@ packages=(
   clang clang-14 libclang-rt-14-dev
   clang-tools-14 lld-14 llvm-14
   dpkg-dev file lintian man-db unzip zsh
+  gimp gmt librsvg2-bin chromium python3
 )
 
 missing=()

@@ -279,9 +279,10 @@ TEST(AppGradient, ReverseMirrorsTheKeys)
 
 // simplify and resample fit keys to a table's stops (one per key at
 // POS/300, as export writes them) as an import fits them; the figures are
-// the fit's own, told on standard error. A grey ramp needs two keys (the
-// map's truncation puts the first at 2), a hard step two at neighbouring
-// positions; the default gradient has none to spare.
+// the fit's own, told on standard error. A grey ramp needs its two end
+// keys, a hard step its four (the jump two keys at one position, the ends
+// kept at 0 and 300 as a source over all of 0-1 keeps them); the default
+// gradient has none to spare.
 TEST(AppGradient, SimplifyAndResampleFitTheTablesOwnStops)
 {
     TempDir dir;
@@ -303,10 +304,10 @@ TEST(AppGradient, SimplifyAndResampleFitTheTablesOwnStops)
         const char* told; // standard error
         std::vector<int32_t> written;
     } cases[] = {
-        {{"simplify", "ramp.TG"}, 0, "keys 2, max error 0.55\n",
-         {2, 2, 2, 2, 2, 300, 255, 255, 255}},
-        {{"simplify", "step.TG"}, 0, "keys 2, max error 0.00\n",
-         {2, 149, 255, 0, 0, 150, 0, 0, 255}},
+        {{"simplify", "ramp.TG"}, 0, "keys 2, max error 0.58\n",
+         {2, 0, 0, 0, 0, 300, 255, 255, 255}},
+        {{"simplify", "step.TG"}, 0, "keys 4, max error 0.00\n",
+         {4, 0, 255, 0, 0, 150, 255, 0, 0, 150, 0, 0, 255, 300, 0, 0, 255}},
         // No shorter table within 0: the table as it was, and exit 1.
         {{"simplify", "default.TG", "--tolerance", "0"}, 1,
          "keys 4, max error 0.55\nsombril: gradient simplify: default.TG: no table of fewer "
@@ -314,8 +315,8 @@ TEST(AppGradient, SimplifyAndResampleFitTheTablesOwnStops)
          {4, 0, 0, 0, 200, 95, 180, 0, 210, 200, 230, 0, 0, 300, 255, 255, 0}},
         {{"resample", "ramp.TG", "--keys", "1"}, 0, "keys 1, max error 50.03\n",
          {1, 139, 119, 119, 119}},
-        {{"resample", "ramp.TG", "--keys", "2"}, 0, "keys 2, max error 0.55\n",
-         {2, 2, 2, 2, 2, 300, 255, 255, 255}},
+        {{"resample", "ramp.TG", "--keys", "2"}, 0, "keys 2, max error 0.58\n",
+         {2, 0, 0, 0, 0, 300, 255, 255, 255}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"gradient"};

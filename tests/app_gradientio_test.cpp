@@ -67,7 +67,8 @@ TEST(AppGradientIo, TextKeepsTablesTheOtherFormatsRefuse)
                                          "0 0 0 0\n200 1 1 1\n100 2 2 2\n-5 300 -1 2147483647\n");
     const Result back = Sombril({"gradient", "import", "odd.txt", "-o", "back.TG"}, dir.Path());
     EXPECT_EQ(back.code, 0) << back.err;
-    EXPECT_EQ(back.out, "keys 4\n");
+    EXPECT_EQ(back.out, "");
+    EXPECT_EQ(back.err, "sombril: gradient import: keys 4\n");
     EXPECT_EQ(ReadFile(dir / "back.TG"), table);
 
     for (const char* format : {"ggr", "svg", "css", "cpt"}) {
@@ -88,20 +89,22 @@ TEST(AppGradientIo, ImportPrintsKeysAndError)
                               "0 0.5 1 0 0 0 1 1 1 1 1 0 0 1 3\n");
     const Result r = Sombril({"gradient", "import", "fg.ggr", "-o", "fg.TG"}, dir.Path());
     EXPECT_EQ(r.code, 0);
-    // Of the two-key tables the one from (1, 1, 1) at 1 has the smallest
-    // error: truncation keeps the map below the source, less so from there.
-    EXPECT_EQ(r.out, "keys 2, max error 0.43\n");
-    EXPECT_EQ(r.err, "sombril: gradient import: fg.ggr: note: foreground and background end colours taken as "
-                     "black and white\n");
-    EXPECT_EQ(ReadFile(dir / "fg.TG"), Table({{1, 1, 1, 1}, {300, 255, 255, 255}}));
+    // The summary and the notes on standard error: standard output may be
+    // the table. The ends stay where the file has them, at 0 and 300 (a key
+    // (1, 1, 1) at 1 would measure 0.43, but move the end).
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "sombril: gradient import: fg.ggr: note: foreground and background end "
+                     "colours taken as black and white\n"
+                     "sombril: gradient import: keys 2, max error 0.50\n");
+    EXPECT_EQ(ReadFile(dir / "fg.TG"), Table({{0, 0, 0, 0}, {300, 255, 255, 255}}));
 
     WriteFile(dir / "sun.css", "background: linear-gradient(to right, #1d2b64 0%, #f8cdda 60%, "
                                "#ffe29f 100%);\n");
     const Result fit = Sombril({"gradient", "import", "sun.css", "-o", "sun.TG"}, dir.Path());
     EXPECT_EQ(fit.code, 0) << fit.err;
-    EXPECT_EQ(fit.out, "keys 3, max error 0.79\n");
+    EXPECT_EQ(fit.err, "sombril: gradient import: keys 3, max error 0.79\n");
     EXPECT_EQ(ReadFile(dir / "sun.TG"),
-              Table({{0, 29, 43, 100}, {180, 248, 205, 218}, {298, 255, 226, 160}}));
+              Table({{0, 29, 43, 100}, {180, 248, 205, 218}, {300, 255, 226, 159}}));
 }
 
 // No table of 499 keys follows 1000 stops within 2: the closest is written,
@@ -132,16 +135,20 @@ TEST(AppGradientIo, ASourceThatCannotBeMetWritesTheClosest)
         return;
     }
     EXPECT_EQ(r.code, 1);
-    ASSERT_EQ(Lines(r.out).size(), 1u) << r.out;
+    EXPECT_EQ(r.out, "");
+    ASSERT_EQ(Lines(r.err).size(), 2u) << r.err;
     unsigned keys = 0;
     char error[16] = {};
-    ASSERT_EQ(std::sscanf(r.out.c_str(), "keys %u, max error %15s", &keys, error), 2) << r.out;
-    EXPECT_EQ(r.out, "keys 10, max error 3.32\n");
+    ASSERT_EQ(std::sscanf(r.err.c_str(), "sombril: gradient import: keys %u, max error %15[0-9.]",
+                          &keys, error),
+              2)
+        << r.err;
     EXPECT_GT(std::stod(error), 2.0);
     EXPECT_LE(keys, 499u);
-    EXPECT_EQ(r.err, std::string("sombril: gradient import: fine.svg: no table of at most 499 keys stays within "
-                                 "2; wrote the closest, max error ") +
-                         error + "\n");
+    EXPECT_EQ(r.err, "sombril: gradient import: keys " + std::to_string(keys) + ", max error " +
+                         error +
+                         "\nsombril: gradient import: fine.svg: no table of at most 499 keys "
+                         "stays within 2; wrote the closest, max error " + error + "\n");
     EXPECT_EQ(ReadFile(dir / "fine.TG").size(), 4 + 16 * keys);
 }
 
@@ -206,25 +213,44 @@ TEST(AppGradientIo, BadInputsAreRefused)
         {"a.svg", "<svg>\n<linearGradient>\n<stop offset='1' stop-opacity='x'/></linearGradient></svg>",
          {}, "a.svg:3: stop 1: stop-opacity 'x' is not a number"},
         {"a.svg", "<svg>\n<linearGradient>\n<stop offset='1' stop-color='x'/></linearGradient></svg>",
-         {}, "a.svg:3: stop 1: stop-color: 'x' is not a colour this reader knows (hex, rgb() or a name)"},
-        {"a.css", "color: red;", {}, "a.css: no linear-gradient(), radial-gradient() or repeating- form found"},
+         {}, "a.svg:3: stop 1: stop-color: 'x' is not a colour this reader knows (hex, a name, "
+             "rgb(), hsl(), hwb(), lab(), lch(), oklab(), oklch() or color())"},
+        {"a.css", "color: red;", {},
+         "a.css: no linear-gradient(), radial-gradient(), conic-gradient() or their repeating- "
+         "and prefixed forms found"},
         {"a.css", "linear-gradient(red, blue", {}, "a.css:1: linear-gradient( has no closing parenthesis"},
         {"a.css", "\nlinear-gradient(red 10px, blue)", {},
          "a.css:2: linear-gradient(): colour stop 1: position '10px' is a length; only percentages are taken"},
-        {"a.css", "linear-gradient(red, 30%, blue)", {},
-         "a.css:1: linear-gradient(): a position without a colour (a colour hint) is not taken; give "
-         "each position its colour"},
+        {"a.css", "linear-gradient(red, 30%, 40%, blue)", {},
+         "a.css:1: linear-gradient(): a colour hint ('40%') stands between two colour stops"},
+        {"a.css", "linear-gradient(tp right, red, blue)", {},
+         "a.css:1: linear-gradient(): 'tp' is neither a direction (an angle, \"to\" and a side "
+         "or corner), \"in\" and a colour space, nor a colour"},
+        {"a.css", "linear-gradient(t\xD0\xBE right, red, blue)", {}, // a Cyrillic o
+         "a.css:1: linear-gradient(): 't\\xD0\\xBE' is neither a direction (an angle, \"to\" and "
+         "a side or corner), \"in\" and a colour space, nor a colour"},
+        {"a.css", "linear-gradient(in okhsl, red, blue)", {},
+         "a.css:1: linear-gradient(): 'okhsl' is not a colour space (srgb, srgb-linear, "
+         "display-p3, a98-rgb, prophoto-rgb, rec2020, lab, oklab, xyz, xyz-d50, xyz-d65, hsl, "
+         "hwb, lch, oklch)"},
+        {"a.css", "linear-gradient(in oklab longer hue, red, blue)", {},
+         "a.css:1: linear-gradient(): a hue method is for hsl, hwb, lch and oklch, not 'oklab'"},
+        {"a.css", "linear-gradient(red, blue)", {"--layer", "2"},
+         "a.css: --layer 2: the text has 1 gradient"},
         {"a.css", "linear-gradient(red,\n bleu)", {},
          "a.css:2: linear-gradient(): colour stop 2: 'bleu' is not a colour this reader knows (hex, "
-         "rgb() or a name)"},
+         "a name, rgb(), hsl(), hwb(), lab(), lch(), oklab(), oklch() or color())"},
         {"a.css", "linear-gradient(red 1% 2% 3%, blue)", {},
          "a.css:1: linear-gradient(): colour stop 1 has more than a colour and two positions"},
         {"a.css", "linear-gradient(red, , blue)", {}, "a.css:1: linear-gradient(): an empty argument"},
         {"a.css", "repeating-linear-gradient(red 10%, blue 10%)", {},
          "a.css:1: repeating-linear-gradient(): the repeated stops span no length"},
         {"a.cpt", "x 0 0 0 1 1 1 1\n", {}, "a.cpt:1: 'x' is not a z value"},
-        {"a.cpt", "0 0 0\n", {}, "a.cpt:1: expected a colour after z '0' (R G B or R/G/B)"},
-        {"a.cpt", "0 0 0 0\n", {}, "a.cpt:1: expected the slice's second z value"},
+        {"a.cpt", "0 0 0\n", {},
+         "a.cpt:1: expected a colour after z '0' (R G B, a grey, a name, #rrggbb, R/G/B, H-S-V "
+         "or C/M/Y/K)"},
+        {"a.cpt", "0 red\n", {}, "a.cpt:1: expected the slice's second z value"},
+        {"a.cpt", "0 0 0 0\n", {}, "a.cpt: the slices span no range of z"}, // z grey z grey
         {"a.cpt", "0 0 0 0 1 1 1 1 2\n", {}, "a.cpt:1: more than two z values and their colours"},
         {"a.cpt", "1 0 0 0 0 1 1 1\n", {},
          "a.cpt:1: the slice ends (z '0') below where it starts (z '1')"},
@@ -280,6 +306,113 @@ TEST(AppGradientIo, BadInputsAreRefused)
 namespace sombril_test {
 namespace {
 
+// The formats as the registry lists them, which the cross-check reads.
+TEST(AppGradientIo, FormatsAreListed)
+{
+    TempDir dir;
+    const Result r = Sombril({"gradient", "formats"}, dir.Path());
+    EXPECT_EQ(r.code, 0);
+    const std::string svg = SOMBRIL_SVG_READABLE ? "read write exact" : "write";
+    EXPECT_EQ(r.out, "ggr\t.ggr\tread write exact\tsegments as GIMP keeps them\n"
+                     "svg\t.svg\t" + svg + "\tSVG gradients\n"
+                     "css\t.css\tread write exact\tstyle-sheet gradients\n"
+                     "cpt\t.cpt\tread write exact\tcolour palette tables as GMT keeps them\n"
+                     "text\t.txt,.text\tread write exact\tthe tool's text form of keys, POS R G "
+                     "B a line\n");
+}
+
+// Standard output holds only what the command writes there: the table
+// written to it (-o -) is the file, the summary goes to standard error.
+// Hard stripes so close that every sample lies beside a jump cannot be
+// measured: refused, nothing written.
+TEST(AppGradientIo, OutputAndRefusedMeasures)
+{
+    TempDir dir;
+    WriteFile(dir / "two.css", "linear-gradient(to right, #000, #fff)");
+    const Result r = Sombril({"gradient", "import", "two.css", "-o", "-"}, dir.Path());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, Table({{0, 0, 0, 0}, {300, 255, 255, 255}}));
+    EXPECT_EQ(r.err, "sombril: gradient import: keys 2, max error 0.50\n");
+
+    std::string stripes = "GIMP Gradient\n1000\n";
+    for (int i = 0; i < 1000; ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%.3f %.4f %.3f %d %d %d 1 %d %d %d 1 5 0\n",
+                      i / 1000.0, (i + 0.5) / 1000.0, (i + 1) / 1000.0, i % 2, i % 2, i % 2,
+                      1 - i % 2, 1 - i % 2, 1 - i % 2);
+        stripes += line;
+    }
+    WriteFile(dir / "stripes.ggr", stripes);
+    const Result s = Sombril({"gradient", "import", "stripes.ggr", "-o", "s.TG"}, dir.Path());
+    EXPECT_EQ(s.code, 1);
+    EXPECT_EQ(s.err, "sombril: gradient import: stripes.ggr: 3001 of the 3001 samples lie within 1/300 of a jump, "
+                     "more than a tenth, so no error of a fit could be measured; nothing was "
+                     "fitted (--exact takes every stop a key)\n");
+    EXPECT_FALSE(Exists(dir / "s.TG"));
+}
+
+// An input that takes more memory than there is: refused naming it, exit
+// 2, nothing written (the address space bound makes a 60 MiB source too
+// large to hold; sanitizers reserve more than that for themselves).
+TEST(AppGradientIo, AnInputTooLargeForMemoryIsNamed)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
+    GTEST_SKIP() << "the address space cannot be bound here";
+#else
+    TempDir dir;
+    WriteFile(dir / "big.css", std::string(60 << 20, ' ') + "linear-gradient(red, blue)");
+    RunOptions run;
+    run.memoryLimit = 100LL << 20;
+    const Result r = Sombril({"gradient", "import", "big.css", "-o", "big.TG"}, dir.Path(), run);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "sombril: gradient import: big.css: there is not enough memory to read it\n");
+    EXPECT_FALSE(Exists(dir / "big.TG"));
+#endif
+}
+
+// A file of another kind where a gradient file is read is named for what
+// it is and the command that reads it; --gradient takes the gradients that
+// import reads, fitted at the default tolerance.
+TEST(AppGradientIo, OtherKindsOfFileAreTold)
+{
+    TempDir dir;
+    const std::string ggr = "GIMP Gradient\nName: x\n1\n0 0.5 1 0 0 0 1 1 0 0 1 0 0\n";
+    WriteFile(dir / "sunset.ggr", ggr);
+    WriteFile(dir / "noext", ggr);
+    WriteFile(dir / "pic.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    WriteFile(dir / "s.scene", "SMBSCENE\x01\0\0\0");
+    WriteFile(dir / "p.cpt", "0 black 1 red\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    } const cases[] = {
+        {{"gradient", "show", "sunset.ggr"},
+         "sombril: gradient show: sunset.ggr: a ggr gradient (segments as GIMP keeps them), not a gradient "
+         "file; sombril gradient import reads it\n"},
+        {{"gradient", "check", "p.cpt"},
+         "sombril: gradient check: p.cpt: a cpt gradient (colour palette tables as GMT keeps them), not a "
+         "gradient file; sombril gradient import reads it\n"},
+        {{"gradient", "export", "pic.png", "-o", "x.css"},
+         "sombril: gradient export: pic.png: a PNG picture, not a gradient file; the tool writes pictures but "
+         "reads none\n"},
+        {{"eval", "--gradient", "s.scene", "0.5", "0.5"},
+         "sombril: eval: s.scene: a scene file, not a gradient file; --scene reads it\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Sombril(c.args, dir.Path());
+        EXPECT_EQ(r.code, 2) << c.args[1];
+        EXPECT_EQ(r.err, c.err) << c.args[1];
+    }
+    // --gradient imports: by the extension, or by the first bytes
+    for (const char* name : {"sunset.ggr", "noext"}) {
+        const Result r = Sombril({"eval", "--gradient", name, "0", "0", "1", "0"}, dir.Path());
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, "0 0 0 1\n1 0 0 1\n");
+        EXPECT_EQ(r.err, std::string("sombril: eval: ") + name +
+                             ": note: imported as ggr: keys 2, max error 0.82\n");
+    }
+}
+
 // --compare draws the source above the map, a black line between them and
 // under them, then the colour difference of the two as a bar from the
 // bottom. At a hard step the error leaves out the samples within a
@@ -292,7 +425,7 @@ TEST(AppGradientIo, ComparePicture)
     const Result r = Sombril(
         {"gradient", "import", "step.css", "-o", "step.TG", "--compare", "step.png"}, dir.Path());
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "keys 2, max error 0.00\n");
+    EXPECT_EQ(r.err, "sombril: gradient import: keys 2, max error 0.00\n");
     EXPECT_EQ(ReadFile(dir / "step.TG"), Table({{149, 0, 0, 0}, {150, 255, 255, 255}}));
     const Png png = ReadPng(dir / "step.png");
     ASSERT_EQ(png.width, 301u);

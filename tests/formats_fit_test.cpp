@@ -103,6 +103,13 @@ int Above(const GradientKey& k)
     return i;
 }
 
+// Whether a source covers all of 0-1, so that a fit keeps its first key at
+// 0 and its last at 300 (but for a table of one key).
+bool Pinned(const fm::Source& src)
+{
+    return src.segments.front().left <= 0.0 && src.segments.back().right >= 1.0;
+}
+
 // The fewest allowed keys within limit (0 when no table of at most 499
 // keys is), found breadth first: a table is allowed keys in order, and the
 // map between two neighbouring keys reads only those two.
@@ -110,19 +117,25 @@ size_t FewestKeys(const fm::Source& src, double limit)
 {
     const std::vector<GradientKey> keys = Allowed(src);
     Measure m(src);
+    const bool pinned = Pinned(src);
     const size_t n = keys.size();
     std::vector<int> above(n);
     for (size_t k = 0; k < n; ++k)
         above[k] = Above(keys[k]);
+    // Any key alone is a table (it holds its colour everywhere); a longer
+    // table of a pinned source starts at 0.
+    for (size_t b = 0; b < n; ++b)
+        if (m.Error({keys[b]}, 0, 3001, limit) <= limit)
+            return 1;
     std::vector<size_t> depth(n, 0), layer;
     for (size_t b = 0; b < n; ++b)
-        if (m.Error({keys[b]}, 0, above[b], limit) <= limit) {
+        if ((!pinned || keys[b].pos == 0) && m.Error({keys[b]}, 0, above[b], limit) <= limit) {
             depth[b] = 1;
             layer.push_back(b);
         }
     for (size_t count = 1; !layer.empty() && count <= 499; ++count) {
         for (size_t a : layer)
-            if (m.Error({keys[a]}, above[a], 3001, limit) <= limit)
+            if ((!pinned || keys[a].pos == 300) && m.Error({keys[a]}, above[a], 3001, limit) <= limit)
                 return count;
         std::vector<size_t> next;
         for (size_t a : layer)
@@ -237,6 +250,10 @@ TEST_P(FormatsFit, FewestKeysWithinTheTolerance)
                     EXPECT_LE(fit.keys[k - 1].pos, fit.keys[k].pos);
                 }
             }
+            if (Pinned(src) && fit.keys.size() > 1) {
+                EXPECT_EQ(fit.keys.front().pos, 0);
+                EXPECT_EQ(fit.keys.back().pos, 300);
+            }
             // The figure reported is the error of the table written.
             Measure m(src);
             const double measured = m.Error(fit.keys);
@@ -278,6 +295,33 @@ TEST(FormatsFitSources, ThousandStopsCannotBeMet)
     const fm::FitResult fit = fm::FitKeys(fm::ReadSvg(ThousandStops(), "fine.svg", ""), 2.0);
     EXPECT_FALSE(fit.met);
     EXPECT_GT(fit.maxError, 2.0);
+}
+
+// Tables that the measure cannot judge, and a tolerance met exactly.
+TEST(FormatsFitSources, WhatTheMeasureCanAndCannotJudge)
+{
+    // 1000 hard stripes: every sample lies within 1/300 of a jump, which
+    // once made one key "max error 0.00"; refused, nothing fitted
+    std::string stripes;
+    for (int i = 0; i < 1000; ++i)
+        stripes += fm::Printed("%.6f %.6f %.6f %d %d %d 1 %d %d %d 1 5 0\n", i / 1000.0,
+                               (i + 0.5) / 1000.0, (i + 1) / 1000.0, i % 2, i % 2, i % 2,
+                               1 - i % 2, 1 - i % 2, 1 - i % 2);
+    const fm::FitResult striped = fm::FitKeys(Ggr(stripes), 2.0);
+    EXPECT_FALSE(striped.measurable);
+    EXPECT_FALSE(striped.met);
+    EXPECT_TRUE(striped.keys.empty());
+    EXPECT_EQ(striped.unmeasured, 3001);
+    // one jump leaves 21 samples out (within 10 of it): measurable
+    const fm::FitResult step = fm::FitKeys(Ggr("0 0.5 1 0 0 0 1 1 1 1 1 5 0\n"), 2.0);
+    EXPECT_TRUE(step.measurable);
+    EXPECT_EQ(step.unmeasured, 21);
+    // a flat source at tolerance 0 (black, which the map gives exactly):
+    // its error is 0, equal to the tolerance, so one key meets it
+    const fm::FitResult flat = fm::FitKeys(Ggr("0 0.5 1 0 0 0 1 0 0 0 1 0 0\n"), 0.0);
+    ASSERT_EQ(flat.keys.size(), 1u);
+    EXPECT_EQ(flat.maxError, 0.0);
+    EXPECT_TRUE(flat.met);
 }
 
 // The colour difference of the fit: sRGB decoded, the sRGB matrix, CIELAB

@@ -12,7 +12,7 @@
 #include "formats/ggr.h"
 #include "formats/svg.h"
 #include "formats/table.h"
-#include "formats/textform.h"
+#include "formats/text.h"
 
 namespace fm = sombril::formats;
 

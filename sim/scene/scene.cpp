@@ -583,6 +583,11 @@ std::string ConnectReferences(const std::vector<Record>& recs, std::vector<Refer
 
 } // namespace
 
+bool IsSceneStart(const uint8_t* bytes, size_t size)
+{
+    return size >= sizeof SCENE_MAGIC && std::equal(SCENE_MAGIC, SCENE_MAGIC + sizeof SCENE_MAGIC, bytes);
+}
+
 bool LoadSceneBytes(const std::vector<uint8_t>& bytes, const std::string& name,
                     std::vector<ReferenceTarget*>& roots, std::string& error)
 {

@@ -53,6 +53,10 @@ HOSTAPI bool SaveScene(const std::string& path, const std::vector<ReferenceTarge
 HOSTAPI bool EncodeScene(const std::vector<ReferenceTarget*>& roots, const std::string& path,
                          std::vector<uint8_t>& bytes, std::string& error);
 
+// Whether bytes start as a scene file does (its magic), for telling a scene
+// from other files.
+HOSTAPI bool IsSceneStart(const uint8_t* bytes, size_t size);
+
 // The most LoadScene reads: a scene of one map and its coordinate generator
 // is some kilobytes; a file larger than this is refused unread.
 const size_t SCENE_MAX_SIZE = 64u * 1024 * 1024;
