@@ -138,18 +138,20 @@ folder of the tool (\\fI/usr/lib/sombril/\\fR for the package); a
 \\fItov_sombril.dlt\\fR beside the tool is taken first.
 .TP
 .I /usr/share/doc/sombril/
-README.md, the gradient files of \\fIexamples/\\fR with their pictures, and
-the sample gradients of other programs in \\fIdocs/gradients/\\fR.
+README.md and the pages it links to in \\fIdocs/\\fR, the gradient files of
+\\fIexamples/\\fR with their pictures, and the sample gradients of other
+programs in \\fIdocs/gradients/\\fR.
 .TP
 .I /usr/share/bash\\-completion/completions/sombril, /usr/share/zsh/vendor\\-completions/_sombril
 Completion of commands, options and their values in bash and zsh (also
 printed by \\fBsombril completion bash\\fR and \\fBzsh\\fR).
 .SH EXAMPLES
-A gradient of four keys, looked at, then rendered radially:
+A gradient of four keys, looked at, then rendered radially (a colour that
+starts with # is quoted, as the shell takes # for a comment):
 .PP
 .nf
-sombril gradient new \\-o sunset.TG \\-\\-key 0 #141852 \\e
-    \\-\\-key 120 #c83c6e \\-\\-key 220 orange \\-\\-key 300 255,240,200
+sombril gradient new \\-o sunset.TG \\-\\-key 0 \\(aq#141852\\(aq \\e
+    \\-\\-key 120 \\(aq#c83c6e\\(aq \\-\\-key 220 orange \\-\\-key 300 255,240,200
 sombril gradient show sunset.TG
 sombril render \\-\\-gradient sunset.TG \\-\\-function radial \\e
     \\-o sunset.png
@@ -171,7 +173,10 @@ sombril gradient import sunset.ggr \\-o ~/sunset.TG \\-\\-tolerance 1
 .fi
 .SH SEE ALSO
 \\fI/usr/share/doc/sombril/README.md\\fR, which tells what the map is, its
-gradient files and the formats the tool converts.
+gradient files and the formats the tool converts; in
+\\fI/usr/share/doc/sombril/docs/\\fR, \\fIeditor.md\\fR (the editor's scripts),
+\\fIformats.md\\fR (the gradients of other programs), \\fIoutputs.md\\fR (how
+outputs are written) and \\fIbuilding.md\\fR.
 ")
 
 get_filename_component(dir ${OUT} DIRECTORY)

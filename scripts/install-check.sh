@@ -7,17 +7,16 @@
 # Native: the sources are configured and built (no tests) in a folder of
 # this run's own, installed into a temporary prefix P and packaged with
 # cpack; then that build folder is removed, and in a clean environment
-# P/bin/sombril renders a picture, tells its version, has its manual page and
-# runs README's examples (scripts/readme-examples.sh), and renders through a
-# link to it. The Debian package has
-# no lintian errors or warnings but cpack's ldconfig calls; as root, and
-# when no sombril package is installed
-# already, it is installed with dpkg, runs the same, and is removed again,
-# leaving nothing behind.
+# P/bin/sombril renders a picture, tells its version, has its manual page,
+# runs the examples of README and docs/ as the install holds them
+# (scripts/readme-examples.sh) and renders through a link to it. The Debian
+# package has no lintian errors or warnings but cpack's ldconfig calls; as
+# root, and when no sombril package is installed already, it is installed
+# with dpkg, runs the same, and is removed again, leaving nothing behind.
 # Windows: the ZIP holds the plug-in, the tool, the stand-in host's DLL,
-# the licence, the sample gradients,
-# README and the examples, and the unpacked sombril.exe runs README's
-# examples under Wine.
+# README and its pages, the licence, the sample gradients and the examples,
+# and the unpacked sombril.exe runs the examples of README and docs/ under
+# Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -63,7 +62,7 @@ if [[ ${1:-} == --windows ]]; then
     [[ -f $dir/$g && -f $dir/${g%.TG}.png ]] || fail "the ZIP holds no $g with its picture"
   done
   check_tool "$dir" "$root/cmake/wine-run.sh" "$root/build/windows" "$dir/sombril.exe"
-  echo "install-check: the windows ZIP holds what it should and its sombril.exe runs README's examples"
+  echo "install-check: the windows ZIP holds what it should and its sombril.exe runs the examples of README and docs/"
   exit 0
 fi
 
