@@ -15,6 +15,7 @@
 
 #include "gradient/gradientfile.h"
 #include "gradient/keytable.h"
+#include "gradient/lookuppath.h"
 #include "support/reference_lookup.h"
 
 namespace {
@@ -54,8 +55,8 @@ public:
         t.count = Count();
         const int kind = Pick(6);
         const int32_t width = kind == 0   ? 301
-                              : kind == 1 ? 505 + Pick(12) // around the records' span
-                              : kind == 2 ? 5000
+                              : kind == 1 ? INDEX_SPAN - 8 + Pick(12) // around the index's span
+                              : kind == 2 ? 40000
                                           : 0;
         const int32_t crowd = 1 + Pick(4);
         const bool top = Pick(2) == 0;
@@ -220,7 +221,8 @@ private:
 // use: 2 chosen ones (keys' own positions, specials, any bits), 4 random
 // ones over its range and 8 of a viewport row: 1,400,000 comparisons of
 // each lookup (the scaled one with a factor from a list, the mono one, the
-// viewport's row lookup over the table's 14 positions at once, and 13).
+// viewport's row lookup over the table's 14 positions at once, and 13), in
+// the SSE2 form and in the scalar one that processors without SSE2 take.
 TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
 {
     TableMaker maker(0x5EED0001u);
@@ -229,6 +231,7 @@ TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
     const float factors[] = {1.0f, 0.5f, 2.5f, 0.3f, -1.0f, 0.0f, 1e30f, 1e-40f,
                              std::numeric_limits<float>::infinity(),
                              std::numeric_limits<float>::quiet_NaN()};
+    ASSERT_TRUE(GradientLookupUsesSse2()) << "every processor these tests run on has SSE2";
     int compared = 0;
     for (int table = 0; table < 100000; ++table) {
         std::memset(t.get(), 0x6B, sizeof *t); // left-over bytes everywhere
@@ -237,49 +240,55 @@ TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
         std::vector<double> positions = {maker.Position(*t), maker.Position(*t)};
         for (const std::vector<double>& run : {maker.RandomRun(*t, 4), maker.ScanlineRun(*t, 8)})
             positions.insert(positions.end(), run.begin(), run.end());
-        for (const double d : positions) {
-            const AColor plain = GradientLookup(*t, d);
-            const AColor clamped = GradientLookupClamped(*t, d);
-            ASSERT_EQ(ColourBits(plain), ColourBits(reference::Lookup(*t, d, false)))
-                << "d=" << d << " " << KeysText(*t);
-            ASSERT_EQ(ColourBits(clamped), ColourBits(reference::Lookup(*t, d, true)))
-                << "d=" << d << " " << KeysText(*t);
-            const float factor = factors[compared % (sizeof factors / sizeof factors[0])];
-            ASSERT_EQ(ColourBits(GradientLookupScaled(*t, d, factor)),
-                      ColourBits(reference::Scaled(reference::Lookup(*t, d, false), factor, t->count)))
-                << "d=" << d << " factor " << factor << " " << KeysText(*t);
-            ASSERT_EQ(sombril_test::Bits(GradientLookupMono(*t, d)),
-                      sombril_test::Bits(reference::Mono(reference::Lookup(*t, d, false), t->count)))
-                << "d=" << d << " " << KeysText(*t);
-            ++compared;
+        for (const bool sse2 : {true, false}) {
+            GradientLookupChooseSse2(sse2);
+            const char* form = sse2 ? "SSE2" : "scalar";
+            for (const double d : positions) {
+                const AColor plain = GradientLookup(*t, d);
+                const AColor clamped = GradientLookupClamped(*t, d);
+                ASSERT_EQ(ColourBits(plain), ColourBits(reference::Lookup(*t, d, false)))
+                    << form << " d=" << d << " " << KeysText(*t);
+                ASSERT_EQ(ColourBits(clamped), ColourBits(reference::Lookup(*t, d, true)))
+                    << form << " d=" << d << " " << KeysText(*t);
+                const float factor = factors[compared % (sizeof factors / sizeof factors[0])];
+                ASSERT_EQ(ColourBits(GradientLookupScaled(*t, d, factor)),
+                          ColourBits(reference::Scaled(reference::Lookup(*t, d, false), factor, t->count)))
+                    << form << " d=" << d << " factor " << factor << " " << KeysText(*t);
+                ASSERT_EQ(sombril_test::Bits(GradientLookupMono(*t, d)),
+                          sombril_test::Bits(reference::Mono(reference::Lookup(*t, d, false), t->count)))
+                    << form << " d=" << d << " " << KeysText(*t);
+                ++compared;
+            }
+            // The viewport's row lookup over all of them at once, and over
+            // all but the first (an odd count: the last alone).
+            for (std::size_t first : {0, 1}) {
+                const int n = static_cast<int>(positions.size() - first);
+                std::vector<AColor> row(positions.size());
+                GradientLookupClampedRow(*t, positions.data() + first, n, row.data());
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ(ColourBits(row[i]),
+                              ColourBits(reference::Lookup(*t, positions[first + i], true)))
+                        << form << " row d=" << positions[first + i] << " " << KeysText(*t);
+            }
         }
-        // The viewport's row lookup over all of them at once, and over all
-        // but the first (an odd count: the last alone).
-        for (std::size_t first : {0, 1}) {
-            const int n = static_cast<int>(positions.size() - first);
-            std::vector<AColor> row(positions.size());
-            GradientLookupClampedRow(*t, positions.data() + first, n, row.data());
-            for (int i = 0; i < n; ++i)
-                ASSERT_EQ(ColourBits(row[i]),
-                          ColourBits(reference::Lookup(*t, positions[first + i], true)))
-                    << "row d=" << positions[first + i] << " " << KeysText(*t);
-        }
+        GradientLookupChooseSse2(true);
     }
-    EXPECT_EQ(compared, 1400000);
+    EXPECT_EQ(compared, 2 * 1400000);
 }
 
-// Every whole position near the keys and the doubles right beside each
-// key's scaled position, on tables built to sit at the edges of the
-// records: the running maximum rising by one less than their span, by
-// exactly the span, tables whose first key is the highest, tables at the
-// ends of int32, and channels on either side of the records' bound.
+// Every whole position near the keys, the doubles right beside each key's
+// scaled position and each whole position's, and a d within the estimate's
+// margin above it, on tables built to sit at the edges of the index: the
+// running maximum rising by one less than its span, by exactly the span,
+// tables whose first key is the highest, tables at the ends of int32, and
+// channels on either side of the records' bound; in both forms.
 TEST(KeyIndex, RecordsAndHalvingAgreeAtTheirEdges)
 {
     struct Case {
         const char* name;
         std::vector<GradientKey> keys;
     };
-    const int32_t top = INDEX_SPAN - 2;
+    const int32_t top = INDEX_SPAN - 3;
     const int32_t bound = 1 << 23;
     const std::vector<Case> cases = {
         {"rise one short of the span", {{0, 0, 0, 0}, {top / 2, 90, 10, 200}, {top - 1, 255, 255, 0}}},
@@ -301,35 +310,56 @@ TEST(KeyIndex, RecordsAndHalvingAgreeAtTheirEdges)
         {"channels just beyond the records' bound",
          {{0, -bound, bound + 1, 0}, {150, bound, -bound, bound}, {300, 0, 0, -bound - 1}}},
     };
+    // The first two cases have entries, the third has none.
+    auto t = std::make_unique<KeyTable>();
+    for (int i = 0; i < 3; ++i) {
+        *t = KeyTable{};
+        for (const GradientKey& k : cases[i].keys)
+            t->slots[++t->count] = k;
+        t->KeysChanged();
+        EXPECT_EQ(t->index.entries > 0, i < 2) << cases[i].name;
+    }
+    for (const bool sse2 : {true, false})
     for (const Case& c : cases) {
-        KeyTable t{};
+        GradientLookupChooseSse2(sse2);
+        *t = KeyTable{};
         for (const GradientKey& k : c.keys)
-            t.slots[++t.count] = k;
-        t.KeysChanged();
+            t->slots[++t->count] = k;
+        t->KeysChanged();
+        const KeyTable& tt = *t;
+        const char* form = sse2 ? "SSE2" : "scalar";
         int64_t lo = INT32_MAX;
         int64_t hi = INT32_MIN;
-        for (int32_t k = 1; k <= t.count; ++k) {
-            lo = std::min<int64_t>(lo, t.slots[k].pos);
-            hi = std::max<int64_t>(hi, t.slots[k].pos);
-            double d = reference::ScaledPos(t.slots[k]);
+        for (int32_t k = 1; k <= tt.count; ++k) {
+            lo = std::min<int64_t>(lo, tt.slots[k].pos);
+            hi = std::max<int64_t>(hi, tt.slots[k].pos);
+            double d = reference::ScaledPos(tt.slots[k]);
             for (int s = 0; s < 3; ++s)
                 d = std::nextafter(d, -Inf);
             for (int s = 0; s < 7; ++s) {
-                ASSERT_TRUE(reference::MatchesReference(t, d)) << c.name << " d=" << d;
+                ASSERT_TRUE(reference::MatchesReference(tt, d)) << form << " " << c.name << " d=" << d;
                 d = std::nextafter(d, Inf);
             }
         }
-        // Whole positions (their scaled positions and the midpoints between
-        // them) over the keys' range, or near each end of a wide one.
+        // Whole positions (their scaled positions, the doubles beside them,
+        // a d a little within the estimate's margin of 2^-12 position above
+        // and the midpoints between them) over the keys' range, or near
+        // each end of a wide one.
         for (int64_t q = lo - 2; q <= hi + 2; ++q) {
             if (q > lo + INDEX_SPAN && q < hi - INDEX_SPAN)
                 q = hi - INDEX_SPAN;
             const double d = static_cast<double>(q) * static_cast<double>(GRADIENT_POS_SCALE);
-            const double half = d + 0.5 * static_cast<double>(GRADIENT_POS_SCALE);
-            ASSERT_TRUE(reference::MatchesReference(t, d)) << c.name << " q=" << q;
-            ASSERT_TRUE(reference::MatchesReference(t, half)) << c.name << " q=" << q << ".5";
+            const double beside[] = {d,
+                                     std::nextafter(d, -Inf),
+                                     std::nextafter(d, Inf),
+                                     d + 0x1p-13 * static_cast<double>(GRADIENT_POS_SCALE),
+                                     d + 0.5 * static_cast<double>(GRADIENT_POS_SCALE)};
+            for (const double b : beside)
+                ASSERT_TRUE(reference::MatchesReference(tt, b)) << form << " " << c.name << " q=" << q
+                                                                << " d=" << b;
         }
     }
+    GradientLookupChooseSse2(true);
 }
 
 KeyTable Default()
