@@ -201,8 +201,11 @@ __attribute__((noinline)) AColor SegmentSearchLookup(const PeerTable& p, double 
 // clamped and truncated, one load.
 __attribute__((noinline)) AColor BakedLookup(const PeerTable& p, double d)
 {
-    const double scaled = std::min(std::max(d * BAKED_ENTRIES, 0.0), BAKED_ENTRIES - 1.0);
-    return p.baked[static_cast<int32_t>(scaled)];
+    // max and min without a branch; NaN becomes 0.
+    const __m128d scaled =
+        _mm_min_sd(_mm_max_sd(_mm_set_sd(d * BAKED_ENTRIES), _mm_setzero_pd()),
+                   _mm_set_sd(BAKED_ENTRIES - 1.0));
+    return p.baked[_mm_cvttsd_si32(scaled)];
 }
 
 std::shared_ptr<PeerTable> PeerOf(const KeyTable& keys)

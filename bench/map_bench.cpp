@@ -132,10 +132,10 @@ void RegisterQueries()
     const Order orders[] = {Order::REPLAYED, Order::RANDOM, Order::SCANLINE};
     struct Target {
         Query q;
-        double ratio; // with 4 keys; other tables are shown beside
+        double ratio; // every table, every order
     };
     const Target targets[] = {
-        {Query::COLOUR, 4.5}, {Query::MONO, 4.5}, {Query::BUMP, 3.3}, {Query::SAMPLER, 0.0}};
+        {Query::COLOUR, 4.0}, {Query::MONO, 4.0}, {Query::BUMP, 3.0}, {Query::SAMPLER, 0.0}};
     MapPtr empty = NewMap(0, true);
     for (const Target& t : targets)
         for (int32_t n : {4, 499})
@@ -145,7 +145,7 @@ void RegisterQueries()
                     const std::string query = QueryName(t.q);
                     AddPair(query + ", " + Config(n, sorted, order) + " / " + query + "Empty",
                             QuerySide(query, map, t.q, order),
-                            QuerySide(query + "Empty", empty, t.q, order), n == 4 ? t.ratio : 0.0);
+                            QuerySide(query + "Empty", empty, t.q, order), t.ratio);
                 }
             }
 }
@@ -223,24 +223,44 @@ void PlainFill(sim::TexHandleMakerImpl& maker, const std::vector<BMM_Color_64>& 
     sim::ResetBitmapState();
 }
 
-// The fill, and with lookups the interpolation arithmetic at every pixel's
-// u as the builder accumulates it.
-Side PlainFillSide(bool lookups)
+// The fill, and with a floor the interpolation arithmetic at every pixel's
+// u as the builder accumulates it: the plainer arithmetic of one segment
+// (InterpOnly, the older floor, with u accumulated anew in every row), or
+// the lookup's own on one record (InterpTight) at the u of each column,
+// accumulated once as the builder does.
+enum class PixelFloor { NONE, INTERP_ONLY, INTERP_TIGHT };
+
+Side PlainFillSide(PixelFloor floor)
 {
     auto maker = std::make_shared<sim::TexHandleMakerImpl>(VIEWPORT_SIZE);
     auto row = std::make_shared<std::vector<BMM_Color_64>>(VIEWPORT_SIZE, BMM_Color_64{0, 0, 51400, 65535});
+    auto us = std::make_shared<std::vector<double>>();
+    const float step = static_cast<float>(1.0 / VIEWPORT_SIZE);
+    float u = 0.0f;
+    for (int x = 0; x < VIEWPORT_SIZE; ++x) {
+        us->push_back(static_cast<double>(u));
+        u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
+    }
     const Segment* s = &DefaultSegment();
-    return Side{lookups ? "PlainFill + InterpOnly" : "PlainFill",
-                [maker, row, lookups, s] {
+    const TightRecord* r = &DefaultTightRecord();
+    const char* name = floor == PixelFloor::NONE          ? "PlainFill"
+                       : floor == PixelFloor::INTERP_ONLY ? "PlainFill + InterpOnly"
+                                                          : "PlainFill + InterpTight";
+    return Side{name,
+                [maker, row, us, floor, s, r, step] {
                     PlainFill(*maker, *row);
-                    if (!lookups)
-                        return;
-                    const float step = static_cast<float>(1.0 / VIEWPORT_SIZE);
-                    for (int y = 0; y < VIEWPORT_SIZE; ++y) {
-                        float u = 0.0f;
-                        for (int x = 0; x < VIEWPORT_SIZE; ++x) {
-                            Consume(InterpOnly(*s, static_cast<double>(u)));
-                            u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
+                    if (floor == PixelFloor::INTERP_TIGHT) {
+                        const double* column = us->data();
+                        for (int y = 0; y < VIEWPORT_SIZE; ++y)
+                            for (int x = 0; x < VIEWPORT_SIZE; ++x)
+                                Consume(InterpTight(*r, column[x]));
+                    } else if (floor == PixelFloor::INTERP_ONLY) {
+                        for (int y = 0; y < VIEWPORT_SIZE; ++y) {
+                            float v = 0.0f;
+                            for (int x = 0; x < VIEWPORT_SIZE; ++x) {
+                                Consume(InterpOnly(*s, static_cast<double>(v)));
+                                v = static_cast<float>(static_cast<double>(v) + static_cast<double>(step));
+                            }
                         }
                     }
                 },
@@ -253,17 +273,29 @@ void RegisterViewport()
     struct Row {
         Function f;
         int32_t keys;
-        bool withLookups; // floor: the fill plus the arithmetic at every pixel
+        PixelFloor floor;
         double target;
     };
+    // The functions of one coordinate against the fill alone; those of both
+    // against the fill plus the lookup's arithmetic at every pixel, and
+    // against the older floor of the plainer arithmetic, kept to compare.
     const Row rows[] = {
-        {Function::HORIZONTAL, 4, false, 1.1}, {Function::HORIZONTAL, 499, false, 0.0},
-        {Function::VERTICAL, 4, false, 0.0},   {Function::DIAGONAL, 4, true, 1.6},
-        {Function::RADIAL, 4, true, 1.6},      {Function::ENCASE, 4, true, 0.0},
-        {Function::CUBIC, 4, true, 0.0},
+        {Function::HORIZONTAL, 4, PixelFloor::NONE, 1.1},
+        {Function::HORIZONTAL, 499, PixelFloor::NONE, 1.1},
+        {Function::VERTICAL, 4, PixelFloor::NONE, 1.1},
+        {Function::VERTICAL, 499, PixelFloor::NONE, 1.1},
+        {Function::DIAGONAL, 4, PixelFloor::INTERP_TIGHT, 1.3},
+        {Function::RADIAL, 4, PixelFloor::INTERP_TIGHT, 1.3},
+        {Function::ENCASE, 4, PixelFloor::INTERP_TIGHT, 1.3},
+        {Function::CUBIC, 4, PixelFloor::INTERP_TIGHT, 1.3},
+        {Function::DIAGONAL, 499, PixelFloor::INTERP_TIGHT, 1.3},
+        {Function::DIAGONAL, 4, PixelFloor::INTERP_ONLY, 0.0},
+        {Function::RADIAL, 4, PixelFloor::INTERP_ONLY, 0.0},
+        {Function::ENCASE, 4, PixelFloor::INTERP_ONLY, 0.0},
+        {Function::CUBIC, 4, PixelFloor::INTERP_ONLY, 0.0},
     };
     for (const Row& r : rows) {
-        Side floor = PlainFillSide(r.withLookups);
+        Side floor = PlainFillSide(r.floor);
         const std::string label = std::string("Viewport ") + size + " " + FunctionName(r.f) + ", " +
                                   std::to_string(r.keys) + " keys / " + floor.name;
         AddPair(label, ViewportSide(NewMap(r.keys, true), r.f), std::move(floor), r.target);

@@ -132,6 +132,17 @@ bool NarrowChannels(const KeyTable& keys)
     return true;
 }
 
+int32_t WithinBytes(const KeyTable& keys)
+{
+    for (int32_t k = 1; k <= keys.count; ++k) {
+        const GradientKey& key = keys.slots[k];
+        for (const int32_t c : {key.r, key.g, key.b})
+            if (c < 0 || c > 255)
+                return 0;
+    }
+    return 1;
+}
+
 // How many entries the table needs (0: too wide for them, or channels too
 // wide), for base and the top of the running maximum: q from base - 1 to
 // top + 1. In 64 bits: positions from a file may lie anywhere in int32.
@@ -172,6 +183,7 @@ void KeyTable::KeysChanged()
     x.estimateOffset = (2.0 + ESTIMATE_MARGIN - x.base) * ESTIMATE_PARTS;
     x.estimateTop = (x.entries - 1) * ESTIMATE_PARTS + (ESTIMATE_PARTS - 1.0);
     x.belowBase = static_cast<double>(x.base) - 2.0;
+    x.withinBytes = WithinBytes(*this);
     if (x.entries == 0)
         return;
     ForEachSegment(*this, [this, &x](int32_t s) { x.record[s] = Record(*this, s); });
@@ -199,7 +211,7 @@ bool KeyTable::IndexCurrent() const
         x.entries != EntriesNeeded(*this, x.base, x.most[count]) ||
         x.estimateOffset != (2.0 + ESTIMATE_MARGIN - x.base) * ESTIMATE_PARTS ||
         x.estimateTop != (x.entries - 1) * ESTIMATE_PARTS + (ESTIMATE_PARTS - 1.0) ||
-        x.belowBase != static_cast<double>(x.base) - 2.0)
+        x.belowBase != static_cast<double>(x.base) - 2.0 || x.withinBytes != WithinBytes(*this))
         return false;
     if (x.entries == 0)
         return true;

@@ -103,6 +103,10 @@ struct KeyIndex {
     double estimateOffset; // (2 + 2^-12 - base) * 4096: d / S * 4096 + estimateOffset, cut
     double estimateTop;    // (entries - 1) * 4096 + 4095, the highest estimate
     double belowBase;      // base - 2: entry j's q - 1 is j + belowBase
+    // 1 when every key's channels lie in 0-255: then no interpolated value
+    // leaves 0-255 (a value stays below the next whole number beyond its
+    // segment's channels), and the clamped lookup has nothing to limit.
+    int32_t withinBytes;
     // recordOffset[j]: where in record the record of entry j's segment
     // lies, in bytes (a uint16_t holds 500 records' offsets).
     uint16_t recordOffset[INDEX_SPAN];

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "gradient/lookuppath.h"
+#include "gradient/pixels.h"
 #include "gradient/truncate.h"
 
 namespace {
@@ -200,19 +201,23 @@ alignas(16) const float CHANNEL_SCALES[4] = {GRADIENT_CHANNEL_SCALE, GRADIENT_CH
                                              GRADIENT_CHANNEL_SCALE, GRADIENT_CHANNEL_SCALE};
 
 // from + (d - start) * slope in double for the four lanes, truncated toward
-// zero, times the 32-bit 1/255 and rounded to floats. The channels of a
+// zero (RecordWhole), times the 32-bit 1/255 and rounded to floats. The channels of a
 // table with entries keep every value below 2^24 in magnitude (see
 // KeyIndex): such a whole number is a float exactly, and its float product
 // with the 32-bit 1/255 is the exact product, which double also holds,
 // rounded once, so all four lanes are scaled in one float multiplication.
-__m128 RecordColour(const LookupRecord& r, double dc)
+__m128i RecordWhole(const LookupRecord& r, double dc)
 {
     const __m128d offset = _mm_set1_pd(dc - r.start);
     const __m128d rg = _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope)), _mm_loadu_pd(r.from));
     const __m128d ba =
         _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope + 2)), _mm_loadu_pd(r.from + 2));
-    const __m128i whole = _mm_unpacklo_epi64(_mm_cvttpd_epi32(rg), _mm_cvttpd_epi32(ba));
-    return _mm_mul_ps(_mm_cvtepi32_ps(whole), _mm_load_ps(CHANNEL_SCALES));
+    return _mm_unpacklo_epi64(_mm_cvttpd_epi32(rg), _mm_cvttpd_epi32(ba));
+}
+
+__m128 RecordColour(const LookupRecord& r, double dc)
+{
+    return _mm_mul_ps(_mm_cvtepi32_ps(RecordWhole(r, dc)), _mm_load_ps(CHANNEL_SCALES));
 }
 
 // The same lane by lane.
@@ -258,7 +263,7 @@ inline __attribute__((always_inline)) __m128 EntryColour(const KeyIndex& x, uint
 {
     const LookupRecord& r = RecordOf(x, j);
     __m128 c = RecordColour(r, dc);
-    if (CLAMP)
+    if (CLAMP && !x.withinBytes)
         c = _mm_min_ps(_mm_max_ps(c, _mm_load1_ps(&r.low)), _mm_load1_ps(&r.high));
     return c;
 }
@@ -394,37 +399,91 @@ float GradientLookupMono(const KeyTable& keys, double d)
     return MonoPlain(PlainLookup<false>(keys, d));
 }
 
+namespace {
+
+// What a row of entries gives: colours, limited where the table needs it,
+// or the viewport's pixels of a table whose channels lie in 0-255.
+enum class RowOut { COLOURS, LIMITED_COLOURS, PIXELS };
+
+// The row two positions at a time: the estimates, the limits and the cuts
+// in both lanes (the same operations lane by lane as EstimatedParts's), and
+// where either needs it, the comparisons. The table's values are read into
+// locals first: what is written might, for all the compiler knows, lie in
+// the table. Returns how many positions it did.
+//
+// Pixels: with every key's channels in 0-255, each cut value k lies in
+// 0-255 too (see KeyIndex::withinBytes), so the clamped colour is k times
+// the 32-bit 1/255, whose 16-bit pixel channel is 257 k for every such k
+// (that float is never below k / 255, and less than 1 / 65535 above); the
+// alpha lane's 255 gives 65535.
+template <RowOut OUT>
+int EntryRow(const KeyIndex& x, const double* d, int n, void* out)
+{
+    const __m128d scale = _mm_set1_pd(ESTIMATE_SCALE);
+    const __m128d offset = _mm_set1_pd(x.estimateOffset);
+    const __m128d low = _mm_set1_pd(ESTIMATE_LOW);
+    const __m128d top = _mm_set1_pd(x.estimateTop);
+    const __m128d far = _mm_set1_pd(FAR_POSITION);
+    const __m128d nearFar = _mm_set1_pd(-FAR_POSITION);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128d di = _mm_loadu_pd(d + i);
+        const __m128d dc = _mm_min_pd(_mm_max_pd(di, nearFar), far);
+        const __m128d estimate = _mm_add_pd(_mm_mul_pd(di, scale), offset);
+        const __m128i parts = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(estimate, low), top));
+        const uint32_t p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(parts));
+        const uint32_t p1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(parts, 4)));
+        const double dc0 = _mm_cvtsd_f64(dc);
+        const double dc1 = _mm_cvtsd_f64(_mm_unpackhi_pd(dc, dc));
+        uint32_t j0 = p0 >> ESTIMATE_SHIFT;
+        uint32_t j1 = p1 >> ESTIMATE_SHIFT;
+        if ((p0 & ESTIMATE_SURE) == 0 || (p1 & ESTIMATE_SURE) == 0) {
+            j0 = ComparedEntry(x, p0, dc0);
+            j1 = ComparedEntry(x, p1, dc1);
+        }
+        const LookupRecord& r0 = RecordOf(x, j0);
+        const LookupRecord& r1 = RecordOf(x, j1);
+        if (OUT == RowOut::PIXELS) {
+            const __m128i k = _mm_packs_epi32(RecordWhole(r0, dc0), RecordWhole(r1, dc1));
+            _mm_storeu_si128(static_cast<__m128i*>(out) + i / 2,
+                             _mm_mullo_epi16(k, _mm_set1_epi16(257)));
+            continue;
+        }
+        __m128 c0 = RecordColour(r0, dc0);
+        __m128 c1 = RecordColour(r1, dc1);
+        if (OUT == RowOut::LIMITED_COLOURS) {
+            c0 = _mm_min_ps(_mm_max_ps(c0, _mm_load1_ps(&r0.low)), _mm_load1_ps(&r0.high));
+            c1 = _mm_min_ps(_mm_max_ps(c1, _mm_load1_ps(&r1.low)), _mm_load1_ps(&r1.high));
+        }
+        AColor* colours = static_cast<AColor*>(out);
+        _mm_storeu_ps(&colours[i].r, c0);
+        _mm_storeu_ps(&colours[i + 1].r, c1);
+    }
+    return i;
+}
+
+} // namespace
+
 void GradientLookupClampedRow(const KeyTable& keys, const double* d, int n, AColor* out)
 {
     int i = 0;
-    if (Fast(keys)) {
-        const KeyIndex& x = keys.index;
-        // Two positions at a time: the estimates, the limits and the cuts in
-        // both lanes (the same operations lane by lane as EstimatedParts's),
-        // and where either needs it, the comparisons.
-        for (; i + 2 <= n; i += 2) {
-            const __m128d di = _mm_loadu_pd(d + i);
-            const __m128d dc =
-                _mm_min_pd(_mm_max_pd(di, _mm_set1_pd(-FAR_POSITION)), _mm_set1_pd(FAR_POSITION));
-            const __m128d estimate = _mm_add_pd(_mm_mul_pd(di, _mm_set1_pd(ESTIMATE_SCALE)),
-                                                _mm_set1_pd(x.estimateOffset));
-            const __m128d within = _mm_min_pd(_mm_max_pd(estimate, _mm_set1_pd(ESTIMATE_LOW)),
-                                              _mm_set1_pd(x.estimateTop));
-            const __m128i parts = _mm_cvttpd_epi32(within);
-            const uint32_t p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(parts));
-            const uint32_t p1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(parts, 4)));
-            const double dc0 = _mm_cvtsd_f64(dc);
-            const double dc1 = _mm_cvtsd_f64(_mm_unpackhi_pd(dc, dc));
-            uint32_t j0 = p0 >> ESTIMATE_SHIFT;
-            uint32_t j1 = p1 >> ESTIMATE_SHIFT;
-            if ((p0 & ESTIMATE_SURE) == 0 || (p1 & ESTIMATE_SURE) == 0) {
-                j0 = ComparedEntry(x, p0, dc0);
-                j1 = ComparedEntry(x, p1, dc1);
-            }
-            _mm_storeu_ps(&out[i].r, EntryColour<true>(x, j0, dc0));
-            _mm_storeu_ps(&out[i + 1].r, EntryColour<true>(x, j1, dc1));
-        }
-    }
+    if (Fast(keys))
+        i = keys.index.withinBytes ? EntryRow<RowOut::COLOURS>(keys.index, d, n, out)
+                                   : EntryRow<RowOut::LIMITED_COLOURS>(keys.index, d, n, out);
     for (; i < n; ++i)
         out[i] = GradientLookupClamped(keys, d[i]);
+}
+
+void GradientLookupPixelRow(const KeyTable& keys, const double* d, int n, BMM_Color_64* out)
+{
+    int i = 0;
+    if (Fast(keys) && keys.index.withinBytes)
+        i = EntryRow<RowOut::PIXELS>(keys.index, d, n, out);
+    // Any other table by colours, a few at a time.
+    AColor colours[64];
+    for (; i < n; i += 64) {
+        const int m = n - i < 64 ? n - i : 64;
+        GradientLookupClampedRow(keys, d + i, m, colours);
+        ViewportPixels(colours, m, out + i);
+    }
 }

@@ -16,6 +16,7 @@
 #include "gradient/gradientfile.h"
 #include "gradient/keytable.h"
 #include "gradient/lookuppath.h"
+#include "gradient/pixels.h"
 #include "support/reference_lookup.h"
 
 namespace {
@@ -30,6 +31,12 @@ std::string KeysText(const KeyTable& t)
         s += " (" + std::to_string(t.slots[k].pos) + " " + std::to_string(t.slots[k].r) + " " +
              std::to_string(t.slots[k].g) + " " + std::to_string(t.slots[k].b) + ")";
     return s;
+}
+
+std::string PixelText(const BMM_Color_64& p)
+{
+    return std::to_string(p.r) + " " + std::to_string(p.g) + " " + std::to_string(p.b) + " " +
+           std::to_string(p.a);
 }
 
 std::string ColourBits(const AColor& c)
@@ -221,8 +228,9 @@ private:
 // use: 2 chosen ones (keys' own positions, specials, any bits), 4 random
 // ones over its range and 8 of a viewport row: 1,400,000 comparisons of
 // each lookup (the scaled one with a factor from a list, the mono one, the
-// viewport's row lookup over the table's 14 positions at once, and 13), in
-// the SSE2 form and in the scalar one that processors without SSE2 take.
+// viewport's row lookups, of colours and of pixels, over the table's 14
+// positions at once, and 13), in the SSE2 form and in the scalar one that
+// processors without SSE2 take.
 TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
 {
     TableMaker maker(0x5EED0001u);
@@ -259,16 +267,22 @@ TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
                     << form << " d=" << d << " " << KeysText(*t);
                 ++compared;
             }
-            // The viewport's row lookup over all of them at once, and over
-            // all but the first (an odd count: the last alone).
+            // The viewport's row lookups, of colours and of pixels, over all
+            // of them at once, and over all but the first (an odd count: the
+            // last alone).
             for (std::size_t first : {0, 1}) {
                 const int n = static_cast<int>(positions.size() - first);
                 std::vector<AColor> row(positions.size());
                 GradientLookupClampedRow(*t, positions.data() + first, n, row.data());
-                for (int i = 0; i < n; ++i)
-                    ASSERT_EQ(ColourBits(row[i]),
-                              ColourBits(reference::Lookup(*t, positions[first + i], true)))
+                std::vector<BMM_Color_64> pixels(positions.size());
+                GradientLookupPixelRow(*t, positions.data() + first, n, pixels.data());
+                for (int i = 0; i < n; ++i) {
+                    const AColor want = reference::Lookup(*t, positions[first + i], true);
+                    ASSERT_EQ(ColourBits(row[i]), ColourBits(want))
                         << form << " row d=" << positions[first + i] << " " << KeysText(*t);
+                    ASSERT_EQ(PixelText(pixels[i]), PixelText(ViewportPixel(want)))
+                        << form << " pixel row d=" << positions[first + i] << " " << KeysText(*t);
+                }
             }
         }
         GradientLookupChooseSse2(true);
