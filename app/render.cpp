@@ -10,7 +10,7 @@
 #include "app/outfile.h"
 #include "app/pngfile.h"
 #include "app/sphere.h"
-#include "sim/shading/bitmaps.h"
+#include "app/viewportpng.h"
 
 namespace sombril {
 
@@ -114,27 +114,6 @@ Image RenderSphere(MapSession& session, int n, bool mono)
     return image;
 }
 
-// The map's own viewport bitmap, exactly its 16-bit pixels.
-Image RenderViewport(MapSession& session, int n)
-{
-    sim::TexHandleMakerImpl maker(n);
-    const DWORD value = session.Map()->GetActiveTexHandle(session.Time(), maker);
-    const sim::TexHandleImpl* handle = value ? sim::FindTexHandle(value) : nullptr;
-    if (!handle)
-        throw WorkFailed("render --viewport: the map made no viewport texture");
-    if (handle->width != n || handle->height != n)
-        throw WorkFailed("render --viewport: the map's viewport texture is " +
-                         std::to_string(handle->width) + " x " + std::to_string(handle->height) +
-                         " pixels, not " + std::to_string(n) + " x " + std::to_string(n));
-    Image image(n, n, PixelFormat::RGBA16);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const BMM_Color_64& p = handle->Pixel(x, y);
-            image.SetRGBA16(x, y, p.r, p.g, p.b, p.a);
-        }
-    return image;
-}
-
 } // namespace
 
 CLI::App* AddRenderCommand(CLI::App& tool, RenderArgs& a)
@@ -185,7 +164,7 @@ int RunRender(const RenderArgs& a, const char* argv0)
         session.WriteScene(*scene);
     if (a.viewport) {
         // GetActiveTexHandle updates the map for the time itself.
-        WritePng(out, RenderViewport(session, n));
+        WriteViewportPng(session, n, out);
     } else {
         session.Update();
         WritePng(out, a.shape == "sphere" ? RenderSphere(session, n, a.mono)

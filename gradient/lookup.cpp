@@ -416,19 +416,19 @@ enum class RowOut { COLOURS, LIMITED_COLOURS, PIXELS };
 // the 32-bit 1/255, whose 16-bit pixel channel is 257 k for every such k
 // (that float is never below k / 255, and less than 1 / 65535 above); the
 // alpha lane's 255 gives 65535.
-template <RowOut OUT>
+template <RowOut KIND>
 int EntryRow(const KeyIndex& x, const double* d, int n, void* out)
 {
     const __m128d scale = _mm_set1_pd(ESTIMATE_SCALE);
     const __m128d offset = _mm_set1_pd(x.estimateOffset);
     const __m128d low = _mm_set1_pd(ESTIMATE_LOW);
     const __m128d top = _mm_set1_pd(x.estimateTop);
-    const __m128d far = _mm_set1_pd(FAR_POSITION);
-    const __m128d nearFar = _mm_set1_pd(-FAR_POSITION);
+    const __m128d farAbove = _mm_set1_pd(FAR_POSITION);
+    const __m128d farBelow = _mm_set1_pd(-FAR_POSITION);
     int i = 0;
     for (; i + 2 <= n; i += 2) {
         const __m128d di = _mm_loadu_pd(d + i);
-        const __m128d dc = _mm_min_pd(_mm_max_pd(di, nearFar), far);
+        const __m128d dc = _mm_min_pd(_mm_max_pd(di, farBelow), farAbove);
         const __m128d estimate = _mm_add_pd(_mm_mul_pd(di, scale), offset);
         const __m128i parts = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(estimate, low), top));
         const uint32_t p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(parts));
@@ -443,7 +443,7 @@ int EntryRow(const KeyIndex& x, const double* d, int n, void* out)
         }
         const LookupRecord& r0 = RecordOf(x, j0);
         const LookupRecord& r1 = RecordOf(x, j1);
-        if (OUT == RowOut::PIXELS) {
+        if (KIND == RowOut::PIXELS) {
             const __m128i k = _mm_packs_epi32(RecordWhole(r0, dc0), RecordWhole(r1, dc1));
             _mm_storeu_si128(static_cast<__m128i*>(out) + i / 2,
                              _mm_mullo_epi16(k, _mm_set1_epi16(257)));
@@ -451,7 +451,7 @@ int EntryRow(const KeyIndex& x, const double* d, int n, void* out)
         }
         __m128 c0 = RecordColour(r0, dc0);
         __m128 c1 = RecordColour(r1, dc1);
-        if (OUT == RowOut::LIMITED_COLOURS) {
+        if (KIND == RowOut::LIMITED_COLOURS) {
             c0 = _mm_min_ps(_mm_max_ps(c0, _mm_load1_ps(&r0.low)), _mm_load1_ps(&r0.high));
             c1 = _mm_min_ps(_mm_max_ps(c1, _mm_load1_ps(&r1.low)), _mm_load1_ps(&r1.high));
         }
