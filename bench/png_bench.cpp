@@ -1,0 +1,161 @@
+// The PNG writer of the tool against libpng at its default settings (the
+// library a user would pick), natively: the same pixels, the same kind of
+// stream, time and size. The pictures are the viewport's own pixels of a
+// few gradient functions, worked out with the map's pure functions, in the
+// tool's 16-bit RGBA, and one in 8-bit RGBA.
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/outfile.h"
+#include "app/pngfile.h"
+#include "bench/inputs.h"
+#include "bench/paired.h"
+#include "gradient/keytable.h"
+#include "gradient/pixels.h"
+#include "texmap/position.h"
+
+namespace sombril_bench {
+namespace {
+
+struct Picture {
+    std::string name;
+    sombril::Image image;
+};
+
+// The viewport's pixels of the default gradient for a set of flags, as the
+// builder makes them (u and v accumulated in floats), in 16 bits, or cut
+// to their high bytes in 8.
+std::shared_ptr<Picture> Viewport(const char* name, const GradientFlags& flags, int size, bool eight)
+{
+    KeyTable keys{};
+    keys.ResetKeys();
+    auto p = std::make_shared<Picture>(Picture{
+        std::string(name) + " " + std::to_string(size) + (eight ? " (8-bit RGBA)" : " (16-bit RGBA)"),
+        sombril::Image(size, size, eight ? sombril::PixelFormat::RGBA8 : sombril::PixelFormat::RGBA16)});
+    std::vector<float> us(size);
+    const float step = static_cast<float>(1.0 / size);
+    float u = 0.0f;
+    for (int x = 0; x < size; ++x) {
+        us[x] = u;
+        u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
+    }
+    std::vector<double> positions(size);
+    std::vector<BMM_Color_64> row(size);
+    float v = static_cast<float>(1.0 - 0.5 / size);
+    for (int y = 0; y < size; ++y) {
+        GradientPositionRow(flags, us.data(), v, size, positions.data());
+        GradientLookupPixelRow(keys, positions.data(), size, row.data());
+        for (int x = 0; x < size; ++x) {
+            const BMM_Color_64& c = row[x];
+            if (eight)
+                p->image.SetRGBA8(x, y, c.r >> 8, c.g >> 8, c.b >> 8, c.a >> 8);
+            else
+                p->image.SetRGBA16(x, y, c.r, c.g, c.b, c.a);
+        }
+        v = static_cast<float>(static_cast<double>(v) - static_cast<double>(step));
+    }
+    return p;
+}
+
+const char* const SINK = "/dev/null";
+
+// Ours: the file through the tool's writer, to a device written directly.
+void WriteOurs(const Picture& p)
+{
+    sombril::OutputFile out(SINK);
+    sombril::WritePng(out, p.image);
+    out.Commit();
+}
+
+// libpng at its defaults, into a stream in memory written out at the end,
+// as the tool's writer gathers its bytes. Returns the file's size.
+size_t WriteLibpng(const Picture& p, bool sink)
+{
+    char* memory = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&memory, &size);
+    png_structp w = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(w);
+    if (!stream || !w || !info || setjmp(png_jmpbuf(w))) {
+        std::fprintf(stderr, "png_bench: libpng fails on %s\n", p.name.c_str());
+        std::exit(1);
+    }
+    png_init_io(w, stream);
+    const sombril::Image& im = p.image;
+    png_set_IHDR(w, info, static_cast<png_uint_32>(im.Width()), static_cast<png_uint_32>(im.Height()),
+                 8 * im.Depth(), PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(w, info);
+    for (int y = 0; y < im.Height(); ++y)
+        png_write_row(w, const_cast<png_bytep>(im.Row(y)));
+    png_write_end(w, info);
+    png_destroy_write_struct(&w, &info);
+    std::fclose(stream);
+    if (sink) {
+        FILE* out = std::fopen(SINK, "wb");
+        if (out) {
+            std::fwrite(memory, 1, size, out);
+            std::fclose(out);
+        }
+    }
+    std::free(memory);
+    return size;
+}
+
+size_t OurSize(const Picture& p, const std::string& scratch)
+{
+    {
+        sombril::OutputFile out(scratch);
+        sombril::WritePng(out, p.image);
+        out.Commit();
+    }
+    FILE* f = std::fopen(scratch.c_str(), "rb");
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    std::remove(scratch.c_str());
+    return static_cast<size_t>(size);
+}
+
+void Register(const std::string& scratch)
+{
+    GradientFlags flags{};
+    std::vector<std::shared_ptr<Picture>> pictures;
+    flags.horizontal = 1;
+    pictures.push_back(Viewport("Horizontal", flags, 512, false));
+    flags = GradientFlags{};
+    flags.diagonal = 1;
+    pictures.push_back(Viewport("Diagonal", flags, 512, false));
+    pictures.push_back(Viewport("Diagonal", flags, 512, true));
+    flags = GradientFlags{};
+    flags.radial = 1;
+    pictures.push_back(Viewport("Radial", flags, 512, false));
+    flags = GradientFlags{};
+    flags.encase = 1;
+    pictures.push_back(Viewport("Encase", flags, 512, false));
+    for (const auto& p : pictures) {
+        const double pixels = static_cast<double>(p->image.Width()) * p->image.Height();
+        AddPair("PNG " + p->name + ", ours / libpng", Side{"ours", [p] { WriteOurs(*p); }, pixels},
+                Side{"libpng", [p] { WriteLibpng(*p, true); }, pixels}, 1.0);
+        AddValue("PNG " + p->name + ", size ours / libpng", static_cast<double>(OurSize(*p, scratch)),
+                 static_cast<double>(WriteLibpng(*p, false)), "B", 1.05);
+    }
+}
+
+} // namespace
+} // namespace sombril_bench
+
+int main(int argc, char** argv)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string scratch =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/sombril-png-bench-" + std::to_string(getpid()) + ".png";
+    sombril_bench::Register(scratch);
+    return sombril_bench::RunRegistered(argc, argv);
+}
