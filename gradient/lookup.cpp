@@ -335,11 +335,13 @@ AColor ScalePlain(const AColor& c, float factor)
                   static_cast<float>(c.b * f), static_cast<float>(c.a * f));
 }
 
-float MonoSse2(__m128 colour)
+// withinBytes: the channels already lie in 0-1.
+float MonoSse2(__m128 colour, bool withinBytes)
 {
     // Channels are whole numbers times 1/255, never NaN nor -0, so max and
     // min limit them as the comparisons of the scalar rule do.
-    const __m128 c = _mm_min_ps(_mm_max_ps(colour, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    const __m128 c =
+        withinBytes ? colour : _mm_min_ps(_mm_max_ps(colour, _mm_setzero_ps()), _mm_set1_ps(1.0f));
     const __m128d rg = _mm_cvtps_pd(c);
     const __m128d ba = _mm_cvtps_pd(_mm_movehl_ps(c, c));
     // (b + g) + r, then times the 32-bit 1/3, in double; one rounding to float.
@@ -383,8 +385,11 @@ AColor GradientLookupClamped(const KeyTable& keys, double d)
 
 AColor GradientLookupScaled(const KeyTable& keys, double d, float factor)
 {
+    // A factor of 1 (the map's default intensity) leaves every channel as
+    // it is: they are whole numbers times 1/255, never NaN nor infinite.
     if (Fast(keys))
-        return ScaleSse2(EntryLookup<false>(keys.index, d), factor);
+        return factor == 1.0f ? ToColour(EntryLookup<false>(keys.index, d))
+                              : ScaleSse2(EntryLookup<false>(keys.index, d), factor);
     if (keys.count <= 0)
         return AColor(0.0f, 0.0f, 0.0f, 0.0f);
     return ScalePlain(PlainLookup<false>(keys, d), factor);
@@ -393,7 +398,7 @@ AColor GradientLookupScaled(const KeyTable& keys, double d, float factor)
 float GradientLookupMono(const KeyTable& keys, double d)
 {
     if (Fast(keys))
-        return MonoSse2(EntryLookup<false>(keys.index, d));
+        return MonoSse2(EntryLookup<false>(keys.index, d), keys.index.withinBytes != 0);
     if (keys.count <= 0)
         return 0.0f;
     return MonoPlain(PlainLookup<false>(keys, d));
