@@ -6,27 +6,28 @@
 #include <memory>
 #include <vector>
 
-#include "app/boundedread.h"
 #include "app/errors.h"
 #include "app/events.h"
 #include "app/gradientcmd.h"
 #include "app/mapsetup.h"
-#include "app/menusave.h"
 #include "app/numbers.h"
 #include "app/outfile.h"
 #include "app/pages.h"
+#include "app/player.h"
 #include "app/pngfile.h"
+#include "files/boundedread.h"
+#include "files/reader.h"
 #include "gradient/gradientfile.h"
 #include "host/win32.h"
 #include "sim/graph/undo.h"
 #include "sim/win32/probe.h"
 #include "sim/win32/script.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
-namespace script = sombril::win32script;
+namespace script = sim::win32;
 
 // The most an event script may hold: a person's session is some kilobytes
 // of events; a script larger than this is refused unread.
@@ -37,17 +38,17 @@ std::string ReadEvents(const std::string& path, std::string& name)
 {
     const bool standardInput = path == "-";
     name = standardInput ? "<stdin>" : path;
-    FILE* f = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+    FILE* f = standardInput ? stdin : files::OpenForReading(path.c_str());
     if (!f)
         throw BadInput("--events: cannot read " + name + ": " + std::strerror(errno));
     std::string text;
     bool tooLong = false;
-    const bool read = ReadWhole(f, MAX_EVENTS_SIZE, text, tooLong);
+    const bool read = files::ReadWhole(f, MAX_EVENTS_SIZE, text, tooLong);
     const int err = errno;
     if (!standardInput)
         std::fclose(f);
     if (tooLong)
-        throw BadInput("--events: " + name + ": larger than " + SizeText(MAX_EVENTS_SIZE) +
+        throw BadInput("--events: " + name + ": larger than " + files::SizeText(MAX_EVENTS_SIZE) +
                        ", more than any script of events holds; not read further");
     if (!read)
         throw BadInput("--events: cannot read " + name + ": " + std::strerror(err != 0 ? err : EIO));
@@ -61,6 +62,8 @@ std::string ReadEvents(const std::string& path, std::string& name)
 // script gave it: it is shown escaped and cut, as one line.
 void TellMessageBox(const script::MessageBoxShown& box)
 {
+    if (box.caption == SAVE_FAILED_CAPTION)
+        return; // the player fails the run with it
     const size_t MOST = 500;
     std::fprintf(stderr, "sombril: %s: message box \"%s\": %s\n", theWhere.c_str(),
                  Shown(box.caption, MOST).c_str(), Shown(box.text, MOST).c_str());
@@ -127,14 +130,14 @@ void Print(const Pages& pages, TimeValue t)
             std::printf("page %d\n", p->number);
         Print(p->map, t, p->Notified());
     }
-    for (const std::string& step : sim::UndoStepNames())
+    for (const std::string& step : sim::graph::UndoStepNames())
         std::printf("undo %s\n", step.c_str());
 }
 
 // The editor's client area as painted, 8-bit RGB.
 Image Snapshot(HWND window)
 {
-    const win32probe::Surface s = win32probe::ClientPixels(window);
+    const sim::win32::Surface s = sim::win32::ClientPixels(window);
     Image image(s.width, s.height, PixelFormat::RGB8);
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) {
@@ -216,15 +219,13 @@ int RunEditor(const EditorArgs& a, const char* argv0)
     const std::unique_ptr<OutputFile> scene = SceneOutput(a.map);
 
     MapSession session(a.map, argv0);
-    MenuSaves saves;
     {
         // Gone before the maps and the library: the pages close their maps'
         // dialogs first, then the message boxes go back to the script.
         MessageBoxReader boxes;
         Pages pages(
             session.Map(), [&session] { return session.AnotherMap(); }, session.Time(),
-            a.channel == "bump" ? sim::MaterialEditor::BUMP : sim::MaterialEditor::DIFFUSE, name,
-            saves);
+            a.channel == "bump" ? sim::ui::MaterialEditor::BUMP : sim::ui::MaterialEditor::DIFFUSE, name);
 
         for (const Event& e : events)
             pages.Play(e);
@@ -250,4 +251,4 @@ int RunEditor(const EditorArgs& a, const char* argv0)
     return 0;
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -16,7 +16,7 @@
 
 #include "app/options.h"
 
-namespace sombril {
+namespace sombril::app {
 
 struct EditorArgs {
     MapOptions map;
@@ -33,4 +33,4 @@ CLI::App* AddEditorCommand(CLI::App& tool, EditorArgs& args);
 // the exit code.
 int RunEditor(const EditorArgs& args, const char* argv0);
 
-} // namespace sombril
+} // namespace sombril::app

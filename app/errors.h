@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace sombril {
+namespace sombril::app {
 
 const int EXIT_WORK_FAILED = 1;
 const int EXIT_BAD_INPUT = 2;
@@ -33,4 +33,4 @@ inline ToolError WorkFailed(const std::string& message)
     return ToolError(EXIT_WORK_FAILED, message);
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -6,13 +6,13 @@
 #include <memory>
 #include <sstream>
 
-#include "app/boundedread.h"
 #include "app/errors.h"
 #include "app/mapsetup.h"
 #include "app/numbers.h"
 #include "app/outfile.h"
+#include "files/boundedread.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -21,7 +21,7 @@ enum class Query { COLOUR, MONO, BUMP };
 // One answer line: "r g b a", one number, or "x y z".
 std::string Answer(MapSession& session, Query query, float u, float v)
 {
-    sim::SimShadeContext sc;
+    sim::shading::SimShadeContext sc;
     // du and dv 0: the coordinate generator takes its own small step for
     // the bump derivative, and colour and mono samples ignore them.
     session.Prepare(sc, u, v, 0.0f, 0.0f);
@@ -69,12 +69,12 @@ void AnswerLines(MapSession& session, Query query)
 {
     std::string line;
     for (long number = 1;; ++number) {
-        const ReadEnd end = ReadLine(stdin, MAX_LINE, line);
-        if (end == ReadEnd::FAILED)
+        const files::ReadEnd end = files::ReadLine(stdin, MAX_LINE, line);
+        if (end == files::ReadEnd::FAILED)
             throw BadInput(std::string("<stdin>: cannot read: ") + std::strerror(errno));
         const std::string where = "<stdin>:" + std::to_string(number);
-        if (end == ReadEnd::TOO_LONG)
-            throw BadInput(where + ": the line is longer than " + SizeText(MAX_LINE) +
+        if (end == files::ReadEnd::TOO_LONG)
+            throw BadInput(where + ": the line is longer than " + files::SizeText(MAX_LINE) +
                            "; a line holds \"U V\"");
         std::istringstream words(line);
         std::string u, v, extra;
@@ -85,7 +85,7 @@ void AnswerLines(MapSession& session, Query query)
             std::printf("%s\n", Answer(session, query, fu, fv).c_str());
             Deliver();
         }
-        if (end == ReadEnd::LAST)
+        if (end == files::ReadEnd::LAST)
             return;
     }
 }
@@ -143,4 +143,4 @@ int RunEval(const EvalArgs& a, const char* argv0)
     return 0;
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -7,7 +7,7 @@
 
 #include "app/options.h"
 
-namespace sombril {
+namespace sombril::app {
 
 struct EvalArgs {
     MapOptions map;
@@ -21,4 +21,4 @@ CLI::App* AddEvalCommand(CLI::App& tool, EvalArgs& args);
 // Prints one line per point; answers the exit code.
 int RunEval(const EvalArgs& args, const char* argv0);
 
-} // namespace sombril
+} // namespace sombril::app

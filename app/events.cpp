@@ -5,7 +5,7 @@
 
 #include "app/numbers.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -358,4 +358,4 @@ std::string ColoursAnswerText(const Event& e)
     return s;
 }
 
-} // namespace sombril
+} // namespace sombril::app

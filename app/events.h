@@ -44,7 +44,7 @@
 #include <string>
 #include <vector>
 
-namespace sombril {
+namespace sombril::app {
 
 enum class EventKind { DOWN, UP, MOVE, RCLICK, FUNCTION, INTENSITY, SPIN, PAINT, UNDO, PAGE, CLOSE };
 
@@ -96,4 +96,4 @@ std::string MenuAnswerText(const Event& e);
 std::string FileAnswerText(const Event& e);
 std::string ColoursAnswerText(const Event& e);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -9,7 +9,7 @@
 #include "gradient/gradientfile.h"
 #include "gradient/keytable.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -157,4 +157,4 @@ int RunGradient(const GradientArgs& a)
     return New(a.out, a.keyWords);
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -9,7 +9,7 @@
 
 struct KeyTable;
 
-namespace sombril {
+namespace sombril::app {
 
 struct GradientArgs {
     CLI::App* show = nullptr;
@@ -37,4 +37,4 @@ class OutputFile;
 // caller); a count outside what a file holds is refused naming out.
 void WriteGradient(OutputFile& out, const KeyTable& keys);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -21,7 +21,7 @@
 #include "formats/textform.h"
 #include "gradient/gradientfile.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -283,4 +283,4 @@ bool RunGradientIo(const GradientIoArgs& a, int& code)
     return false;
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -5,7 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
-namespace sombril {
+namespace sombril::app {
 
 struct GradientIoArgs {
     CLI::App* import = nullptr;
@@ -25,4 +25,4 @@ void AddGradientIoCommands(CLI::App& gradient, GradientIoArgs& args);
 // Runs the one that was given, if one was: answers true and sets code.
 bool RunGradientIo(const GradientIoArgs& args, int& code);
 
-} // namespace sombril
+} // namespace sombril::app

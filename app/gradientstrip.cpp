@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -55,4 +55,4 @@ Image CompareStrip(const std::vector<GradientKey>& keys)
         keys);
 }
 
-} // namespace sombril
+} // namespace sombril::app

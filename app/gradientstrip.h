@@ -7,7 +7,7 @@
 #include "formats/source.h"
 #include "gradient/keytable.h"
 
-namespace sombril {
+namespace sombril::app {
 
 // 301 x 40 pixels, 8-bit RGB: column x shows t = x/300; rows 0-19 the
 // source's colour rounded to 8 bits, rows 20-39 the map's lookup.
@@ -17,4 +17,4 @@ Image CompareStrip(const formats::Source& source, const std::vector<GradientKey>
 // the map's lookup in both halves.
 Image CompareStrip(const std::vector<GradientKey>& keys);
 
-} // namespace sombril
+} // namespace sombril::app

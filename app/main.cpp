@@ -22,6 +22,7 @@
 #include "app/gradientcmd.h"
 #include "app/numbers.h"
 #include "app/render.h"
+#include "files/writer.h"
 
 #ifndef SOMBRIL_VERSION
 #error "SOMBRIL_VERSION comes from the build"
@@ -33,7 +34,7 @@ int Usage(const std::string& message, const std::string& command)
 {
     std::fprintf(stderr, "sombril: %s\nRun '%s --help' for more information.\n",
                  message.c_str(), command.c_str());
-    return sombril::EXIT_BAD_INPUT;
+    return sombril::app::EXIT_BAD_INPUT;
 }
 
 // The parser takes a word that starts with "-" and a digit for a value, but
@@ -45,7 +46,7 @@ std::vector<std::string> NumbersAsValues(int argc, char** argv)
     for (int i = argc - 1; i > 0; --i) {
         std::string w = argv[i];
         float f;
-        if (w.size() > 2 && w[0] == '-' && w[1] == '.' && sombril::ParseFloat32(w, f))
+        if (w.size() > 2 && w[0] == '-' && w[1] == '.' && sombril::app::ParseFloat32(w, f))
             w.insert(1, "0");
         words.push_back(w);
     }
@@ -110,7 +111,7 @@ int OutputWritten(int code)
     const int err = errno;
     std::fprintf(stderr, "sombril: cannot write standard output: %s\n",
                  err != 0 ? std::strerror(err) : "write error");
-    return code == 0 ? sombril::EXIT_WORK_FAILED : code;
+    return code == 0 ? sombril::app::EXIT_WORK_FAILED : code;
 }
 
 } // namespace
@@ -123,6 +124,9 @@ int main(int argc, char** argv)
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
+    // An interruption leaves no new file half made, and a file size limit
+    // fails a write instead of ending the tool.
+    sombril::files::TakeOverSignals();
     CLI::App tool("Sombril, a gradient texture map, in a stand-in host: render it, "
                   "evaluate it, edit it in its Setup page and handle its gradient files.",
                   "sombril");
@@ -138,14 +142,14 @@ int main(int argc, char** argv)
     // added, which take it over.
     tool.allow_windows_style_options(false);
 
-    sombril::EvalArgs evalArgs;
-    CLI::App* eval = sombril::AddEvalCommand(tool, evalArgs);
-    sombril::RenderArgs renderArgs;
-    CLI::App* render = sombril::AddRenderCommand(tool, renderArgs);
-    sombril::EditorArgs editorArgs;
-    CLI::App* editor = sombril::AddEditorCommand(tool, editorArgs);
-    sombril::GradientArgs gradientArgs;
-    sombril::AddGradientCommand(tool, gradientArgs);
+    sombril::app::EvalArgs evalArgs;
+    CLI::App* eval = sombril::app::AddEvalCommand(tool, evalArgs);
+    sombril::app::RenderArgs renderArgs;
+    CLI::App* render = sombril::app::AddRenderCommand(tool, renderArgs);
+    sombril::app::EditorArgs editorArgs;
+    CLI::App* editor = sombril::app::AddEditorCommand(tool, editorArgs);
+    sombril::app::GradientArgs gradientArgs;
+    sombril::app::AddGradientCommand(tool, gradientArgs);
 
     try {
         tool.parse(NumbersAsValues(argc, argv));
@@ -162,17 +166,17 @@ int main(int argc, char** argv)
 
     try {
         if (eval->parsed())
-            return OutputWritten(sombril::RunEval(evalArgs, argv[0]));
+            return OutputWritten(sombril::app::RunEval(evalArgs, argv[0]));
         if (render->parsed())
-            return OutputWritten(sombril::RunRender(renderArgs, argv[0]));
+            return OutputWritten(sombril::app::RunRender(renderArgs, argv[0]));
         if (editor->parsed())
-            return OutputWritten(sombril::RunEditor(editorArgs, argv[0]));
-        return OutputWritten(sombril::RunGradient(gradientArgs));
-    } catch (const sombril::ToolError& e) {
+            return OutputWritten(sombril::app::RunEditor(editorArgs, argv[0]));
+        return OutputWritten(sombril::app::RunGradient(gradientArgs));
+    } catch (const sombril::app::ToolError& e) {
         std::fprintf(stderr, "sombril: %s\n", e.what());
         return e.Code();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "sombril: %s\n", e.what());
-        return sombril::EXIT_WORK_FAILED;
+        return sombril::app::EXIT_WORK_FAILED;
     }
 }

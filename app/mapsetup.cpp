@@ -7,7 +7,7 @@
 #include "host/classdesc.h"
 #include "sim/scene/scene.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -35,7 +35,7 @@ MapSession::MapSession(const MapOptions& o, const char* argv0)
 {
     const std::string& path = pluginPath;
     std::string error;
-    library = sim::PluginLibrary::Open(path, error);
+    library = sim::scene::PluginLibrary::Open(path, error);
     if (!library) {
         // A library named on the command line is a bad argument; the one
         // next to the tool missing or broken means the tool cannot work.
@@ -45,11 +45,11 @@ MapSession::MapSession(const MapOptions& o, const char* argv0)
     }
 
     if (o.Particles())
-        shaded.reset(new sim::ParticleSystem(o.particleAge.value_or(-1),
+        shaded.reset(new sim::shading::ParticleSystem(o.particleAge.value_or(-1),
                                              o.particleLife.value_or(-1),
                                              o.particleSize.value_or(0.0f)));
     else
-        shaded.reset(new sim::PlainObject());
+        shaded.reset(new sim::shading::PlainObject());
     time = o.time.value_or(0);
 
     Made first = Make();
@@ -96,11 +96,11 @@ MapSession::Made MapSession::LoadScene(const std::string& path)
 {
     std::vector<ReferenceTarget*> loaded;
     std::string error;
-    if (!sim::LoadScene(path, loaded, error))
+    if (!sim::scene::LoadScene(path, loaded, error))
         throw BadInput(error);
     Made m;
     m.roots.reset(new std::vector<ReferenceTarget*>(std::move(loaded)));
-    ReferenceTarget* found = sim::FindFirst(*m.roots, TEXMAP_CLASS_ID, SOMBRIL_CLASS_ID);
+    ReferenceTarget* found = sim::scene::FindFirst(*m.roots, TEXMAP_CLASS_ID, SOMBRIL_CLASS_ID);
     if (!found)
         throw BadInput(path + ": the scene holds no Sombril map");
     m.map = static_cast<GradientTexmap*>(found);
@@ -161,7 +161,7 @@ void MapSession::WriteScene(OutputFile& out) const
 {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!sim::EncodeScene({map}, out.Path(), bytes, error))
+    if (!sim::scene::EncodeScene({map}, out.Path(), bytes, error))
         throw WorkFailed(error);
     std::fwrite(bytes.data(), 1, bytes.size(), out.Stream());
 }
@@ -172,7 +172,7 @@ void MapSession::Update()
     map->Update(time, valid);
 }
 
-void MapSession::Prepare(sim::SimShadeContext& sc, float u, float v, float du, float dv) const
+void MapSession::Prepare(sim::shading::SimShadeContext& sc, float u, float v, float du, float dv) const
 {
     sc.u = u;
     sc.v = v;
@@ -185,4 +185,4 @@ void MapSession::Prepare(sim::SimShadeContext& sc, float u, float v, float du, f
     sc.dPdv = Point3(0.0f, 1.0f, 0.0f);
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -14,7 +14,7 @@
 #include "sim/shading/shadecontext.h"
 #include "texmap/wiremap.h"
 
-namespace sombril {
+namespace sombril::app {
 
 class OutputFile;
 
@@ -42,7 +42,7 @@ public:
     // the scene read again) with the same options applied. It lives as
     // long as the session; WriteScene writes the first map alone.
     GradientTexmap* AnotherMap();
-    sim::PluginLibrary& Library() const { return *library; }
+    sim::scene::PluginLibrary& Library() const { return *library; }
     TimeValue Time() const { return time; }
 
     // What the renderer does before it samples a frame: the map's Update
@@ -57,7 +57,7 @@ public:
     // object (a particle system with the particle options, else a plain
     // object), particle index 0, as a point of the flat unit square:
     // dP/du = (1, 0, 0), dP/dv = (0, 1, 0); du and dv as given.
-    void Prepare(sim::SimShadeContext& sc, float u, float v, float du, float dv) const;
+    void Prepare(sim::shading::SimShadeContext& sc, float u, float v, float du, float dv) const;
 
 private:
     struct RootsDeleter {
@@ -84,7 +84,7 @@ private:
     std::string pluginPath;
     // Declared in the order they are made; they go in reverse, the library
     // last, once every object it made is gone.
-    std::unique_ptr<sim::PluginLibrary> library;
+    std::unique_ptr<sim::scene::PluginLibrary> library;
     std::unique_ptr<Object, ObjectDeleter> shaded;
     Roots roots;
     std::vector<Roots> more; // the other maps' roots
@@ -92,4 +92,4 @@ private:
     TimeValue time = 0;
 };
 
-} // namespace sombril
+} // namespace sombril::app

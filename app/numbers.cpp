@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -70,4 +70,4 @@ std::string Format9(float f)
     return buf;
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace sombril {
+namespace sombril::app {
 
 // A 32-bit float exactly as strtof reads it (decimal or hexadecimal forms,
 // "inf", "nan"; a value out of range becomes what strtof makes of it).
@@ -23,4 +23,4 @@ std::string Shown(const std::string& word, size_t most = 40);
 // "%.9g" of a 32-bit float: nine significant digits tell every float apart.
 std::string Format9(float f);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -2,7 +2,7 @@
 
 #include "app/numbers.h"
 
-namespace sombril {
+namespace sombril::app {
 
 CLI::Option* AddFloatOption(CLI::App& app, const std::string& name, std::optional<float>& target,
                             const std::string& help)
@@ -86,4 +86,4 @@ void AddMapOptions(CLI::App& command, MapOptions& o)
         ->group(group);
 }
 
-} // namespace sombril
+} // namespace sombril::app

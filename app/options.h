@@ -7,7 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
-namespace sombril {
+namespace sombril::app {
 
 // Options whose words are converted by our own strict parsers, so that a
 // float is read by strtof exactly and a bad word is a usage error naming
@@ -37,4 +37,4 @@ struct MapOptions {
 // Adds the map options to a command, under their own heading in its help.
 void AddMapOptions(CLI::App& command, MapOptions& options);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -1,78 +1,64 @@
 #include "app/outfile.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "app/errors.h"
-#include "app/outfile_os.h"
-#include "app/tempnames.h"
+#include "files/gathering.h"
+#include "files/writer.h"
 
-namespace sombril {
+namespace sombril::app {
 
-struct OutputFile::Plan {
-    outfile_os::Choice choice;
+struct OutputFile::State {
+    files::Output output;
+    files::Gathering gathering;
     std::vector<unsigned char> bytes;
-    std::string temp; // the temporary file written, or empty
-    std::unique_ptr<ListedTemporary> listed;
 };
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& path, int err)
+[[noreturn]] void Fail(const std::string& path, const files::Problem& problem)
 {
-    throw WorkFailed("cannot write " + path + ": " + std::strerror(err != 0 ? err : EIO));
+    throw WorkFailed("cannot write " + path + ": " + files::Words(problem));
 }
 
 } // namespace
 
-OutputFile::OutputFile(const std::string& p) : path(p)
+OutputFile::OutputFile(const std::string& p) : path(p), state(std::make_unique<State>())
 {
     // Told now, before a long render: the same checks run again when the
     // bytes are ready, as the target may have changed meanwhile.
-    outfile_os::Choose(path);
-    gathering = std::make_unique<outfile_os::Gathering>(path);
+    files::Problem problem;
+    if (!files::Plan(state->output, path.c_str(), problem) || !state->gathering.Open(problem))
+        Fail(path, problem);
 }
 
 OutputFile::~OutputFile()
 {
-    if (plan && !plan->temp.empty())
-        outfile_os::Remove(plan->temp);
+    files::Abandon(state->output);
 }
 
 FILE* OutputFile::Stream()
 {
-    return gathering->Stream();
+    return state->gathering.Stream();
 }
 
 void OutputFile::Prepare()
 {
-    auto p = std::make_unique<Plan>();
-    gathering->Take(p->bytes);
-    gathering.reset();
-    p->choice = outfile_os::Choose(path);
-    if (p->choice.rule == outfile_os::REPLACE) {
-        p->temp = outfile_os::WriteTemporary(p->choice, p->bytes, path, p->listed);
-        if (p->temp.empty())
-            p->choice.rule = outfile_os::IN_PLACE;
-    }
-    plan = std::move(p);
+    files::Problem problem;
+    if (!state->gathering.Take(state->bytes, problem) ||
+        !files::Stage(state->output, path.c_str(), state->bytes.data(), state->bytes.size(),
+                      problem))
+        Fail(path, problem);
 }
 
 void OutputFile::Place()
 {
-    if (plan->choice.rule == outfile_os::REPLACE) {
-        const std::string temp = plan->temp;
-        plan->temp.clear(); // renamed or removed from here on
-        outfile_os::Rename(temp, plan->choice, path);
-    } else if (plan->choice.rule == outfile_os::STANDARD_OUTPUT) {
-        // Through the stream, so it stays in order with what was printed.
-        const std::vector<unsigned char>& b = plan->bytes;
-        if (std::fwrite(b.data(), 1, b.size(), stdout) != b.size() || std::fflush(stdout) != 0)
-            Fail(path, errno);
-    } else {
-        outfile_os::WriteDirectly(plan->choice, plan->bytes, path);
-    }
-    plan->listed.reset();
+    files::Problem problem;
+    if (!files::Place(state->output, problem))
+        Fail(path, problem);
+}
+
+bool OutputFile::WritesTheTarget() const
+{
+    return files::WritesTheTarget(state->output);
 }
 
 void OutputFile::Commit()
@@ -87,9 +73,10 @@ void CommitAll(const std::vector<OutputFile*>& outputs)
     for (OutputFile* o : outputs)
         if (o)
             o->Prepare();
-    for (OutputFile* o : outputs)
-        if (o)
-            o->Place();
+    for (bool direct : {true, false})
+        for (OutputFile* o : outputs)
+            if (o && o->WritesTheTarget() == direct)
+                o->Place();
 }
 
-} // namespace sombril
+} // namespace sombril::app

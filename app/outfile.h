@@ -1,32 +1,14 @@
 #pragma once
-// An output file written in full or not at all, and left the kind of file
-// it was. The bytes are gathered first, away from the target; only when
-// they are all there is the target touched, by the rule its kind asks for:
-//
-// - missing: a new file, made under a temporary name in the target's own
-//   folder and renamed to it;
-// - a regular file (or a symbolic link to one, which stays a link: its
-//   target is written): replaced the same way, the new file taking the old
-//   one's permission bits, and its owner and group where that is allowed;
-// - a regular file with several hard links, or in a folder that refuses
-//   new files: written in place (the links stay one file);
-// - a device, a FIFO, a terminal, a socket or the tool's own standard
-//   output: written directly, never renamed over;
-// - a folder, a read-only file or a link to nothing: refused, nothing
-//   written.
-//
-// The temporary file lives only while the target is replaced; a failure
-// removes it, and so do SIGINT and SIGTERM.
+// An output of the tool, written in full or not at all by the one writer
+// (files/writer.h), which leaves the target the kind of file it was. The
+// bytes are gathered first, away from the target; only when they are all
+// there is the target touched.
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace sombril {
-
-namespace outfile_os {
-class Gathering;
-}
+namespace sombril::app {
 
 class OutputFile {
 public:
@@ -48,24 +30,30 @@ public:
 
     // The two steps of a commit, for a run of several outputs (CommitAll).
     // Prepare ends the bytes and, where the target is to be replaced,
-    // writes them to the temporary file beside it; Place renames it over
-    // the target or writes the target directly. Each throws a WorkFailed
-    // error naming the target and leaves it as it was.
+    // writes them to the new file beside it; Place renames it over the
+    // target or writes the target itself. Each throws a WorkFailed error
+    // naming the target and leaves it as it was.
     void Prepare();
     void Place();
 
+    // Whether Place writes the target itself (in place, or directly), once
+    // Prepared.
+    bool WritesTheTarget() const;
+
 private:
-    struct Plan; // the rule chosen, the bytes, the temporary file
+    struct State;
 
     std::string path;
-    std::unique_ptr<outfile_os::Gathering> gathering; // until Prepare
-    std::unique_ptr<Plan> plan;                       // made by Prepare
+    std::unique_ptr<State> state;
 };
 
-// A run's outputs, all or nothing: every one is prepared before any is
-// put in place, so a run that fails writes none. (Renaming cannot be undone:
-// when a later rename fails, the earlier ones stay; that is only a failing
-// file system, once all bytes were written.) Null entries are skipped.
+// A run's outputs, all or nothing: every one is prepared before any is put
+// in place, so a run that fails writes none; then the outputs written
+// directly or in place are written, and only when they all are, the new
+// files are renamed into place. (Neither step can be undone: a direct write
+// that fails after another leaves that one written, and a rename that fails
+// after another leaves that one in place; both only on a failing device or
+// file system, once all bytes were ready.) Null entries are skipped.
 void CommitAll(const std::vector<OutputFile*>& outputs);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -4,11 +4,11 @@
 
 #include "app/errors.h"
 
-namespace sombril {
+namespace sombril::app {
 
 Pages::Pages(GradientTexmap* first, std::function<GradientTexmap*()> make, TimeValue t,
-             sim::MaterialEditor::Channel c, const std::string& scriptName, MenuSaves& s)
-    : newMap(std::move(make)), time(t), channel(c), name(scriptName), saves(s)
+             sim::ui::MaterialEditor::Channel c, const std::string& scriptName)
+    : newMap(std::move(make)), time(t), channel(c), name(scriptName)
 {
     current = &Open(1, first);
 }
@@ -26,12 +26,12 @@ Pages::Page& Pages::Open(int number, GradientTexmap* map)
     auto page = std::make_unique<Page>();
     page->number = number;
     page->map = map;
-    page->editor = std::make_unique<sim::MaterialEditor>();
+    page->editor = std::make_unique<sim::ui::MaterialEditor>();
     page->editor->SetTime(time);
     page->editor->SetChannel(channel);
     if (!page->editor->Open(map))
         throw WorkFailed("the map gave the material editor no dialog");
-    page->player = std::make_unique<Player>(*page->editor, name, saves);
+    page->player = std::make_unique<Player>(*page->editor, name);
     // The page's first paint and the sample's first render.
     page->editor->Pump();
     pages.push_back(std::move(page));
@@ -101,4 +101,4 @@ const Pages::Page& Pages::Current() const
     return *current;
 }
 
-} // namespace sombril
+} // namespace sombril::app

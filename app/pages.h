@@ -21,14 +21,14 @@
 #include "sim/ui/mtleditor.h"
 #include "texmap/wiremap.h"
 
-namespace sombril {
+namespace sombril::app {
 
 class Pages {
 public:
     struct Page {
         int number = 0;               // 1 to MOST_PAGES
         GradientTexmap* map = nullptr; // alive as long as the pages
-        std::unique_ptr<sim::MaterialEditor> editor; // null once closed
+        std::unique_ptr<sim::ui::MaterialEditor> editor; // null once closed
         std::unique_ptr<Player> player;              // null once closed
         int notifiedAtClose = 0;
 
@@ -38,10 +38,10 @@ public:
 
     // Opens page 1 on `first`. Each material editor runs at `time` with the
     // sample slot's channel; `newMap` makes the map of a new page (it stays
-    // the caller's, as `first` does); Save Gradient writes through `saves`.
+    // the caller's, as `first` does).
     // Throws a ToolError when a map gives no page.
     Pages(GradientTexmap* first, std::function<GradientTexmap*()> newMap, TimeValue time,
-          sim::MaterialEditor::Channel channel, const std::string& scriptName, MenuSaves& saves);
+          sim::ui::MaterialEditor::Channel channel, const std::string& scriptName);
     // Closes the pages still open, the newest first.
     ~Pages();
 
@@ -62,11 +62,10 @@ private:
 
     std::function<GradientTexmap*()> newMap;
     TimeValue time;
-    sim::MaterialEditor::Channel channel;
+    sim::ui::MaterialEditor::Channel channel;
     std::string name;
-    MenuSaves& saves;
     std::vector<std::unique_ptr<Page>> pages; // in the order they were opened
     Page* current = nullptr;
 };
 
-} // namespace sombril
+} // namespace sombril::app

@@ -12,15 +12,22 @@
 #include "sim/ui/hsvdlg.h"
 #include "sim/win32/script.h"
 
-namespace sombril {
+namespace sombril::app {
 
 std::string theWhere;
 
 namespace {
 
-namespace script = sombril::win32script;
+namespace script = sim::win32;
 
 const char* const PAGE_TITLE = "Sombril Setup";
+
+// What ends a folder in a path on this system.
+#ifdef _WIN32
+const char* const SEPARATORS = "\\/";
+#else
+const char* const SEPARATORS = "/";
+#endif
 
 // The gradient editor: the page's child dialog (the page's controls are
 // of other classes).
@@ -60,8 +67,7 @@ std::string Asker(const std::string& answer)
 
 } // namespace
 
-Player::Player(sim::MaterialEditor& e, const std::string& n, MenuSaves& s)
-    : editor(e), name(n), saves(s)
+Player::Player(sim::ui::MaterialEditor& e, const std::string& n) : editor(e), name(n)
 {
     page = editor.FindPage(PAGE_TITLE);
     if (!page)
@@ -76,6 +82,7 @@ void Player::Play(const Event& e)
     theWhere = name + ":" + std::to_string(e.line);
     const size_t failuresBefore = script::Failures().size();
     const size_t dialogsBefore = script::FileDialogs().size();
+    const size_t boxesBefore = script::MessageBoxes().size();
     saving = false;
     std::vector<std::string> given; // the answers queued, in the order taken
     switch (e.kind) {
@@ -96,16 +103,13 @@ void Player::Play(const Event& e)
             given.push_back(MenuAnswerText(e));
         }
         if (e.file) {
-            // Save Gradient writes where the tool can take the bytes and
-            // put them in place by its rules.
             saving = !e.fileCancel && e.menu && e.command == ID_GRADIENT_SAVE;
             script::Give(e.fileCancel ? script::Answer::Cancel()
-                                      : script::Answer::FileName(saving ? saves.Stand(e.path)
-                                                                        : e.path));
+                                      : script::Answer::FileName(e.path));
             given.push_back(FileAnswerText(e));
         }
         if (e.colours) {
-            sim::hsvscript::Queue(std::vector<DWORD>(e.words.begin(), e.words.end()),
+            sim::ui::QueueColourAnswer(std::vector<DWORD>(e.words.begin(), e.words.end()),
                                   e.coloursCancel);
             given.push_back(ColoursAnswerText(e));
         }
@@ -118,17 +122,17 @@ void Player::Play(const Event& e)
         SendMessageA(GetDlgItem(page, RadioButton(e.text)), BM_CLICK, 0, 0);
         break;
     case EventKind::INTENSITY:
-        sim::TypeInEdit(GetDlgItem(page, IDC_INTENSITY_EDIT), e.text, true);
+        sim::ui::TypeInEdit(GetDlgItem(page, IDC_INTENSITY_EDIT), e.text, true);
         break;
     case EventKind::SPIN:
-        sim::SpinnerDrag(GetDlgItem(page, IDC_INTENSITY_SPIN), e.values, e.cancel);
+        sim::ui::SpinnerDrag(GetDlgItem(page, IDC_INTENSITY_SPIN), e.values, e.cancel);
         break;
     case EventKind::PAINT:
         UpdateWindow(page);
         UpdateWindow(window);
         break;
     case EventKind::UNDO:
-        if (!sim::Undo())
+        if (!sim::graph::Undo())
             throw BadInput(theWhere + ": there is nothing to undo");
         break;
     case EventKind::PAGE:
@@ -146,29 +150,39 @@ void Player::Play(const Event& e)
                        " was shown");
     }
     if (script::FileDialogs().size() > dialogsBefore)
-        FileChosen(e, script::FileDialogs().back());
+        FileChosen(e, script::FileDialogs().back(), boxesBefore);
 }
 
 // A name longer than the dialog's buffer makes the map ignore the choice,
 // which a person would see as nothing happening: the script meant something
-// else, so it is an error. A save is put in place now.
-void Player::FileChosen(const Event& e, const script::FileDialogShown& shown)
+// else, so it is an error. A save the map could not write fails the run,
+// with the name as the script gave it (and the extension the dialog added).
+void Player::FileChosen(const Event& e, const script::FileDialogShown& shown,
+                        size_t boxesBefore)
 {
     if (shown.cancelled)
         return;
-    const std::string meant = saving ? saves.Meant(e.path, shown.result) : shown.result;
     std::error_code ec;
-    const std::string full = std::filesystem::absolute(meant, ec).lexically_normal().string();
+    const std::string full =
+        std::filesystem::absolute(shown.result, ec).lexically_normal().string();
     if (full.size() + 1 > shown.maxFile)
         throw BadInput(theWhere + ": '" + Shown(FileAnswerText(e)) + "' is " +
                        std::to_string(full.size()) + " characters as a full path; the " +
                        "file dialog takes at most " + std::to_string(shown.maxFile - 1));
     if (!saving)
         return;
-    try {
-        saves.PutInPlace(shown.result, meant);
-    } catch (const ToolError& failed) {
-        throw ToolError(failed.Code(), theWhere + ": " + failed.what());
+    const std::vector<script::MessageBoxShown>& boxes = script::MessageBoxes();
+    for (size_t b = boxesBefore; b < boxes.size(); ++b) {
+        if (boxes[b].caption != SAVE_FAILED_CAPTION)
+            continue;
+        std::string problem = boxes[b].text;
+        const std::string said = "cannot write " + shown.result + ": ";
+        if (problem.compare(0, said.size(), said) == 0)
+            problem = problem.substr(said.size());
+        const size_t cut = e.path.find_last_of(SEPARATORS) + 1; // 0 when there is none
+        const size_t last = shown.result.find_last_of(SEPARATORS) + 1;
+        throw WorkFailed(theWhere + ": cannot write " + e.path.substr(0, cut) +
+                         shown.result.substr(last) + ": " + problem);
     }
 }
 
@@ -192,4 +206,4 @@ void Player::Mouse(UINT message, const Event& e)
     SendMessageA(window, message, keys, MAKELPARAM(e.x, e.y));
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -9,12 +9,12 @@
 #error "SOMBRIL_PLUGINDIR_FROM_BINDIR comes from the build"
 #endif
 
-namespace sombril {
+namespace sombril::app {
 
 std::string DefaultPluginPath(const char* argv0)
 {
     namespace fs = std::filesystem;
-    const fs::path nextTo = sim::PluginPathNextTo(argv0);
+    const fs::path nextTo = sim::scene::PluginPathNextTo(argv0);
     std::error_code ec;
     if (fs::exists(nextTo, ec))
         return nextTo.string();
@@ -32,4 +32,4 @@ std::string DefaultPluginPath(const char* argv0)
     return nextTo.string();
 }
 
-} // namespace sombril
+} // namespace sombril::app

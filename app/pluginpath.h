@@ -2,7 +2,7 @@
 // Where the tool finds tov_sombril.dlt when --plugin is not given.
 #include <string>
 
-namespace sombril {
+namespace sombril::app {
 
 // The library next to the tool when one is there (a build folder, the
 // unpacked windows package); else the one in the folder the install puts it
@@ -11,4 +11,4 @@ namespace sombril {
 // for the error to name.
 std::string DefaultPluginPath(const char* argv0);
 
-} // namespace sombril
+} // namespace sombril::app

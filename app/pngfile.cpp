@@ -13,7 +13,7 @@
 #include "app/errors.h"
 #include "app/outfile.h"
 
-namespace sombril {
+namespace sombril::app {
 
 Image::Image(int w, int h, PixelFormat f)
     : width(w), height(h), format(f),
@@ -387,4 +387,4 @@ void WritePng(OutputFile& out, const Image& image)
     png.Finish();
 }
 
-} // namespace sombril
+} // namespace sombril::app

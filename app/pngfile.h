@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace sombril {
+namespace sombril::app {
 
 enum class PixelFormat {
     GREY8,  // one 8-bit grey channel
@@ -78,4 +78,4 @@ private:
 // The whole picture through a PngWriter.
 void WritePng(OutputFile& out, const Image& image);
 
-} // namespace sombril
+} // namespace sombril::app

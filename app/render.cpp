@@ -12,7 +12,7 @@
 #include "app/sphere.h"
 #include "app/viewportpng.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -68,7 +68,7 @@ Image RenderPlane(MapSession& session, int n, bool mono)
         const float v = static_cast<float>(1.0 - (y + 0.5) / n);
         for (int x = 0; x < n; ++x) {
             const float u = static_cast<float>((x + 0.5) / n);
-            sim::SimShadeContext sc;
+            sim::shading::SimShadeContext sc;
             session.Prepare(sc, u, v, spread, spread);
             if (mono) {
                 image.SetGrey(x, y, To8(session.Map()->EvalMono(sc)));
@@ -99,7 +99,7 @@ Image RenderSphere(MapSession& session, int n, bool mono)
                     image.SetRGBA8(x, y, g, g, g, 255);
                 continue;
             }
-            sim::SimShadeContext sc;
+            sim::shading::SimShadeContext sc;
             session.Prepare(sc, p.u, p.v, spread, spread);
             sc.inMtlEditor = TRUE;
             if (mono) {
@@ -174,4 +174,4 @@ int RunRender(const RenderArgs& a, const char* argv0)
     return 0;
 }
 
-} // namespace sombril
+} // namespace sombril::app

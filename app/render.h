@@ -8,7 +8,7 @@
 
 #include "app/options.h"
 
-namespace sombril {
+namespace sombril::app {
 
 struct RenderArgs {
     MapOptions map;
@@ -24,4 +24,4 @@ CLI::App* AddRenderCommand(CLI::App& tool, RenderArgs& args);
 // Renders and writes the picture; answers the exit code.
 int RunRender(const RenderArgs& args, const char* argv0);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -5,7 +5,7 @@
 #include "app/errors.h"
 #include "app/numbers.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace fs = std::filesystem;
 
@@ -59,4 +59,4 @@ void CheckOutputs(const std::vector<RunFile>& inputs, const std::vector<RunFile>
     }
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace sombril {
+namespace sombril::app {
 
 // A file of the run, by the option that names it ("--gradient") and its
 // path as given; an empty path is no file.
@@ -28,4 +28,4 @@ bool SameFile(const std::string& a, const std::string& b);
 void CheckOutputs(const std::vector<RunFile>& inputs, const std::vector<RunFile>& outputs,
                   const std::vector<std::pair<std::string, std::string>>& allowed);
 
-} // namespace sombril
+} // namespace sombril::app

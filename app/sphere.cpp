@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -41,4 +41,4 @@ SlotPoint SampleSlotPoint(int px, int py, int size)
     return p;
 }
 
-} // namespace sombril
+} // namespace sombril::app

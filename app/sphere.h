@@ -13,7 +13,7 @@
 // n the sphere's normal at the point. Other pixels show checker squares of
 // an eighth of the image (at least a pixel), 64 and 128 grey, the dark one
 // in the top left corner. One sample per pixel, all in double precision.
-namespace sombril {
+namespace sombril::app {
 
 struct SlotPoint {
     bool onSphere;
@@ -24,4 +24,4 @@ struct SlotPoint {
 
 SlotPoint SampleSlotPoint(int x, int y, int size);
 
-} // namespace sombril
+} // namespace sombril::app

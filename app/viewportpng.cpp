@@ -8,7 +8,7 @@
 #include "app/pngfile.h"
 #include "host/bitmap.h"
 
-namespace sombril {
+namespace sombril::app {
 
 namespace {
 
@@ -93,4 +93,4 @@ void WriteViewportPng(MapSession& session, int n, OutputFile& out)
     maker.Check();
 }
 
-} // namespace sombril
+} // namespace sombril::app

@@ -5,11 +5,11 @@
 #include "app/mapsetup.h"
 #include "app/outfile.h"
 
-namespace sombril {
+namespace sombril::app {
 
 // Asks the map for its viewport texture of n x n pixels and writes it to
 // out as 16-bit RGBA, exactly its pixels. Throws a WorkFailed error when the
 // map makes no texture, or one of another size.
 void WriteViewportPng(MapSession& session, int n, OutputFile& out);
 
-} // namespace sombril
+} // namespace sombril::app

@@ -6,7 +6,7 @@
 
 #include "gradient/keytable.h"
 
-namespace sombril_bench {
+namespace sombril::bench {
 
 const Segment& DefaultSegment()
 {
@@ -67,4 +67,4 @@ AColor OpaqueColour(double d)
     return AColor(f, f, f, 1.0f);
 }
 
-} // namespace sombril_bench
+} // namespace sombril::bench

@@ -5,7 +5,7 @@
 
 #include "host/color.h"
 
-namespace sombril_bench {
+namespace sombril::bench {
 
 // One segment of a gradient as any lookup must have it once it has found
 // it: where it starts, its 32-bit slopes and the colour it starts from.
@@ -45,4 +45,4 @@ AColor InterpTight(const TightRecord& r, double d);
 // colour from a function costs on this build.
 AColor OpaqueColour(double d);
 
-} // namespace sombril_bench
+} // namespace sombril::bench

@@ -20,7 +20,7 @@
 #include "bench/paired.h"
 #include "gradient/keytable.h"
 
-namespace sombril_bench {
+namespace sombril::bench {
 namespace {
 
 // What the tables of all rows share, kept for the program's life.
@@ -351,10 +351,10 @@ void Register()
 }
 
 } // namespace
-} // namespace sombril_bench
+} // namespace sombril::bench
 
 int main(int argc, char** argv)
 {
-    sombril_bench::Register();
-    return sombril_bench::RunRegistered(argc, argv);
+    sombril::bench::Register();
+    return sombril::bench::RunRegistered(argc, argv);
 }

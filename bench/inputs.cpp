@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace sombril_bench {
+namespace sombril::bench {
 
 namespace {
 
@@ -128,4 +128,4 @@ void FillTable(KeyTable& keys, int32_t n, bool sorted)
     keys.KeysChanged();
 }
 
-} // namespace sombril_bench
+} // namespace sombril::bench

@@ -6,7 +6,7 @@
 
 #include "gradient/keytable.h"
 
-namespace sombril_bench {
+namespace sombril::bench {
 
 // Positions per batch: one call of a side handles all of them.
 constexpr std::size_t BATCH = 4096;
@@ -49,4 +49,4 @@ void FillTable(KeyTable& keys, int32_t n, bool sorted);
 // streams fall among the middle keys.
 void FillSpreadTable(KeyTable& keys, int32_t n, int32_t span);
 
-} // namespace sombril_bench
+} // namespace sombril::bench

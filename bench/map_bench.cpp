@@ -28,12 +28,12 @@
 #include "texmap/wiremap.h"
 #include "ui/gradientdlg.h"
 
-namespace sombril_bench {
+namespace sombril::bench {
 namespace {
 
 const Class_ID GRADIENT_ID(0x2623211c, 0x7f9a026b);
 
-sim::PluginLibrary* theLibrary = nullptr;
+sim::scene::PluginLibrary* theLibrary = nullptr;
 std::string theScratchDir;
 
 struct MapDeleter {
@@ -90,7 +90,7 @@ const char* QueryName(Query q)
 Side QuerySide(const std::string& name, MapPtr map, Query q, Order order)
 {
     auto stream = std::make_shared<PositionStream>(order);
-    auto sc = std::make_shared<sim::SimShadeContext>();
+    auto sc = std::make_shared<sim::shading::SimShadeContext>();
     sc->v = 0.5f;
     sc->du = sc->dv = 1.0f / 512.0f;
     sc->dPdu = Point3(1.0f, 0.0f, 0.0f);
@@ -191,7 +191,7 @@ void ChooseFunction(GradientTexmap& map, Function f)
 // after each bitmap, so that both free what they made.
 Side ViewportSide(MapPtr map, Function f)
 {
-    auto maker = std::make_shared<sim::TexHandleMakerImpl>(VIEWPORT_SIZE);
+    auto maker = std::make_shared<sim::shading::TexHandleMakerImpl>(VIEWPORT_SIZE);
     return Side{std::string("Viewport ") + FunctionName(f),
                 [map, f, maker] {
                     ChooseFunction(*map, f);
@@ -199,7 +199,7 @@ Side ViewportSide(MapPtr map, Function f)
                     DWORD handle = map->GetActiveTexHandle(0, *maker);
                     Consume(handle);
                     map->ActivateTexDisplay(FALSE);
-                    sim::ResetBitmapState();
+                    sim::shading::ResetBitmapState();
                 },
                 static_cast<double>(VIEWPORT_SIZE) * VIEWPORT_SIZE};
 }
@@ -207,7 +207,7 @@ Side ViewportSide(MapPtr map, Function f)
 // The same host calls as the bitmap with one constant colour: create the
 // bitmap, put every row from a row allocated once, make the handle, delete
 // both.
-void PlainFill(sim::TexHandleMakerImpl& maker, const std::vector<BMM_Color_64>& row)
+void PlainFill(sim::shading::TexHandleMakerImpl& maker, const std::vector<BMM_Color_64>& row)
 {
     BitmapInfo bi;
     bi.SetName("GMpTemp");
@@ -220,7 +220,7 @@ void PlainFill(sim::TexHandleMakerImpl& maker, const std::vector<BMM_Color_64>& 
     TexHandle* const handle = maker.CreateHandle(bm, 0, 0);
     bm->DeleteThis();
     handle->DeleteThis();
-    sim::ResetBitmapState();
+    sim::shading::ResetBitmapState();
 }
 
 // The fill, and with a floor the interpolation arithmetic at every pixel's
@@ -232,7 +232,7 @@ enum class PixelFloor { NONE, INTERP_ONLY, INTERP_TIGHT };
 
 Side PlainFillSide(PixelFloor floor)
 {
-    auto maker = std::make_shared<sim::TexHandleMakerImpl>(VIEWPORT_SIZE);
+    auto maker = std::make_shared<sim::shading::TexHandleMakerImpl>(VIEWPORT_SIZE);
     auto row = std::make_shared<std::vector<BMM_Color_64>>(VIEWPORT_SIZE, BMM_Color_64{0, 0, 51400, 65535});
     auto us = std::make_shared<std::vector<double>>();
     const float step = static_cast<float>(1.0 / VIEWPORT_SIZE);
@@ -336,7 +336,7 @@ Side EditorRepaintSide(int32_t n)
 {
     struct Editor {
         MapPtr map;
-        sim::MaterialEditor editor;
+        sim::ui::MaterialEditor editor;
         HWND hwnd = nullptr;
     };
     auto e = std::make_shared<Editor>();
@@ -406,7 +406,7 @@ Side SceneSaveSide(int32_t n)
     return Side{"SceneSave",
                 [map, path] {
                     std::string err;
-                    if (!sim::SaveScene(path, {map.get()}, err))
+                    if (!sim::scene::SaveScene(path, {map.get()}, err))
                         Fail(err);
                 },
                 1.0};
@@ -417,13 +417,13 @@ Side SceneLoadSide(int32_t n)
     MapPtr map = NewMap(n, true);
     const std::string path = ScratchPath("load.scene");
     std::string err;
-    if (!sim::SaveScene(path, {map.get()}, err))
+    if (!sim::scene::SaveScene(path, {map.get()}, err))
         Fail(err);
     return Side{"SceneLoad",
                 [path] {
                     std::vector<ReferenceTarget*> roots;
                     std::string error;
-                    if (!sim::LoadScene(path, roots, error))
+                    if (!sim::scene::LoadScene(path, roots, error))
                         Fail(error);
                     for (ReferenceTarget* t : roots)
                         if (t)
@@ -446,14 +446,14 @@ void RegisterTimings()
 }
 
 } // namespace
-} // namespace sombril_bench
+} // namespace sombril::bench
 
 int main(int argc, char** argv)
 {
-    using namespace sombril_bench;
+    using namespace sombril::bench;
     std::string error;
-    std::unique_ptr<sim::PluginLibrary> library =
-        sim::PluginLibrary::Open(sim::PluginPathNextTo(argv[0]), error);
+    std::unique_ptr<sim::scene::PluginLibrary> library =
+        sim::scene::PluginLibrary::Open(sim::scene::PluginPathNextTo(argv[0]), error);
     if (!library) {
         std::fprintf(stderr, "map_bench: %s\n", error.c_str());
         return 1;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-namespace sombril_bench {
+namespace sombril::bench {
 
 namespace {
 
@@ -236,4 +236,4 @@ int RunRegistered(int argc, char** argv)
     return 0;
 }
 
-} // namespace sombril_bench
+} // namespace sombril::bench

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace sombril_bench {
+namespace sombril::bench {
 
 // One side of a ratio: a batch of work. Each call does the same amount of
 // it (a side may walk on through its inputs from call to call).
@@ -66,4 +66,4 @@ inline void Opaque(T& value)
     asm volatile("" : "+m"(value) : : "memory");
 }
 
-} // namespace sombril_bench
+} // namespace sombril::bench

@@ -20,12 +20,12 @@
 #include "gradient/pixels.h"
 #include "texmap/position.h"
 
-namespace sombril_bench {
+namespace sombril::bench {
 namespace {
 
 struct Picture {
     std::string name;
-    sombril::Image image;
+    sombril::app::Image image;
 };
 
 // The viewport's pixels of the default gradient for a set of flags, as the
@@ -37,7 +37,7 @@ std::shared_ptr<Picture> Viewport(const char* name, const GradientFlags& flags, 
     keys.ResetKeys();
     auto p = std::make_shared<Picture>(Picture{
         std::string(name) + " " + std::to_string(size) + (eight ? " (8-bit RGBA)" : " (16-bit RGBA)"),
-        sombril::Image(size, size, eight ? sombril::PixelFormat::RGBA8 : sombril::PixelFormat::RGBA16)});
+        sombril::app::Image(size, size, eight ? sombril::app::PixelFormat::RGBA8 : sombril::app::PixelFormat::RGBA16)});
     std::vector<float> us(size);
     const float step = static_cast<float>(1.0 / size);
     float u = 0.0f;
@@ -68,8 +68,8 @@ const char* const SINK = "/dev/null";
 // Ours: the file through the tool's writer, to a device written directly.
 void WriteOurs(const Picture& p)
 {
-    sombril::OutputFile out(SINK);
-    sombril::WritePng(out, p.image);
+    sombril::app::OutputFile out(SINK);
+    sombril::app::WritePng(out, p.image);
     out.Commit();
 }
 
@@ -87,7 +87,7 @@ size_t WriteLibpng(const Picture& p, bool sink)
         std::exit(1);
     }
     png_init_io(w, stream);
-    const sombril::Image& im = p.image;
+    const sombril::app::Image& im = p.image;
     png_set_IHDR(w, info, static_cast<png_uint_32>(im.Width()), static_cast<png_uint_32>(im.Height()),
                  8 * im.Depth(), PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -111,8 +111,8 @@ size_t WriteLibpng(const Picture& p, bool sink)
 size_t OurSize(const Picture& p, const std::string& scratch)
 {
     {
-        sombril::OutputFile out(scratch);
-        sombril::WritePng(out, p.image);
+        sombril::app::OutputFile out(scratch);
+        sombril::app::WritePng(out, p.image);
         out.Commit();
     }
     FILE* f = std::fopen(scratch.c_str(), "rb");
@@ -149,13 +149,13 @@ void Register(const std::string& scratch)
 }
 
 } // namespace
-} // namespace sombril_bench
+} // namespace sombril::bench
 
 int main(int argc, char** argv)
 {
     const char* tmp = std::getenv("TMPDIR");
     const std::string scratch =
         std::string(tmp && *tmp ? tmp : "/tmp") + "/sombril-png-bench-" + std::to_string(getpid()) + ".png";
-    sombril_bench::Register(scratch);
-    return sombril_bench::RunRegistered(argc, argv);
+    sombril::bench::Register(scratch);
+    return sombril::bench::RunRegistered(argc, argv);
 }

@@ -1,8 +1,6 @@
 # sombril_plugin_objects(TARGET): an object library of the plug-in's code,
-# linked into tov_sombril, which links what the objects need. The objects
-# take only the include root from here: linked to the host's targets they
-# would also take the sources those hand to every module (the windows
-# build's rename), a second time. In the native build only the entry points
+# linked into tov_sombril, which links what the objects need (so the objects
+# take only the include root from here). In the native build only the entry points
 # marked PLUGIN_EXPORT are seen from outside the library, so the objects are
 # compiled with hidden symbols; the windows build exports what the .def lists.
 function(sombril_plugin_objects target)

@@ -1,4 +1,4 @@
-// The tool's bounded readers (app/boundedread.h) over any bytes and any
+// The tool's bounded readers (files/boundedread.h) over any bytes and any
 // bound: the first byte of the input sets the bound (0-4080 bytes, in steps
 // of 16), the rest is the stream, so inputs reach past every bound. For
 // every stream:
@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/boundedread.h"
+#include "files/boundedread.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FILE* whole = Stream(bytes);
     std::string text;
     bool tooLong = true;
-    const bool taken = sombril::ReadWhole(whole, most, text, tooLong);
+    const bool taken = sombril::files::ReadWhole(whole, most, text, tooLong);
     std::fclose(whole);
     CHECK(taken == (bytes.size() <= most));
     CHECK(tooLong == !taken);
@@ -62,10 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string again, line;
     bool cut = false;
     for (;;) {
-        const sombril::ReadEnd end = sombril::ReadLine(lines, most, line);
-        CHECK(end != sombril::ReadEnd::FAILED);
+        const sombril::files::ReadEnd end = sombril::files::ReadLine(lines, most, line);
+        CHECK(end != sombril::files::ReadEnd::FAILED);
         CHECK(line.size() <= most);
-        if (end == sombril::ReadEnd::TOO_LONG) {
+        if (end == sombril::files::ReadEnd::TOO_LONG) {
             // The line goes on past the bound, and nothing of it was lost
             // before it.
             CHECK(line.size() == most);
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         again += line;
-        if (end == sombril::ReadEnd::LAST)
+        if (end == sombril::files::ReadEnd::LAST)
             break;
         again += '\n';
     }

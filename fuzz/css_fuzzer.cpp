@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     namespace fm = sombril::formats;
-    fuzzformats::CheckSource(
+    sombril::fuzz::CheckSource(
         std::string(reinterpret_cast<const char*>(data), size), "fuzz.css",
         [](const std::string& t) { return fm::ReadCss(t, "fuzz.css"); }, fm::WriteCss);
     return 0;

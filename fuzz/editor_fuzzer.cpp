@@ -37,13 +37,13 @@
 
 namespace {
 
-namespace probe = sombril::win32probe;
-namespace script = sombril::win32script;
+namespace probe = sim::win32;
+namespace script = sim::win32;
 
 // The gradient files the dialogs answer lie here.
 const std::string& Folder()
 {
-    return fuzz::ScratchFolder("editor");
+    return sombril::fuzz::ScratchFolder("editor");
 }
 
 std::vector<uint8_t> ReadAll(const std::string& path)
@@ -79,9 +79,9 @@ public:
     {
         sim::ResetHostState();
         script::Reset();
-        map = fuzz::NewMap(false);
+        map = sombril::fuzz::NewMap(false);
         StartingTable();
-        editor = std::make_unique<sim::MaterialEditor>();
+        editor = std::make_unique<sim::ui::MaterialEditor>();
         FUZZ_CHECK(editor->Open(map));
         dlg = static_cast<GradientDlg*>(editor->Dialog());
         FUZZ_CHECK(dlg != nullptr && dlg->hEditor != nullptr);
@@ -140,7 +140,7 @@ private:
         // Mostly a few keys: a table of hundreds in disorder repaints tens of
         // thousands of strip columns, each with a pen of its own.
         keys.count = in.ConsumeIntegralInRange<int32_t>(0, in.ConsumeBool() ? 12 : GRADIENT_MAX_KEYS);
-        fuzz::ConsumeKeys(in, keys, tame);
+        sombril::fuzz::ConsumeKeys(in, keys, tame);
         keys.selected = in.ConsumeIntegralInRange<int32_t>(0, GRADIENT_MAX_KEYS);
         keys.menuKey = in.ConsumeIntegralInRange<int32_t>(0, GRADIENT_MAX_KEYS);
         keys.clipboard = in.ConsumeBool()
@@ -253,8 +253,8 @@ private:
             break;
         }
         case 5:
-            editor->SetChannel(in.ConsumeBool() ? sim::MaterialEditor::BUMP
-                                                : sim::MaterialEditor::DIFFUSE);
+            editor->SetChannel(in.ConsumeBool() ? sim::ui::MaterialEditor::BUMP
+                                                : sim::ui::MaterialEditor::DIFFUSE);
             break;
         default:
             // A full repaint is the costly step of the stand-in: a few per
@@ -285,9 +285,9 @@ private:
                                ParseGradientBytes(loadBytes.data(), loadBytes.size(), expected,
                                                   "load.TG", nullptr, 0);
             if (!takes)
-                FUZZ_CHECK(fuzz::SameTable(keys, commandBefore));
-            else if (!fuzz::SameTable(keys, commandBefore))
-                FUZZ_CHECK(fuzz::SameTable(keys, expected));
+                FUZZ_CHECK(sombril::fuzz::SameTable(keys, commandBefore));
+            else if (!sombril::fuzz::SameTable(keys, commandBefore))
+                FUZZ_CHECK(sombril::fuzz::SameTable(keys, expected));
         }
         if (lastCommand == ID_GRADIENT_SAVE && saveChosen) {
             const std::vector<uint8_t> saved = ReadAll(SavePath());
@@ -301,7 +301,7 @@ private:
 
     FuzzedDataProvider& in;
     GradientTexmap* map = nullptr;
-    std::unique_ptr<sim::MaterialEditor> editor;
+    std::unique_ptr<sim::ui::MaterialEditor> editor;
     GradientDlg* dlg = nullptr;
     static const int kPaints = 3;
     int gdi = 0, dcs = 0, menus = 0;
@@ -318,7 +318,7 @@ private:
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
 {
-    fuzz::OpenPlugin((*argv)[0]);
+    sombril::fuzz::OpenPlugin((*argv)[0]);
     Folder();
     return 0;
 }

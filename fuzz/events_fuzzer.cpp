@@ -46,8 +46,8 @@ namespace {
 
 #define CHECK(cond) FUZZ_CHECK(cond)
 
-using sombril::Event;
-using sombril::EventKind;
+using sombril::app::Event;
+using sombril::app::EventKind;
 
 const char NAME[] = "fuzz.events";
 
@@ -112,7 +112,7 @@ void CheckEvent(const Event& e)
         CHECK(KnownFunction(e.text));
     } else if (e.kind == EventKind::INTENSITY) {
         float f;
-        CHECK(sombril::ParseFloat32(e.text, f) && std::isfinite(f));
+        CHECK(sombril::app::ParseFloat32(e.text, f) && std::isfinite(f));
     } else {
         CHECK(e.text.empty());
     }
@@ -162,13 +162,13 @@ void CheckError(const std::string& error, int lines)
 // after each event, so the scripts played are kept short.
 const size_t MOST_PLAYED = 64;
 
-namespace probe = sombril::win32probe;
-namespace script = sombril::win32script;
+namespace probe = sim::win32;
+namespace script = sim::win32;
 
 // The one file that every file answer names; each input removes it.
 const std::string& GradientFile()
 {
-    static const std::string file = fuzz::ScratchFolder("events") + "/g.TG";
+    static const std::string file = sombril::fuzz::ScratchFolder("events") + "/g.TG";
     return file;
 }
 
@@ -180,7 +180,7 @@ bool SameSample(const std::vector<AColor>& a, const std::vector<AColor>& b)
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(AColor)) == 0);
 }
 
-void CheckPage(const sombril::Pages::Page& page)
+void CheckPage(const sombril::app::Pages::Page& page)
 {
     const KeyTable& keys = page.map->keys;
     CHECK(keys.count >= 2 && keys.count <= GRADIENT_MAX_KEYS);
@@ -211,16 +211,15 @@ void Play(const std::vector<Event>& events)
     const int dcs = probe::LiveDeviceContexts();
     const int menus = probe::LiveMenus();
 
-    std::vector<GradientTexmap*> maps{fuzz::NewMap(false)};
+    std::vector<GradientTexmap*> maps{sombril::fuzz::NewMap(false)};
     {
-        sombril::MenuSaves saves;
-        sombril::Pages pages(
+        sombril::app::Pages pages(
             maps.front(),
             [&maps] {
-                maps.push_back(fuzz::NewMap(false));
+                maps.push_back(sombril::fuzz::NewMap(false));
                 return maps.back();
             },
-            0, sim::MaterialEditor::DIFFUSE, NAME, saves);
+            0, sim::ui::MaterialEditor::DIFFUSE, NAME);
         for (size_t i = 0; i < events.size() && i < MOST_PLAYED; ++i) {
             Event e = events[i];
             if (e.file && !e.fileCancel)
@@ -228,7 +227,7 @@ void Play(const std::vector<Event>& events)
             bool refused = false;
             try {
                 pages.Play(e);
-            } catch (const sombril::ToolError&) {
+            } catch (const sombril::app::ToolError&) {
                 refused = true;
             }
             script::Reset();
@@ -237,10 +236,10 @@ void Play(const std::vector<Event>& events)
             // the host's material editor follows such a change of the map
             // itself, which the stand-in's does not, so it is done here.
             if (e.kind == EventKind::UNDO)
-                for (const sombril::Pages::Page* page : pages.Used())
+                for (const sombril::app::Pages::Page* page : pages.Used())
                     if (page->editor)
                         page->editor->RenderSample();
-            for (const sombril::Pages::Page* page : pages.Used())
+            for (const sombril::app::Pages::Page* page : pages.Used())
                 CheckPage(*page);
             CHECK(probe::LiveGdiObjects() == gdi);
             CHECK(probe::LiveDeviceContexts() == dcs);
@@ -259,7 +258,7 @@ void Play(const std::vector<Event>& events)
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
 {
-    fuzz::OpenPlugin((*argv)[0]);
+    sombril::fuzz::OpenPlugin((*argv)[0]);
     GradientFile();
     return 0;
 }
@@ -271,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::vector<Event> events;
     std::string error;
-    const bool ok = sombril::ParseEvents(text, NAME, events, error);
+    const bool ok = sombril::app::ParseEvents(text, NAME, events, error);
     if (ok) {
         int last = 0;
         for (const Event& e : events) {
@@ -286,7 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Again, into the vector already filled, with a message already there.
     std::vector<Event> again = events;
     std::string error2 = ok ? "left over" : error;
-    const bool ok2 = sombril::ParseEvents(text, NAME, again, error2);
+    const bool ok2 = sombril::app::ParseEvents(text, NAME, again, error2);
     CHECK(ok2 == ok);
     if (ok) {
         CHECK(again.size() == events.size());

@@ -16,18 +16,10 @@
 #include <vector>
 
 #include "formats/fit.h"
+#include "fuzz/check.h"
 #include "formats/source.h"
 
-namespace fuzzformats {
-
-[[noreturn]] inline void Fail(const char* what, const char* file, int line)
-{
-    std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, what);
-    std::abort();
-}
-
-#define FORMATS_CHECK(cond) \
-    ((cond) ? static_cast<void>(0) : ::fuzzformats::Fail(#cond, __FILE__, __LINE__))
+namespace sombril::fuzz {
 
 // Longest message a refusal may give: a file name, a line, a few quoted
 // words of at most 40 bytes and the sentence.
@@ -36,8 +28,8 @@ constexpr size_t MAX_MESSAGE = 400;
 inline void CheckRefusal(const sombril::formats::FormatError& e, const std::string& name)
 {
     const std::string m = e.what();
-    FORMATS_CHECK(m.compare(0, name.size(), name) == 0);
-    FORMATS_CHECK(m.size() <= MAX_MESSAGE);
+    FUZZ_CHECK(m.compare(0, name.size(), name) == 0);
+    FUZZ_CHECK(m.size() <= MAX_MESSAGE);
 }
 
 inline bool Within01(double v)
@@ -72,21 +64,21 @@ void CheckSource(const std::string& text, const std::string& name, Read read, Wr
         CheckRefusal(e, name);
         return;
     }
-    FORMATS_CHECK(!src.segments.empty());
+    FUZZ_CHECK(!src.segments.empty());
     for (size_t i = 0; i < src.segments.size(); ++i) {
         const fm::Segment& s = src.segments[i];
-        FORMATS_CHECK(s.left <= s.middle && s.middle <= s.right);
+        FUZZ_CHECK(s.left <= s.middle && s.middle <= s.right);
         if (src.coversRange)
-            FORMATS_CHECK(s.left >= 0.0 && s.right <= 1.0);
+            FUZZ_CHECK(s.left >= 0.0 && s.right <= 1.0);
         if (i > 0)
-            FORMATS_CHECK(s.left >= src.segments[i - 1].right);
-        FORMATS_CHECK(Within01(s.a) && Within01(s.b));
+            FUZZ_CHECK(s.left >= src.segments[i - 1].right);
+        FUZZ_CHECK(Within01(s.a) && Within01(s.b));
     }
     for (int i = -10; i <= 310; ++i)
-        FORMATS_CHECK(Within01(src.At(i / 300.0)));
+        FUZZ_CHECK(Within01(src.At(i / 300.0)));
     const std::vector<fm::Discontinuity> jumps = src.Discontinuities();
     for (size_t i = 1; i < jumps.size(); ++i)
-        FORMATS_CHECK(jumps[i - 1].t < jumps[i].t);
+        FUZZ_CHECK(jumps[i - 1].t < jumps[i].t);
 
     std::vector<GradientKey> keys;
     try {
@@ -95,17 +87,17 @@ void CheckSource(const std::string& text, const std::string& name, Read read, Wr
         CheckRefusal(e, name);
         return;
     }
-    FORMATS_CHECK(!keys.empty() && keys.size() <= 499);
+    FUZZ_CHECK(!keys.empty() && keys.size() <= 499);
     for (size_t i = 0; i < keys.size(); ++i) {
         const GradientKey& k = keys[i];
-        FORMATS_CHECK(k.pos >= 0 && k.pos <= 300);
-        FORMATS_CHECK(k.r >= 0 && k.r <= 255 && k.g >= 0 && k.g <= 255 && k.b >= 0 && k.b <= 255);
+        FUZZ_CHECK(k.pos >= 0 && k.pos <= 300);
+        FUZZ_CHECK(k.r >= 0 && k.r <= 255 && k.g >= 0 && k.g <= 255 && k.b >= 0 && k.b <= 255);
         if (i > 0)
-            FORMATS_CHECK(keys[i - 1].pos <= k.pos);
+            FUZZ_CHECK(keys[i - 1].pos <= k.pos);
     }
     const double error = fm::MaxError(src, keys);
-    FORMATS_CHECK(std::isfinite(error) && error >= 0.0);
-    FORMATS_CHECK(SameKeys(fm::ExactKeys(read(write(keys)), name), keys));
+    FUZZ_CHECK(std::isfinite(error) && error >= 0.0);
+    FUZZ_CHECK(SameKeys(fm::ExactKeys(read(write(keys)), name), keys));
 }
 
-} // namespace fuzzformats
+} // namespace sombril::fuzz

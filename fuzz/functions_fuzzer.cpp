@@ -38,7 +38,7 @@ GradientTexmap* TheMap()
 {
     static Map holder;
     if (!holder.map)
-        holder.map = fuzz::NewMap(false);
+        holder.map = sombril::fuzz::NewMap(false);
     return holder.map;
 }
 
@@ -61,7 +61,7 @@ float Scaled(float c, float factor)
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
 {
-    fuzz::OpenPlugin((*argv)[0]);
+    sombril::fuzz::OpenPlugin((*argv)[0]);
     return 0;
 }
 
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KeyTable& keys = map->keys;
     const bool tame = in.ConsumeBool();
     keys.count = in.ConsumeIntegralInRange<int32_t>(-1, GRADIENT_MAX_KEYS);
-    fuzz::ConsumeKeys(in, keys, tame);
+    sombril::fuzz::ConsumeKeys(in, keys, tame);
     keys.KeysChanged();
 
     const uint8_t flags = in.ConsumeIntegral<uint8_t>() & ((1u << NUM_FUNCTIONS) - 1);
@@ -88,17 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Interval valid = FOREVER;
     map->Update(0, valid);
 
-    sim::SimShadeContext sc;
+    sim::shading::SimShadeContext sc;
     sc.time = in.ConsumeIntegral<int32_t>();
     sc.mtlNum = in.ConsumeIntegral<int>();
     sc.du = AnyFloat(in, 0.0f, 0.01f);
     sc.dv = AnyFloat(in, 0.0f, 0.01f);
-    sim::PlainObject plain;
+    sim::shading::PlainObject plain;
     const int kind = in.ConsumeIntegralInRange<int>(0, 2);
     const TimeValue age = in.ConsumeIntegral<int32_t>();
     const TimeValue life = in.ConsumeIntegral<int32_t>();
     const float particleSize = AnyFloat(in, 0.0f, 12.0f);
-    sim::ParticleSystem particles(age, life, particleSize);
+    sim::shading::ParticleSystem particles(age, life, particleSize);
     sc.evalObject = kind == 0 ? nullptr : kind == 1 ? static_cast<Object*>(&plain) : &particles;
     const bool onParticles = kind == 2;
     const bool asksParticles = onParticles && (flags & (1u << CUBIC | 1u << RADIAL)) != 0;
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         map->EvalNormalPerturb(sc);
 
         if (keys.count <= 0) {
-            FUZZ_CHECK(fuzz::SameColour(colour, AColor(0.0f, 0.0f, 0.0f, 0.0f)) && mono == 0.0f);
+            FUZZ_CHECK(sombril::fuzz::SameColour(colour, AColor(0.0f, 0.0f, 0.0f, 0.0f)) && mono == 0.0f);
             continue;
         }
 
@@ -155,15 +155,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const AColor c = GradientLookup(keys, d);
             const AColor expected(Scaled(c.r, intensity), Scaled(c.g, intensity),
                                   Scaled(c.b, intensity), Scaled(c.a, intensity));
-            FUZZ_CHECK(fuzz::SameColour(colour, expected));
+            FUZZ_CHECK(sombril::fuzz::SameColour(colour, expected));
         }
     }
 
     if (!asksParticles)
         FUZZ_CHECK(particles.queries.empty());
-    for (const sim::ParticleSystem::Query& q : particles.queries)
+    for (const sim::shading::ParticleSystem::Query& q : particles.queries)
         FUZZ_CHECK(q.t == sc.time && q.i == sc.mtlNum);
 
-    fuzz::SampleMap(map);
+    sombril::fuzz::SampleMap(map);
     return 0;
 }

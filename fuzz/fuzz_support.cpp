@@ -12,29 +12,23 @@
 #include "sim/shading/bitmaps.h"
 #include "sim/shading/shadecontext.h"
 
-namespace fuzz {
+namespace sombril::fuzz {
 
 namespace {
 
 const Class_ID kGradientClassID(0x2623211c, 0x7f9a026b);
 
-sim::PluginLibrary* theLibrary = nullptr;
+sim::scene::PluginLibrary* theLibrary = nullptr;
 
 } // namespace
-
-void Fail(const char* what, const char* file, int line)
-{
-    std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, what);
-    std::abort();
-}
 
 void OpenPlugin(const char* argv0)
 {
     // Opened in the static's own initialisation, so that it is closed at exit
     // before the host's class directory, which the opening fills, goes.
     static std::string error;
-    static const std::unique_ptr<sim::PluginLibrary> library =
-        sim::PluginLibrary::Open(sim::PluginPathNextTo(argv0), error);
+    static const std::unique_ptr<sim::scene::PluginLibrary> library =
+        sim::scene::PluginLibrary::Open(sim::scene::PluginPathNextTo(argv0), error);
     if (!library) {
         std::fprintf(stderr, "cannot open the plug-in: %s\n", error.c_str());
         std::abort();
@@ -42,7 +36,7 @@ void OpenPlugin(const char* argv0)
     theLibrary = library.get();
 }
 
-sim::PluginLibrary& Plugin()
+sim::scene::PluginLibrary& Plugin()
 {
     FUZZ_CHECK(theLibrary != nullptr);
     return *theLibrary;
@@ -95,8 +89,8 @@ void SampleMap(GradientTexmap* map)
     const bool empty = map->keys.count <= 0;
 
     static const float kCoords[] = {-0.5f, 0.0f, 0.25f, 0.5f, 1.0f, 1.125f};
-    sim::SimShadeContext sc;
-    sim::PlainObject plain;
+    sim::shading::SimShadeContext sc;
+    sim::shading::PlainObject plain;
     sc.evalObject = &plain;
     for (float u : kCoords)
         for (float v : kCoords) {
@@ -112,17 +106,17 @@ void SampleMap(GradientTexmap* map)
             }
         }
 
-    const int liveHandles = sim::LiveTexHandles();
-    sim::TexHandleMakerImpl maker(8);
+    const int liveHandles = sim::shading::LiveTexHandles();
+    sim::shading::TexHandleMakerImpl maker(8);
     const DWORD handle = map->GetActiveTexHandle(0, maker);
     FUZZ_CHECK(handle != 0);
-    const sim::TexHandleImpl* tex = sim::FindTexHandle(handle);
+    const sim::shading::TexHandleImpl* tex = sim::shading::FindTexHandle(handle);
     FUZZ_CHECK(tex != nullptr && tex->width == 8 && tex->height == 8 && tex->pixels.size() == 64);
     FUZZ_CHECK(map->GetActiveTexHandle(0, maker) == handle);
     map->DiscardTexHandle();
-    FUZZ_CHECK(tex->deleted && sim::LiveTexHandles() == liveHandles);
-    FUZZ_CHECK(sim::BitmapsCreated() == sim::BitmapsDeleted());
-    sim::ResetBitmapState();
+    FUZZ_CHECK(tex->deleted && sim::shading::LiveTexHandles() == liveHandles);
+    FUZZ_CHECK(sim::shading::BitmapsCreated() == sim::shading::BitmapsDeleted());
+    sim::shading::ResetBitmapState();
 }
 
 void ConsumeKeys(FuzzedDataProvider& in, KeyTable& keys, bool tame)
@@ -148,4 +142,4 @@ KeyTable PatternTable(uint32_t seed)
     return t;
 }
 
-} // namespace fuzz
+} // namespace sombril::fuzz

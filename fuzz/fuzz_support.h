@@ -1,10 +1,11 @@
 #pragma once
-// What the fuzz targets share: the broken-invariant report, the plug-in
+// What the fuzz targets of the plug-in share: the plug-in
 // opened once as the host opens it, and maps made by its class descriptor.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "fuzz/check.h"
 #include "gradient/keytable.h"
 #include "host/references.h"
 #include "sim/scene/plugin_loader.h"
@@ -12,17 +13,12 @@
 
 class FuzzedDataProvider;
 
-namespace fuzz {
-
-// Reports a broken invariant and aborts, so libFuzzer keeps the input.
-[[noreturn]] void Fail(const char* what, const char* file, int line);
-
-#define FUZZ_CHECK(cond) ((cond) ? static_cast<void>(0) : ::fuzz::Fail(#cond, __FILE__, __LINE__))
+namespace sombril::fuzz {
 
 // Opens tov_sombril.dlt beside the executable (argv0), once; aborts with the
 // loader's message when it cannot. Call from LLVMFuzzerInitialize.
 void OpenPlugin(const char* argv0);
-sim::PluginLibrary& Plugin();
+sim::scene::PluginLibrary& Plugin();
 
 // A folder of this process for the files that its inputs name, made on the
 // first call (under /tmp, named after `target`) and removed at exit; each
@@ -72,4 +68,4 @@ void SampleMap(GradientTexmap* map);
 // stray write shows. count is set by the caller.
 KeyTable PatternTable(uint32_t seed);
 
-} // namespace fuzz
+} // namespace sombril::fuzz

@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     namespace fm = sombril::formats;
-    fuzzformats::CheckSource(
+    sombril::fuzz::CheckSource(
         std::string(reinterpret_cast<const char*>(data), size), "fuzz.ggr",
         [](const std::string& t) { return fm::ReadGgr(t, "fuzz.ggr"); },
         [](const std::vector<GradientKey>& k) { return fm::WriteGgr(k, "fuzz"); });

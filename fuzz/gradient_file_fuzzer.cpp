@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const char kName[] = "fuzz.TG";
     // The table the file is read into: every word distinct, and a count that
     // varies with the input so that shrinking and growing tables both occur.
-    KeyTable keys = fuzz::PatternTable(static_cast<uint32_t>(size));
+    KeyTable keys = sombril::fuzz::PatternTable(static_cast<uint32_t>(size));
     keys.count = static_cast<int32_t>(size % (GRADIENT_MAX_KEYS + 1));
     const KeyTable before = keys;
 
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(taken == fits);
 
     if (!taken) {
-        FUZZ_CHECK(fuzz::SameTable(keys, before));
+        FUZZ_CHECK(sombril::fuzz::SameTable(keys, before));
         if (errSize > 0) {
             FUZZ_CHECK(std::memchr(err.get(), '\0', errSize) != nullptr);
             // The file's name first, as far as it fits.
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // and the lookups' index of the new keys.
     expected.KeysChanged();
-    FUZZ_CHECK(fuzz::SameTable(keys, expected));
+    FUZZ_CHECK(sombril::fuzz::SameTable(keys, expected));
 
     unsigned char out[GRADIENT_FILE_MAX_SIZE];
     const size_t written = EncodeGradient(keys, out, sizeof out);

@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool tameChannels = in.ConsumeBool();
 
     // The slots beyond count hold left-over data that no lookup may read.
-    KeyTable keys = fuzz::PatternTable(static_cast<uint32_t>(size));
+    KeyTable keys = sombril::fuzz::PatternTable(static_cast<uint32_t>(size));
     keys.count = in.ConsumeIntegralInRange<int32_t>(-2, GRADIENT_MAX_KEYS);
     bool inRange = true;
     for (int32_t k = 1; k <= keys.count; ++k) {
@@ -146,31 +146,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const double d = Position(in, keys);
         const AColor plain = GradientLookup(keys, d);
         const AColor clamped = GradientLookupClamped(keys, d);
-        FUZZ_CHECK(fuzz::SameColour(plain, ScanLookup(keys, d, false)));
-        FUZZ_CHECK(fuzz::SameColour(clamped, ScanLookup(keys, d, true)));
+        FUZZ_CHECK(sombril::fuzz::SameColour(plain, ScanLookup(keys, d, false)));
+        FUZZ_CHECK(sombril::fuzz::SameColour(clamped, ScanLookup(keys, d, true)));
 
         if (keys.count <= 0) {
             const AColor none(0.0f, 0.0f, 0.0f, 0.0f);
-            FUZZ_CHECK(fuzz::SameColour(plain, none) && fuzz::SameColour(clamped, none));
+            FUZZ_CHECK(sombril::fuzz::SameColour(plain, none) && sombril::fuzz::SameColour(clamped, none));
             continue;
         }
         FUZZ_CHECK(plain.a == 1.0f && clamped.a == 1.0f);
 
         const GradientKey& last = keys.slots[keys.count];
         if (d > ScaledPos(last.pos)) {
-            FUZZ_CHECK(fuzz::SameColour(plain, KeyColour(last)) &&
-                       fuzz::SameColour(clamped, KeyColour(last)));
+            FUZZ_CHECK(sombril::fuzz::SameColour(plain, KeyColour(last)) &&
+                       sombril::fuzz::SameColour(clamped, KeyColour(last)));
             continue;
         }
         FUZZ_CHECK(Within01(clamped.r) && Within01(clamped.g) && Within01(clamped.b));
 
         const GradientKey& first = keys.slots[1];
         if (std::isnan(d) || d <= ScaledPos(first.pos))
-            FUZZ_CHECK(fuzz::SameColour(plain, KeyColour(first)));
+            FUZZ_CHECK(sombril::fuzz::SameColour(plain, KeyColour(first)));
 
         if (!inRange)
             continue;
-        FUZZ_CHECK(fuzz::SameColour(plain, clamped));
+        FUZZ_CHECK(sombril::fuzz::SameColour(plain, clamped));
         // The upper key: the first in table order at or above d.
         int32_t t = 1;
         while (t <= keys.count && !(d <= ScaledPos(keys.slots[t].pos)))

@@ -25,7 +25,7 @@ namespace {
 std::vector<uint16_t> TopLevelIds(const uint8_t* data, size_t size)
 {
     std::vector<uint16_t> ids;
-    sim::MemoryLoad in(data, size);
+    sim::scene::MemoryLoad in(data, size);
     while (in.OpenChunk() == IO_OK) {
         ids.push_back(in.CurChunkID());
         in.CloseChunk();
@@ -50,17 +50,17 @@ bool SameKey(const GradientKey& a, const GradientKey& b)
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
 {
-    fuzz::OpenPlugin((*argv)[0]);
+    sombril::fuzz::OpenPlugin((*argv)[0]);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const int live = sim::LiveReferenceMakers();
-    GradientTexmap* map = fuzz::NewMap(true);
+    const int live = sim::graph::LiveReferenceMakers();
+    GradientTexmap* map = sombril::fuzz::NewMap(true);
     // Every word of the table distinct, so that any stray write shows; the
     // count of a newly built map.
-    map->keys = fuzz::PatternTable(static_cast<uint32_t>(size));
+    map->keys = sombril::fuzz::PatternTable(static_cast<uint32_t>(size));
     map->keys.count = 4;
     map->keys.KeysChanged();
     const KeyTable before = map->keys;
@@ -68,14 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string nameBefore = map->name.data();
     const ULONG gbufBefore = map->gbufID;
 
-    sim::MemoryLoad in(data, size);
+    sim::scene::MemoryLoad in(data, size);
     const IOResult res = map->Load(&in);
     const KeyTable& keys = map->keys;
     FUZZ_CHECK(keys.count >= 0 && keys.count <= GRADIENT_MAX_KEYS);
     FUZZ_CHECK(keys.IndexCurrent());
 
     if (res != IO_OK) {
-        FUZZ_CHECK(fuzz::SameTable(keys, before));
+        FUZZ_CHECK(sombril::fuzz::SameTable(keys, before));
         FUZZ_CHECK(map->resetFlag == resetBefore);
         FUZZ_CHECK(nameBefore == map->name.data());
         FUZZ_CHECK(map->gbufID == gbufBefore);
@@ -93,11 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!HasChunk(chunks, RESETFLAG_CHUNK))
             FUZZ_CHECK(map->resetFlag == resetBefore);
 
-        sim::MemorySave out;
+        sim::scene::MemorySave out;
         FUZZ_CHECK(map->Save(&out) == IO_OK);
         FUZZ_CHECK(out.Good() && out.OpenDepth() == 0);
-        GradientTexmap* again = fuzz::NewMap(true);
-        sim::MemoryLoad back(out.Bytes());
+        GradientTexmap* again = sombril::fuzz::NewMap(true);
+        sim::scene::MemoryLoad back(out.Bytes());
         FUZZ_CHECK(again->Load(&back) == IO_OK);
         FUZZ_CHECK(again->keys.count == keys.count);
         for (int32_t i = 1; i <= keys.count; ++i)
@@ -108,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         again->DeleteThis();
     }
 
-    fuzz::SampleMap(map);
+    sombril::fuzz::SampleMap(map);
     map->DeleteThis();
-    FUZZ_CHECK(sim::LiveReferenceMakers() == live);
+    FUZZ_CHECK(sim::graph::LiveReferenceMakers() == live);
     return 0;
 }

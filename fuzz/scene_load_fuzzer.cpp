@@ -35,42 +35,42 @@ void Collect(ReferenceTarget* t, std::vector<ReferenceTarget*>& seen)
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
 {
-    fuzz::OpenPlugin((*argv)[0]);
+    sombril::fuzz::OpenPlugin((*argv)[0]);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string kName = "fuzz.scene";
-    static sim::PlainObject sentinelObject;
-    const int live = sim::LiveReferenceMakers();
+    static sim::shading::PlainObject sentinelObject;
+    const int live = sim::graph::LiveReferenceMakers();
     // A root of the caller's that a refused load must leave where it is.
     ReferenceTarget* const sentinel = &sentinelObject;
     std::vector<ReferenceTarget*> roots{sentinel};
     std::string error;
 
-    if (!sim::LoadSceneBytes(std::vector<uint8_t>(data, data + size), kName, roots, error)) {
+    if (!sim::scene::LoadSceneBytes(std::vector<uint8_t>(data, data + size), kName, roots, error)) {
         FUZZ_CHECK(error.compare(0, kName.size() + 2, kName + ": ") == 0);
         FUZZ_CHECK(error.size() > kName.size() + 2);
         FUZZ_CHECK(roots.size() == 1 && roots[0] == sentinel);
-        FUZZ_CHECK(sim::LiveReferenceMakers() == live);
+        FUZZ_CHECK(sim::graph::LiveReferenceMakers() == live);
         return 0;
     }
 
     std::vector<ReferenceTarget*> objects;
     for (ReferenceTarget* r : roots)
         Collect(r, objects);
-    FUZZ_CHECK(sim::LiveReferenceMakers() - live == static_cast<int>(objects.size()));
+    FUZZ_CHECK(sim::graph::LiveReferenceMakers() - live == static_cast<int>(objects.size()));
     for (ReferenceTarget* o : objects)
-        if (GradientTexmap* map = fuzz::AsMap(o)) {
+        if (GradientTexmap* map = sombril::fuzz::AsMap(o)) {
             FUZZ_CHECK(map->keys.count >= 0 && map->keys.count <= GRADIENT_MAX_KEYS);
-            fuzz::SampleMap(map);
+            sombril::fuzz::SampleMap(map);
         }
 
     // The caller owns the roots; what only they reference goes with them.
     for (ReferenceTarget* r : roots)
         if (r)
             r->DeleteThis();
-    FUZZ_CHECK(sim::LiveReferenceMakers() == live);
+    FUZZ_CHECK(sim::graph::LiveReferenceMakers() == live);
     return 0;
 }

@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         keys = fm::ReadText(std::string(reinterpret_cast<const char*>(data), size), "fuzz.txt");
     } catch (const fm::FormatError& e) {
-        fuzzformats::CheckRefusal(e, "fuzz.txt");
+        sombril::fuzz::CheckRefusal(e, "fuzz.txt");
         return 0;
     }
-    FORMATS_CHECK(keys.size() <= 499);
-    FORMATS_CHECK(fuzzformats::SameKeys(fm::ReadText(fm::WriteText(keys), "fuzz.txt"), keys));
+    FUZZ_CHECK(keys.size() <= 499);
+    FUZZ_CHECK(sombril::fuzz::SameKeys(fm::ReadText(fm::WriteText(keys), "fuzz.txt"), keys));
     return 0;
 }

@@ -1,11 +1,11 @@
 #include "gradient/gradientfile.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
+
+#include "files/reader.h"
+#include "files/writer.h"
 
 namespace {
 
@@ -18,12 +18,6 @@ bool Fail(char* err, size_t errSize, const char* format, ...)
         va_end(args);
     }
     return false;
-}
-
-// The C library need not set errno for every stdio failure.
-const char* Reason(int e)
-{
-    return e != 0 ? std::strerror(e) : "unknown error";
 }
 
 // Little-endian words assembled byte by byte, whatever the host's order.
@@ -104,68 +98,26 @@ size_t EncodeGradient(const KeyTable& keys, unsigned char* out, size_t outSize)
 
 bool ReadGradientFile(const char* path, KeyTable& keys, char* err, size_t errSize)
 {
-    errno = 0;
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr)
-        return Fail(err, errSize, "%s: cannot open: %s", path, Reason(errno));
-
     // The largest file a table can take; anything after it is ignored anyway.
     unsigned char bytes[GRADIENT_FILE_MAX_SIZE];
-    errno = 0;
-    const size_t size = std::fread(bytes, 1, sizeof bytes, f);
-    const bool failed = std::ferror(f) != 0;
-    const int e = errno;
-    std::fclose(f);
-    if (failed)
-        return Fail(err, errSize, "%s: cannot read: %s", path, Reason(e));
-
+    size_t size = 0;
+    bool opened = false;
+    sombril::files::Problem problem;
+    if (!sombril::files::ReadAtMost(path, bytes, sizeof bytes, size, opened, problem))
+        return Fail(err, errSize, "%s: cannot %s: %s", path, opened ? "read" : "open",
+                    sombril::files::Words(problem));
     return ParseGradientBytes(bytes, size, keys, path, err, errSize);
 }
 
 bool WriteGradientFile(const char* path, const KeyTable& keys, char* err, size_t errSize)
 {
     if (!CountFits(keys.count))
-        return Fail(err, errSize, "%s: key count %ld is outside 0-%ld", path,
+        return Fail(err, errSize, "cannot write %s: key count %ld is outside 0-%ld", path,
                     static_cast<long>(keys.count), static_cast<long>(GRADIENT_MAX_KEYS));
     unsigned char bytes[GRADIENT_FILE_MAX_SIZE];
     const size_t size = EncodeGradient(keys, bytes, sizeof bytes);
-
-    // The temporary file sits next to the target so that the rename stays on
-    // one file system. Its name only has to differ from other saves running
-    // at the same time: a per-process address, the time and a counter.
-    static unsigned serial = 0;
-    const unsigned long stamp = static_cast<unsigned long>(std::time(nullptr)) ^
-                                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(&serial));
-    char temp[4096];
-    const int len = std::snprintf(temp, sizeof temp, "%s.%lx-%u.tmp", path, stamp, ++serial);
-    if (len < 0 || static_cast<size_t>(len) >= sizeof temp)
-        return Fail(err, errSize, "%s: cannot save: the path is too long", path);
-
-    errno = 0;
-    std::FILE* f = std::fopen(temp, "wb");
-    if (f == nullptr)
-        return Fail(err, errSize, "%s: cannot save: %s", path, Reason(errno));
-    errno = 0;
-    bool written = std::fwrite(bytes, 1, size, f) == size;
-    int e = errno;
-    errno = 0;
-    if (std::fclose(f) != 0 && written) {
-        written = false;
-        e = errno;
-    }
-    if (!written) {
-        std::remove(temp);
-        return Fail(err, errSize, "%s: cannot save: %s", path, Reason(e));
-    }
-
-    // POSIX rename replaces an existing target in one step. Windows' rename
-    // refuses an existing target; the windows build maps this call onto the
-    // platform's replacing move.
-    errno = 0;
-    if (std::rename(temp, path) != 0) {
-        e = errno;
-        std::remove(temp);
-        return Fail(err, errSize, "%s: cannot save: %s", path, Reason(e));
-    }
+    sombril::files::Problem problem;
+    if (!sombril::files::Write(path, bytes, size, problem))
+        return Fail(err, errSize, "cannot write %s: %s", path, sombril::files::Words(problem));
     return true;
 }

@@ -33,13 +33,15 @@ bool ParseGradientBytes(const unsigned char* data, size_t size, KeyTable& keys,
 // GradientFileSize(count).
 size_t EncodeGradient(const KeyTable& keys, unsigned char* out, size_t outSize);
 
-// Reads the file at path into keys as ParseGradientBytes does. A file that
-// cannot be opened or read (missing, a directory, a read error) is refused
-// the same way, with keys unchanged.
+// Reads the file at path into keys as ParseGradientBytes does, waiting
+// while a writer of files/ writes it in place. A file that cannot be opened
+// or read (missing, a directory, a read error) is refused the same way,
+// with keys unchanged.
 bool ReadGradientFile(const char* path, KeyTable& keys, char* err, size_t errSize);
 
-// Saves keys 1..count to path. The bytes go to a temporary file in the same
-// folder that is then renamed over path, so a failed save leaves any file
-// already at path as it was and leaves no temporary file behind. A table
-// whose count is outside 0..GRADIENT_MAX_KEYS is refused.
+// Saves keys 1..count to path through the one writer (files/writer.h): the
+// file is written in full or not at all and stays the kind of file it was
+// (its mode, owner, links; on Windows its attributes and security). A
+// failure is told as "cannot write PATH: PROBLEM". A table whose count is
+// outside 0..GRADIENT_MAX_KEYS is refused.
 bool WriteGradientFile(const char* path, const KeyTable& keys, char* err, size_t errSize);

@@ -4,7 +4,7 @@
 //
 // On Windows this is the real thing: <windows.h>, <commctrl.h> and
 // <commdlg.h> (mingw-w64's headers). Everywhere else it declares the subset
-// that the stand-in in sim/win32/ implements, with Windows' own names,
+// that the stand-in in sim/fakewin32/ implements, with Windows' own names,
 // signatures, structure layouts (as far as a 64-bit build allows) and
 // constant values, so that code written against this header builds
 // unchanged for both.

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "sim/internal.h"
+#include "sim/statereset.h"
 
 namespace sim {
 
@@ -18,14 +18,12 @@ std::vector<void (*)()>& Resets()
 
 } // namespace
 
-namespace detail {
 
 HostStateReset::HostStateReset(void (*reset)())
 {
     Resets().push_back(reset);
 }
 
-} // namespace detail
 
 void ResetHostState()
 {

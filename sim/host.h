@@ -3,6 +3,7 @@
 #include "sim/scene/classdir.h"
 #include "sim/graph/paramblocks.h"
 #include "sim/graph/records.h"
+#include "sim/ui/controls.h"
 #include "sim/graph/refs.h"
 #include "sim/graph/undo.h"
 #include "sim/shading/uvgen.h"
@@ -11,7 +12,7 @@ namespace sim {
 
 // Back to the state of a freshly started host, for test isolation: every
 // piece of module state puts itself back as it registered where it is
-// defined (sim/internal.h): no undo steps and nothing held, Animate mode
+// defined (sim/statereset.h): no undo steps and nothing held, Animate mode
 // off, no assert records, the InitCustomControls count and the generator
 // counters at 0, no colour-dialog answers or showings recorded, no
 // coordinates-dialog calls, bitmaps created normally again with their

@@ -159,7 +159,7 @@ protected:
         MapPtr m = NewMap();
         std::string error;
         const fs::path p = folder / "new.scene";
-        EXPECT_TRUE(sim::SaveScene(p.string(), {m.get()}, error)) << error;
+        EXPECT_TRUE(sim::scene::SaveScene(p.string(), {m.get()}, error)) << error;
         const SceneFile s = ParseScene(ReadFile(p));
         EXPECT_EQ(s.roots, std::vector<int32_t>{0});
         EXPECT_EQ(s.records.size(), 4u);
@@ -203,7 +203,7 @@ TEST_F(FuzzRegressions, ARefusedChunkStreamLeavesTheMapAsItWas)
         MapPtr m = NewMap(TRUE);
         ASSERT_NE(m, nullptr);
         const KeyTable before = m->keys;
-        sim::MemoryLoad in(stream);
+        sim::scene::MemoryLoad in(stream);
         EXPECT_NE(m->Load(&in), IO_OK);
         EXPECT_EQ(std::memcmp(&m->keys, &before, sizeof before), 0);
         EXPECT_EQ(m->resetFlag, 0);
@@ -239,29 +239,29 @@ TEST_F(FuzzRegressions, ScenesTheMapOrTheCallerCannotUseAreRefused)
         SceneFile s = base;
         s.roots = c.roots;
         s.records[0].refs = c.mapRefs;
-        const int live = sim::LiveReferenceMakers();
+        const int live = sim::graph::LiveReferenceMakers();
         std::vector<ReferenceTarget*> roots{nullptr};
         std::string error;
-        EXPECT_FALSE(sim::LoadSceneBytes(BuildScene(s), "case.scene", roots, error)) << c.what;
+        EXPECT_FALSE(sim::scene::LoadSceneBytes(BuildScene(s), "case.scene", roots, error)) << c.what;
         EXPECT_EQ(error.rfind("case.scene: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.problem), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(roots, std::vector<ReferenceTarget*>{nullptr}) << c.what;
-        EXPECT_EQ(sim::LiveReferenceMakers(), live) << c.what;
+        EXPECT_EQ(sim::graph::LiveReferenceMakers(), live) << c.what;
     }
 
     // The unedited scene loads, and the map in it works.
-    const int live = sim::LiveReferenceMakers();
+    const int live = sim::graph::LiveReferenceMakers();
     std::vector<ReferenceTarget*> roots;
     std::string error;
-    ASSERT_TRUE(sim::LoadSceneBytes(BuildScene(base), "base.scene", roots, error)) << error;
+    ASSERT_TRUE(sim::scene::LoadSceneBytes(BuildScene(base), "base.scene", roots, error)) << error;
     ASSERT_EQ(roots.size(), 1u);
     GradientTexmap* m = AsMap(roots[0]);
     ASSERT_NE(m, nullptr);
-    sim::SimShadeContext sc;
+    sim::shading::SimShadeContext sc;
     sc.u = 0.5f;
     EXPECT_EQ(Text(m->EvalColor(sc)), "(0.807843208, 0, 0.392156899, 1)");
     m->DeleteThis();
-    EXPECT_EQ(sim::LiveReferenceMakers(), live);
+    EXPECT_EQ(sim::graph::LiveReferenceMakers(), live);
 
     // A map without its coordinate generator or its parameter block, as the
     // host leaves it when that target was deleted, loads and answers: no
@@ -280,7 +280,7 @@ TEST_F(FuzzRegressions, ScenesTheMapOrTheCallerCannotUseAreRefused)
         w.roots = c.roots;
         w.records[0].refs = c.mapRefs;
         std::vector<ReferenceTarget*> loaded;
-        ASSERT_TRUE(sim::LoadSceneBytes(BuildScene(w), "case.scene", loaded, error))
+        ASSERT_TRUE(sim::scene::LoadSceneBytes(BuildScene(w), "case.scene", loaded, error))
             << c.what << ": " << error;
         ASSERT_EQ(loaded.size(), 2u) << c.what;
         GradientTexmap* const without = AsMap(loaded[0]);
@@ -289,7 +289,7 @@ TEST_F(FuzzRegressions, ScenesTheMapOrTheCallerCannotUseAreRefused)
         for (ReferenceTarget* root : loaded)
             root->DeleteThis();
     }
-    EXPECT_EQ(sim::LiveReferenceMakers(), live);
+    EXPECT_EQ(sim::graph::LiveReferenceMakers(), live);
 }
 
 // Nor are such roots saved: that scene could not be loaded.
@@ -298,9 +298,9 @@ TEST_F(FuzzRegressions, RootsThatCouldNotBeLoadedAreNotSaved)
     MapPtr m = NewMap();
     const fs::path p = folder / "refused.scene";
     std::string error;
-    EXPECT_FALSE(sim::SaveScene(p.string(), {m.get(), m.get()}, error));
+    EXPECT_FALSE(sim::scene::SaveScene(p.string(), {m.get(), m.get()}, error));
     EXPECT_NE(error.find("already a root"), std::string::npos) << error;
-    EXPECT_FALSE(sim::SaveScene(p.string(), {m.get(), m->pblock}, error));
+    EXPECT_FALSE(sim::scene::SaveScene(p.string(), {m.get(), m->pblock}, error));
     EXPECT_NE(error.find("has the root"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(p));
 }
@@ -332,7 +332,7 @@ TEST_F(FuzzRegressions, DeeplyNestedChunksInASceneLoad)
 
     std::vector<ReferenceTarget*> roots;
     std::string error;
-    ASSERT_TRUE(sim::LoadScene(p.string(), roots, error)) << error;
+    ASSERT_TRUE(sim::scene::LoadScene(p.string(), roots, error)) << error;
     ASSERT_EQ(roots.size(), 1u);
     GradientTexmap* m = AsMap(roots[0]);
     ASSERT_NE(m, nullptr);
@@ -365,7 +365,7 @@ TEST_F(FuzzRegressions, AMakerThatTurnsATargetDownKeepsWhatItHad)
     EXPECT_EQ(m->subTex[0], nullptr);
     EXPECT_EQ(other->pblock->NumDependents(), 1);
 
-    sim::SimShadeContext sc;
+    sim::shading::SimShadeContext sc;
     sc.u = 0.5f;
     EXPECT_EQ(Text(m->EvalColor(sc)), "(0.807843208, 0, 0.392156899, 1)");
 }

@@ -241,32 +241,29 @@ TEST_F(GradientFile, FailedSavesLeaveNoTraces)
     // Into a folder that does not exist.
     const std::string lost = Path("no such folder/g.TG");
     EXPECT_FALSE(WriteGradientFile(lost.c_str(), Default(), err, sizeof err));
-    EXPECT_EQ(std::string(err).rfind(lost + ": cannot save: ", 0), 0u) << err;
+    EXPECT_EQ(std::string(err), "cannot write " + lost + ": No such file or directory");
     EXPECT_TRUE(scratch.Names().empty());
 
-    // Over a folder: the temporary file is written, the rename fails, and
-    // the temporary file goes again.
+    // Over a folder.
     const std::string folder = Path("folder.TG");
     fs::create_directory(folder);
     EXPECT_FALSE(WriteGradientFile(folder.c_str(), Default(), err, sizeof err));
-    EXPECT_EQ(std::string(err).rfind(folder + ": cannot save: ", 0), 0u) << err;
+    EXPECT_EQ(std::string(err), "cannot write " + folder + ": Is a directory");
     EXPECT_EQ(scratch.Names(), std::vector<std::string>{"folder.TG"});
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
-TEST_F(GradientFile, FailedSaveLeavesTheExistingFile)
+// A name at the file system's length limit: the new file's own name beside
+// it is short, so the save is no longer refused for want of room.
+TEST_F(GradientFile, ANameAtTheLengthLimitIsSaved)
 {
-    // A name at the file system's length limit leaves no room for the
-    // temporary name next to it, so the save fails before touching it.
-    const std::string name = std::string(250, 'g') + ".TG";
+    const std::string name = std::string(252, 'g') + ".TG";
     const std::string path = Path(name);
     Put(path, kDefaultFile);
-    ASSERT_EQ(Get(path), kDefaultFile);
     KeyTable other = Default();
     other.count = 2;
-    EXPECT_FALSE(WriteGradientFile(path.c_str(), other, err, sizeof err));
-    EXPECT_EQ(std::string(err).rfind(path + ": cannot save: ", 0), 0u) << err;
-    EXPECT_EQ(Get(path), kDefaultFile);
+    ASSERT_TRUE(WriteGradientFile(path.c_str(), other, err, sizeof err)) << err;
+    EXPECT_EQ(Get(path).size(), GradientFileSize(2));
     EXPECT_EQ(scratch.Names(), std::vector<std::string>{name});
 }
 
@@ -278,7 +275,9 @@ TEST_F(GradientFile, SaveRefusesATableWithABadCount)
         KeyTable t = Default();
         t.count = count;
         EXPECT_FALSE(WriteGradientFile(path.c_str(), t, err, sizeof err));
-        EXPECT_EQ(std::string(err), path + ": key count " + std::to_string(count) + " is outside 0-499");
+        EXPECT_EQ(std::string(err),
+                  "cannot write " + path + ": key count " + std::to_string(count) +
+                      " is outside 0-499");
     }
     EXPECT_EQ(Get(path), kDefaultFile);
     EXPECT_EQ(scratch.Names(), std::vector<std::string>{"g.TG"});

@@ -11,10 +11,11 @@
 #include "host/classdesc.h"
 #include "sim/scene/classdir.h"
 #include "sim/graph/records.h"
+#include "sim/ui/controls.h"
 #include "sim/win32/probe.h"
 #include "support/plugin_fixture.h"
 #ifdef _WIN32
-#include "sim/windows/imports.h"
+#include "sim/realwin32/imports.h"
 #endif
 
 namespace {
@@ -33,7 +34,7 @@ protected:
         lib = Library(&error);
         ASSERT_NE(lib, nullptr) << error;
     }
-    sim::PluginLibrary* lib = nullptr;
+    sim::scene::PluginLibrary* lib = nullptr;
 };
 
 TEST_F(PluginRegistration, ExportsAnswerAsTheHostExpects)
@@ -73,7 +74,7 @@ TEST_F(PluginRegistration, DescriptorNamesTheSombrilClassAndIsRegistered)
     EXPECT_EQ(d->ClassID().PartA(), 0x2623211cu);
     EXPECT_EQ(d->ClassID().PartB(), 0x7f9a026bu);
     EXPECT_STREQ(d->Category(), TEXMAP_CAT_2D);
-    EXPECT_EQ(sim::FindClassDesc(0xC10, kGradientClassID), d);
+    EXPECT_EQ(sim::scene::FindClassDesc(0xC10, kGradientClassID), d);
     EXPECT_EQ(lib->Find(0xC10, kGradientClassID), d);
 }
 
@@ -90,25 +91,25 @@ DWORD WINAPI EndAtOnce(LPVOID)
 // and end; the stand-in has no threads, so there they are sent by hand.
 TEST_F(PluginRegistration, DllMainInitialisesTheControlsOnce)
 {
-    EXPECT_EQ(sim::InitCustomControlsCalls(), 1);
-    EXPECT_EQ(sim::InitCustomControlsInstance(), lib->Instance());
-    EXPECT_EQ(sombril::win32probe::CommonControlsInits(), 1);
+    EXPECT_EQ(sim::ui::InitCustomControlsCalls(), 1);
+    EXPECT_EQ(sim::ui::InitCustomControlsInstance(), lib->Instance());
+    EXPECT_EQ(sim::win32::CommonControlsInits(), 1);
 #ifdef _WIN32
     for (int i = 0; i < 2; ++i) {
         HANDLE thread = CreateThread(nullptr, 0, &EndAtOnce, nullptr, 0, nullptr);
         ASSERT_NE(thread, nullptr);
         EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
         CloseHandle(thread);
-        EXPECT_EQ(sim::InitCustomControlsCalls(), 1) << i;
-        EXPECT_EQ(sombril::win32probe::CommonControlsInits(), 1) << i;
+        EXPECT_EQ(sim::ui::InitCustomControlsCalls(), 1) << i;
+        EXPECT_EQ(sim::win32::CommonControlsInits(), 1) << i;
     }
 #else
     ASSERT_NE(lib->dllMain, nullptr);
     const DWORD reasons[] = {DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_ATTACH};
     for (DWORD reason : reasons) {
         EXPECT_EQ(lib->dllMain(lib->Instance(), reason, nullptr), TRUE) << reason;
-        EXPECT_EQ(sim::InitCustomControlsCalls(), 1) << reason;
-        EXPECT_EQ(sombril::win32probe::CommonControlsInits(), 1) << reason;
+        EXPECT_EQ(sim::ui::InitCustomControlsCalls(), 1) << reason;
+        EXPECT_EQ(sim::win32::CommonControlsInits(), 1) << reason;
     }
 #endif
 }
@@ -192,7 +193,7 @@ TEST_F(PluginRegistration, TheModalCallsImportsLeadToTheScriptedAnswerers)
         {"user32.dll", "MessageBoxA"},
     };
     for (const auto& c : calls) {
-        const FARPROC entry = sim::windows::ImportEntry(lib->Instance(), c.dll, c.name);
+        const FARPROC entry = sim::realwin32::ImportEntry(lib->Instance(), c.dll, c.name);
         ASSERT_NE(entry, nullptr) << c.name << " is not imported by name";
         EXPECT_NE(entry, GetProcAddress(GetModuleHandleA(c.dll), c.name)) << c.name;
     }

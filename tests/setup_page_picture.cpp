@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string error;
-    std::unique_ptr<sim::PluginLibrary> lib = sim::PluginLibrary::Open(argv[1], error);
+    std::unique_ptr<sim::scene::PluginLibrary> lib = sim::scene::PluginLibrary::Open(argv[1], error);
     if (!lib) {
         std::fprintf(stderr, "setup_page_picture: %s\n", error.c_str());
         return 1;
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     Texmap* map = static_cast<Texmap*>(static_cast<Animatable*>(lib->Desc(0)->Create(FALSE)));
     int code = 0;
     {
-        sim::MaterialEditor editor;
+        sim::ui::MaterialEditor editor;
         editor.Open(map);
         editor.Pump();
         HWND page = editor.FindPage("Sombril Setup");
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
             GetWindowRect(page, &r);
             const int w = r.right - r.left, h = r.bottom - r.top;
             HDC screen = GetDC(nullptr);
-            sombril::Image image(w, h, sombril::PixelFormat::RGB8);
+            sombril::app::Image image(w, h, sombril::app::PixelFormat::RGB8);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     const COLORREF c = GetPixel(screen, r.left + x, r.top + y);
@@ -52,8 +52,8 @@ int main(int argc, char** argv)
                 }
             ReleaseDC(nullptr, screen);
             try {
-                sombril::OutputFile out(argv[2]);
-                sombril::WritePng(out, image);
+                sombril::app::OutputFile out(argv[2]);
+                sombril::app::WritePng(out, image);
                 out.Commit();
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "setup_page_picture: %s\n", e.what());

@@ -10,8 +10,8 @@ namespace {
 
 class SimBitmaps : public ::testing::Test {
 protected:
-    void SetUp() override { sim::ResetBitmapState(); }
-    void TearDown() override { sim::ResetBitmapState(); }
+    void SetUp() override { sim::shading::ResetBitmapState(); }
+    void TearDown() override { sim::shading::ResetBitmapState(); }
 
     static Bitmap* Make(const char* name, int w, int h, int type = BMM_TRUE_32)
     {
@@ -43,7 +43,7 @@ TEST_F(SimBitmaps, CreatesZeroedBitmapsAndLogsEveryRequest)
     EXPECT_EQ(Make("empty", 0, 4), nullptr);
     EXPECT_EQ(Make("negative", 4, -1), nullptr);
 
-    const std::vector<sim::BitmapRequest>& log = sim::BitmapRequests();
+    const std::vector<sim::shading::BitmapRequest>& log = sim::shading::BitmapRequests();
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].name, "GMpTemp");
     EXPECT_EQ(log[0].width, 3);
@@ -52,20 +52,20 @@ TEST_F(SimBitmaps, CreatesZeroedBitmapsAndLogsEveryRequest)
     EXPECT_TRUE(log[0].created);
     EXPECT_FALSE(log[1].created);
     EXPECT_FALSE(log[2].created);
-    EXPECT_EQ(sim::BitmapsCreated(), 1);
-    EXPECT_EQ(sim::BitmapsDeleted(), 0);
+    EXPECT_EQ(sim::shading::BitmapsCreated(), 1);
+    EXPECT_EQ(sim::shading::BitmapsDeleted(), 0);
     bm->DeleteThis();
-    EXPECT_EQ(sim::BitmapsDeleted(), 1);
+    EXPECT_EQ(sim::shading::BitmapsDeleted(), 1);
 }
 
 TEST_F(SimBitmaps, CreateFailsSwitch)
 {
-    sim::SetBitmapCreateFails(true);
+    sim::shading::SetBitmapCreateFails(true);
     EXPECT_EQ(Make("GMpTemp", 4, 4), nullptr);
-    ASSERT_EQ(sim::BitmapRequests().size(), 1u);
-    EXPECT_FALSE(sim::BitmapRequests()[0].created);
-    EXPECT_EQ(sim::BitmapsCreated(), 0);
-    sim::SetBitmapCreateFails(false);
+    ASSERT_EQ(sim::shading::BitmapRequests().size(), 1u);
+    EXPECT_FALSE(sim::shading::BitmapRequests()[0].created);
+    EXPECT_EQ(sim::shading::BitmapsCreated(), 0);
+    sim::shading::SetBitmapCreateFails(false);
     Bitmap* bm = Make("GMpTemp", 4, 4);
     ASSERT_NE(bm, nullptr);
     bm->DeleteThis();
@@ -110,7 +110,7 @@ TEST_F(SimBitmaps, PixelRunsOutsideTheBitmapAreRefusedWhole)
 
 TEST_F(SimBitmaps, HandlesKeepThePixelsAfterTheBitmapGoes)
 {
-    sim::TexHandleMakerImpl maker(2);
+    sim::shading::TexHandleMakerImpl maker(2);
     EXPECT_EQ(maker.Size(), 2);
     Bitmap* bm = Make("GMpTemp", 2, 2);
     ASSERT_NE(bm, nullptr);
@@ -125,7 +125,7 @@ TEST_F(SimBitmaps, HandlesKeepThePixelsAfterTheBitmapGoes)
     DWORD value = th->GetHandle();
     EXPECT_NE(value, 0u);
 
-    sim::TexHandleImpl* found = sim::FindTexHandle(value);
+    sim::shading::TexHandleImpl* found = sim::shading::FindTexHandle(value);
     ASSERT_EQ(found, th);
     EXPECT_EQ(found->width, 2);
     EXPECT_EQ(found->height, 2);
@@ -136,20 +136,20 @@ TEST_F(SimBitmaps, HandlesKeepThePixelsAfterTheBitmapGoes)
     EXPECT_TRUE(Same(found->Pixel(1, 0), top[1]));
     EXPECT_TRUE(Same(found->Pixel(0, 1), bottom[0]));
     EXPECT_TRUE(Same(found->Pixel(1, 1), bottom[1]));
-    EXPECT_EQ(sim::LiveTexHandles(), 1);
+    EXPECT_EQ(sim::shading::LiveTexHandles(), 1);
 
     th->DeleteThis();
     EXPECT_TRUE(found->deleted);
     EXPECT_EQ(found->deleteCalls, 1);
-    EXPECT_EQ(sim::LiveTexHandles(), 0);
-    EXPECT_EQ(sim::FindTexHandle(value), found); // still readable
-    EXPECT_EQ(sim::TexHandlesCreated(), 1);
+    EXPECT_EQ(sim::shading::LiveTexHandles(), 0);
+    EXPECT_EQ(sim::shading::FindTexHandle(value), found); // still readable
+    EXPECT_EQ(sim::shading::TexHandlesCreated(), 1);
     EXPECT_EQ(maker.Created(), std::vector<DWORD>{value});
 }
 
 TEST_F(SimBitmaps, EveryHandleGetsAFreshValue)
 {
-    sim::TexHandleMakerImpl maker(1);
+    sim::shading::TexHandleMakerImpl maker(1);
     Bitmap* bm = Make("b", 1, 1);
     ASSERT_NE(bm, nullptr);
     TexHandle* a = maker.CreateHandle(bm);
@@ -159,16 +159,16 @@ TEST_F(SimBitmaps, EveryHandleGetsAFreshValue)
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a->GetHandle(), b->GetHandle());
-    EXPECT_EQ(sim::LiveTexHandles(), 2);
+    EXPECT_EQ(sim::shading::LiveTexHandles(), 2);
     DWORD gone = a->GetHandle(), kept = b->GetHandle();
     a->DeleteThis();
 
     // A reset forgets deleted handles but keeps those still held, and never
     // hands out a value again.
-    sim::ResetBitmapState();
-    EXPECT_EQ(sim::FindTexHandle(gone), nullptr);
-    EXPECT_EQ(sim::FindTexHandle(kept), b);
-    EXPECT_EQ(sim::LiveTexHandles(), 1);
+    sim::shading::ResetBitmapState();
+    EXPECT_EQ(sim::shading::FindTexHandle(gone), nullptr);
+    EXPECT_EQ(sim::shading::FindTexHandle(kept), b);
+    EXPECT_EQ(sim::shading::LiveTexHandles(), 1);
     Bitmap* again = Make("b", 1, 1);
     ASSERT_NE(again, nullptr);
     TexHandle* c = maker.CreateHandle(again);

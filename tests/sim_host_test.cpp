@@ -112,7 +112,7 @@ TEST(MtlBaseTest, MonoDefaultsAreTheMeanOfTheColour)
     } s;
     ProbeMap* m = new ProbeMap;
     m->colour = AColor(0.25f, 0.5f, 1.0f, 9.0f);
-    sim::SimShadeContext ctx;
+    sim::shading::SimShadeContext ctx;
     EXPECT_EQ(F9(m->EvalMono(ctx)), "0.583333313");
     EXPECT_EQ(F9(s.SampleMono(ctx, 0, 0)), "0.583333313");
     EXPECT_EQ(F9(s.SampleMonoFilter(ctx, 0, 0, 0, 0)), "0.0333333351");
@@ -125,7 +125,7 @@ std::vector<uint8_t> SavedBase(const char* name, ULONG id)
     ProbeMap* m = new ProbeMap;
     m->name = name;
     m->gbufID = id;
-    sim::MemorySave out;
+    sim::scene::MemorySave out;
     out.BeginChunk(0x4000);
     EXPECT_EQ(m->MtlBase::Save(&out), IO_OK);
     out.EndChunk();
@@ -137,7 +137,7 @@ std::vector<uint8_t> SavedBase(const char* name, ULONG id)
 // Loads base data from inside the first chunk of bytes.
 IOResult LoadBase(const std::vector<uint8_t>& bytes, ProbeMap* m)
 {
-    sim::MemoryLoad in(bytes);
+    sim::scene::MemoryLoad in(bytes);
     EXPECT_EQ(in.OpenChunk(), IO_OK);
     IOResult r = m->MtlBase::Load(&in);
     in.CloseChunk();
@@ -160,7 +160,7 @@ TEST(MtlBaseTest, BaseDataSurviveSaveAndLoad)
 
 TEST(MtlBaseTest, LoadSkipsStrangeChunksAndRefusesAShortId)
 {
-    sim::MemorySave out;
+    sim::scene::MemorySave out;
     out.BeginChunk(0x4000);
     out.BeginChunk(0x4777); // unknown: skipped
     out.Write("zz", 2, nullptr);
@@ -196,16 +196,16 @@ public:
 
 TEST(ClassDirectory, KnowsTheHostsOwnClassesFromTheStart)
 {
-    ClassDesc* uv = sim::FindClassDesc(UVGEN_CLASS_ID, sim::STDUVGEN_CLASS_ID);
+    ClassDesc* uv = sim::scene::FindClassDesc(UVGEN_CLASS_ID, sim::shading::STDUVGEN_CLASS_ID);
     ASSERT_NE(uv, nullptr);
     ReferenceTarget* made = static_cast<ReferenceTarget*>(static_cast<Animatable*>(uv->Create(TRUE)));
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->ClassID(), sim::STDUVGEN_CLASS_ID);
+    EXPECT_EQ(made->ClassID(), sim::shading::STDUVGEN_CLASS_ID);
     EXPECT_EQ(made->SuperClassID(), UVGEN_CLASS_ID);
     made->DeleteThis();
-    EXPECT_NE(sim::FindClassDesc(PARAMETER_BLOCK_CLASS_ID, sim::PARAMBLOCK_CLASS_ID), nullptr);
+    EXPECT_NE(sim::scene::FindClassDesc(PARAMETER_BLOCK_CLASS_ID, sim::graph::PARAMBLOCK_CLASS_ID), nullptr);
     // The same class id under another super class is another class.
-    EXPECT_EQ(sim::FindClassDesc(TEXMAP_CLASS_ID, sim::STDUVGEN_CLASS_ID), nullptr);
+    EXPECT_EQ(sim::scene::FindClassDesc(TEXMAP_CLASS_ID, sim::shading::STDUVGEN_CLASS_ID), nullptr);
 }
 
 TEST(ClassDirectory, RegistersCountsAndRefusesDuplicates)
@@ -214,16 +214,16 @@ TEST(ClassDirectory, RegistersCountsAndRefusesDuplicates)
     EXPECT_STREQ(first.InternalName(), "First");
     EXPECT_STREQ(TEXMAP_CAT_2D, "2D maps");
 
-    EXPECT_TRUE(sim::RegisterClassDesc(&first));
-    EXPECT_FALSE(sim::RegisterClassDesc(&clash));
-    EXPECT_EQ(sim::FindClassDesc(TEXMAP_CLASS_ID, Class_ID(0x1234, 0x5678)), &first);
-    EXPECT_TRUE(sim::RegisterClassDesc(&first));
-    EXPECT_TRUE(sim::UnregisterClassDesc(&first));
-    EXPECT_EQ(sim::FindClassDesc(TEXMAP_CLASS_ID, Class_ID(0x1234, 0x5678)), &first);
-    EXPECT_TRUE(sim::UnregisterClassDesc(&first));
-    EXPECT_EQ(sim::FindClassDesc(TEXMAP_CLASS_ID, Class_ID(0x1234, 0x5678)), nullptr);
-    EXPECT_FALSE(sim::UnregisterClassDesc(&first));
-    EXPECT_FALSE(sim::RegisterClassDesc(nullptr));
+    EXPECT_TRUE(sim::scene::RegisterClassDesc(&first));
+    EXPECT_FALSE(sim::scene::RegisterClassDesc(&clash));
+    EXPECT_EQ(sim::scene::FindClassDesc(TEXMAP_CLASS_ID, Class_ID(0x1234, 0x5678)), &first);
+    EXPECT_TRUE(sim::scene::RegisterClassDesc(&first));
+    EXPECT_TRUE(sim::scene::UnregisterClassDesc(&first));
+    EXPECT_EQ(sim::scene::FindClassDesc(TEXMAP_CLASS_ID, Class_ID(0x1234, 0x5678)), &first);
+    EXPECT_TRUE(sim::scene::UnregisterClassDesc(&first));
+    EXPECT_EQ(sim::scene::FindClassDesc(TEXMAP_CLASS_ID, Class_ID(0x1234, 0x5678)), nullptr);
+    EXPECT_FALSE(sim::scene::UnregisterClassDesc(&first));
+    EXPECT_FALSE(sim::scene::RegisterClassDesc(nullptr));
 }
 
 // ---------------------------------------------------------------- records and resets
@@ -231,25 +231,25 @@ TEST(ClassDirectory, RegistersCountsAndRefusesDuplicates)
 TEST(HostRecords, AssertsAndControlInitialisationAreRecordedUntilReset)
 {
     sim::ResetHostState();
-    EXPECT_TRUE(sim::AssertRecords().empty());
-    EXPECT_EQ(sim::InitCustomControlsCalls(), 0);
-    EXPECT_EQ(sim::InitCustomControlsInstance(), nullptr);
+    EXPECT_TRUE(sim::graph::AssertRecords().empty());
+    EXPECT_EQ(sim::ui::InitCustomControlsCalls(), 0);
+    EXPECT_EQ(sim::ui::InitCustomControlsInstance(), nullptr);
 
     assert1(123, "wiremap");
     assert1(7, nullptr);
-    ASSERT_EQ(sim::AssertRecords().size(), 2u);
-    EXPECT_EQ(sim::AssertRecords()[0].line, 123);
-    EXPECT_EQ(sim::AssertRecords()[0].file, "wiremap");
-    EXPECT_EQ(sim::AssertRecords()[1].file, "");
-    sim::ClearAssertRecords();
-    EXPECT_TRUE(sim::AssertRecords().empty());
+    ASSERT_EQ(sim::graph::AssertRecords().size(), 2u);
+    EXPECT_EQ(sim::graph::AssertRecords()[0].line, 123);
+    EXPECT_EQ(sim::graph::AssertRecords()[0].file, "wiremap");
+    EXPECT_EQ(sim::graph::AssertRecords()[1].file, "");
+    sim::graph::ClearAssertRecords();
+    EXPECT_TRUE(sim::graph::AssertRecords().empty());
 
     HINSTANCE h = GetModuleHandleA(nullptr);
     ASSERT_NE(h, nullptr);
     InitCustomControls(h);
     InitCustomControls(h);
-    EXPECT_EQ(sim::InitCustomControlsCalls(), 2);
-    EXPECT_EQ(sim::InitCustomControlsInstance(), h);
+    EXPECT_EQ(sim::ui::InitCustomControlsCalls(), 2);
+    EXPECT_EQ(sim::ui::InitCustomControlsInstance(), h);
 
 }
 
@@ -268,28 +268,28 @@ TEST(HostRecords, ResetHostStatePutsBackEveryPieceOfModuleState)
     sim::ResetHostState();
     assert1(1, "x");
     InitCustomControls(GetModuleHandleA(nullptr));
-    sim::SetAnimateMode(true);
-    sim::StdUVGen::updateCalls = 5;
-    sim::StdUVGen::resetCalls = 3;
+    sim::graph::SetAnimateMode(true);
+    sim::shading::StdUVGen::updateCalls = 5;
+    sim::shading::StdUVGen::resetCalls = 3;
     theHold.Begin();
     SilentCallback cb;
     DWORD colour = 0;
     EXPECT_EQ(HSVDlg_Do(nullptr, &colour, nullptr, &cb, "unanswered"), 0);
-    sim::SetBitmapCreateFails(true);
+    sim::shading::SetBitmapCreateFails(true);
     BitmapInfo info;
     EXPECT_EQ(TheManager->Create(&info), nullptr);
-    ASSERT_EQ(sim::BitmapRequests().size(), 1u);
+    ASSERT_EQ(sim::shading::BitmapRequests().size(), 1u);
 
     sim::ResetHostState();
-    EXPECT_TRUE(sim::AssertRecords().empty());
-    EXPECT_EQ(sim::InitCustomControlsCalls(), 0);
-    EXPECT_FALSE(sim::AnimateMode());
+    EXPECT_TRUE(sim::graph::AssertRecords().empty());
+    EXPECT_EQ(sim::ui::InitCustomControlsCalls(), 0);
+    EXPECT_FALSE(sim::graph::AnimateMode());
     EXPECT_FALSE(theHold.Holding());
-    EXPECT_EQ(sim::StdUVGen::updateCalls, 0);
-    EXPECT_EQ(sim::StdUVGen::resetCalls, 0);
-    EXPECT_TRUE(sim::hsvscript::Calls().empty());
-    EXPECT_TRUE(sim::hsvscript::Errors().empty());
-    EXPECT_TRUE(sim::BitmapRequests().empty());
+    EXPECT_EQ(sim::shading::StdUVGen::updateCalls, 0);
+    EXPECT_EQ(sim::shading::StdUVGen::resetCalls, 0);
+    EXPECT_TRUE(sim::ui::ColourDialogCalls().empty());
+    EXPECT_TRUE(sim::ui::ColourDialogErrors().empty());
+    EXPECT_TRUE(sim::shading::BitmapRequests().empty());
     info.SetWidth(1);
     info.SetHeight(1);
     Bitmap* made = TheManager->Create(&info); // no longer made to fail
@@ -297,7 +297,7 @@ TEST(HostRecords, ResetHostStatePutsBackEveryPieceOfModuleState)
     if (made)
         made->DeleteThis();
     sim::ResetHostState();
-    sombril::win32script::Reset(); // the unanswered showing's failure
+    sim::win32::Reset(); // the unanswered showing's failure
 }
 
 } // namespace

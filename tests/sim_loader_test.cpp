@@ -23,7 +23,7 @@ const Class_ID kFirst(0xFA4E0000, 1), kSecond(0xFA4E0000, 2);
 std::vector<int> DllMainReasons()
 {
     std::vector<int> reasons;
-    for (const sim::AssertRecord& r : sim::AssertRecords())
+    for (const sim::graph::AssertRecord& r : sim::graph::AssertRecords())
         if (r.file == "fakeplugin")
             reasons.push_back(r.line);
     return reasons;
@@ -33,10 +33,10 @@ TEST(PluginLoader, OpensAndRegistersAPluginAndReleasesItOnClose)
 {
     sim::ResetHostState();
     std::string error;
-    std::unique_ptr<sim::PluginLibrary> lib = sim::PluginLibrary::Open(Fake("sound"), error);
+    std::unique_ptr<sim::scene::PluginLibrary> lib = sim::scene::PluginLibrary::Open(Fake("sound"), error);
     ASSERT_NE(lib, nullptr) << error;
     EXPECT_EQ(DllMainReasons(), std::vector<int>{DLL_PROCESS_ATTACH});
-    EXPECT_EQ(sim::InitCustomControlsInstance(), lib->Instance());
+    EXPECT_EQ(sim::ui::InitCustomControlsInstance(), lib->Instance());
     EXPECT_EQ(lib->Path(), Fake("sound"));
     EXPECT_STREQ(lib->Description(), "Fake plug-in");
     EXPECT_EQ(lib->canAutoDefer(), 1u);
@@ -48,12 +48,12 @@ TEST(PluginLoader, OpensAndRegistersAPluginAndReleasesItOnClose)
     EXPECT_EQ(lib->Desc(-1), nullptr);
     EXPECT_EQ(lib->Find(TEXMAP_CLASS_ID, kSecond), lib->Desc(1));
     EXPECT_EQ(lib->Find(UVGEN_CLASS_ID, kSecond), nullptr);
-    EXPECT_EQ(sim::FindClassDesc(TEXMAP_CLASS_ID, kFirst), lib->Desc(0));
-    EXPECT_EQ(sim::FindClassDesc(TEXMAP_CLASS_ID, kSecond), lib->Desc(1));
+    EXPECT_EQ(sim::scene::FindClassDesc(TEXMAP_CLASS_ID, kFirst), lib->Desc(0));
+    EXPECT_EQ(sim::scene::FindClassDesc(TEXMAP_CLASS_ID, kSecond), lib->Desc(1));
 
     lib.reset();
-    EXPECT_EQ(sim::FindClassDesc(TEXMAP_CLASS_ID, kFirst), nullptr);
-    EXPECT_EQ(sim::FindClassDesc(TEXMAP_CLASS_ID, kSecond), nullptr);
+    EXPECT_EQ(sim::scene::FindClassDesc(TEXMAP_CLASS_ID, kFirst), nullptr);
+    EXPECT_EQ(sim::scene::FindClassDesc(TEXMAP_CLASS_ID, kSecond), nullptr);
     EXPECT_EQ(DllMainReasons(), (std::vector<int>{DLL_PROCESS_ATTACH, DLL_PROCESS_DETACH}));
 }
 
@@ -71,13 +71,13 @@ TEST(PluginLoader, RefusesAFaultyPluginNamingTheProblemAndLeavesNothing)
     for (const auto& c : cases) {
         sim::ResetHostState();
         std::string error;
-        EXPECT_EQ(sim::PluginLibrary::Open(Fake(c.variant), error), nullptr) << c.variant;
+        EXPECT_EQ(sim::scene::PluginLibrary::Open(Fake(c.variant), error), nullptr) << c.variant;
         EXPECT_EQ(error.rfind(Fake(c.variant) + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.problem), std::string::npos) << error;
         // Released again, the first class's registration undone.
         EXPECT_EQ(DllMainReasons(), (std::vector<int>{DLL_PROCESS_ATTACH, DLL_PROCESS_DETACH}))
             << c.variant;
-        EXPECT_EQ(sim::FindClassDesc(TEXMAP_CLASS_ID, kFirst), nullptr) << c.variant;
+        EXPECT_EQ(sim::scene::FindClassDesc(TEXMAP_CLASS_ID, kFirst), nullptr) << c.variant;
     }
 }
 
@@ -99,7 +99,7 @@ TEST(PluginLoader, RefusesWhatIsNoLibrary)
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_EQ(sim::PluginLibrary::Open(c.path, error), nullptr) << c.path;
+        EXPECT_EQ(sim::scene::PluginLibrary::Open(c.path, error), nullptr) << c.path;
         EXPECT_EQ(error.rfind(c.path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.problem), std::string::npos) << error;
     }
@@ -107,9 +107,9 @@ TEST(PluginLoader, RefusesWhatIsNoLibrary)
 
 TEST(PluginLoader, LooksNextToTheExecutable)
 {
-    EXPECT_EQ(sim::PluginPathNextTo("/opt/tools/bin/sombril"), "/opt/tools/bin/tov_sombril.dlt");
-    EXPECT_EQ(sim::PluginPathNextTo("bin/sombril"), "bin/tov_sombril.dlt");
-    EXPECT_EQ(sim::PluginPathNextTo("/sombril"), "/tov_sombril.dlt");
+    EXPECT_EQ(sim::scene::PluginPathNextTo("/opt/tools/bin/sombril"), "/opt/tools/bin/tov_sombril.dlt");
+    EXPECT_EQ(sim::scene::PluginPathNextTo("bin/sombril"), "bin/tov_sombril.dlt");
+    EXPECT_EQ(sim::scene::PluginPathNextTo("/sombril"), "/tov_sombril.dlt");
 #ifdef _WIN32
     GTEST_SKIP() << "compared with /proc/self/exe, which Windows lacks";
 #else
@@ -117,8 +117,8 @@ TEST(PluginLoader, LooksNextToTheExecutable)
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     ASSERT_FALSE(ec);
-    EXPECT_EQ(sim::PluginPathNextTo("sombril"), (exe.parent_path() / "tov_sombril.dlt").string());
-    EXPECT_EQ(sim::PluginPathNextTo(nullptr), sim::PluginPathNextTo("sombril"));
+    EXPECT_EQ(sim::scene::PluginPathNextTo("sombril"), (exe.parent_path() / "tov_sombril.dlt").string());
+    EXPECT_EQ(sim::scene::PluginPathNextTo(nullptr), sim::scene::PluginPathNextTo("sombril"));
 #endif
 }
 

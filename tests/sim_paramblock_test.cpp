@@ -58,10 +58,10 @@ protected:
     // Animates P_ANIM with 1.0 at 10 and 3.0 at 30.
     void TwoKeys()
     {
-        sim::SetAnimateMode(true);
+        sim::graph::SetAnimateMode(true);
         pb->SetValue(P_ANIM, 10, 1.0f);
         pb->SetValue(P_ANIM, 30, 3.0f);
-        sim::SetAnimateMode(false);
+        sim::graph::SetAnimateMode(false);
     }
 
     IParamBlock* pb = nullptr;
@@ -74,7 +74,7 @@ TEST_F(Block, DescribesItselfAndChecksIndexAndType)
     EXPECT_EQ(pb->GetVersion(), 62u);
     EXPECT_EQ(pb->GetParameterType(P_COLOR), TYPE_RGBA);
     EXPECT_EQ(pb->SuperClassID(), PARAMETER_BLOCK_CLASS_ID);
-    EXPECT_EQ(pb->ClassID(), sim::PARAMBLOCK_CLASS_ID);
+    EXPECT_EQ(pb->ClassID(), sim::graph::PARAMBLOCK_CLASS_ID);
 
     float f;
     int i;
@@ -112,7 +112,7 @@ TEST_F(Block, AConstantHoldsAtEveryTimeAndLeavesTheIntervalAlone)
         EXPECT_EQ(Bits(got.b), Bits(c.b));
         EXPECT_EQ(iv, Interval(3, 7));
     }
-    EXPECT_FALSE(sim::IsAnimated(pb, P_ANIM));
+    EXPECT_FALSE(sim::graph::IsAnimated(pb, P_ANIM));
 }
 
 // Reading a constant intersects the caller's interval with all time: only
@@ -140,10 +140,10 @@ TEST_F(Block, AConstantIntersectsTheIntervalWithAllTime)
 TEST_F(Block, AnimatedValuesInterpolateAndNarrowTheInterval)
 {
     TwoKeys();
-    ASSERT_TRUE(sim::IsAnimated(pb, P_ANIM));
-    ASSERT_EQ(sim::NumKeys(pb, P_ANIM), 2);
-    EXPECT_EQ(sim::KeyTime(pb, P_ANIM, 0), 10);
-    EXPECT_EQ(sim::KeyTime(pb, P_ANIM, 1), 30);
+    ASSERT_TRUE(sim::graph::IsAnimated(pb, P_ANIM));
+    ASSERT_EQ(sim::graph::NumKeys(pb, P_ANIM), 2);
+    EXPECT_EQ(sim::graph::KeyTime(pb, P_ANIM, 0), 10);
+    EXPECT_EQ(sim::graph::KeyTime(pb, P_ANIM, 1), 30);
 
     const struct {
         TimeValue t;
@@ -187,12 +187,12 @@ TEST(AnimatedBlock, IntegersAndColoursInterpolateAndNarrowTheInterval)
     };
     IParamBlock* b = CreateParameterBlock(desc, 2, 1);
     ASSERT_NE(b, nullptr);
-    sim::SetAnimateMode(true);
+    sim::graph::SetAnimateMode(true);
     b->SetValue(0, 10, -1);
     b->SetValue(0, 30, -4);
     b->SetValue(1, 10, Color(0.0f, 0.5f, 1.0f));
     b->SetValue(1, 30, Color(1.0f, 0.25f, 0.0f));
-    sim::SetAnimateMode(false);
+    sim::graph::SetAnimateMode(false);
 
     const struct {
         TimeValue t;
@@ -226,15 +226,15 @@ TEST(AnimatedBlock, IntegersAndColoursInterpolateAndNarrowTheInterval)
 
 TEST_F(Block, AnimateModeKeysOnlyAnimatableParameters)
 {
-    sim::SetAnimateMode(true);
+    sim::graph::SetAnimateMode(true);
     pb->SetValue(P_PLAIN, 20, 4.0f);
     pb->SetValue(P_INT, 20, 9);
     pb->SetValue(P_ANIM, 20, 2.0f);
     pb->SetValue(P_ANIM, 20, 5.0f); // the key at 20 again
-    sim::SetAnimateMode(false);
-    EXPECT_FALSE(sim::IsAnimated(pb, P_PLAIN));
-    EXPECT_FALSE(sim::IsAnimated(pb, P_INT));
-    EXPECT_EQ(sim::NumKeys(pb, P_ANIM), 1);
+    sim::graph::SetAnimateMode(false);
+    EXPECT_FALSE(sim::graph::IsAnimated(pb, P_PLAIN));
+    EXPECT_FALSE(sim::graph::IsAnimated(pb, P_INT));
+    EXPECT_EQ(sim::graph::NumKeys(pb, P_ANIM), 1);
     EXPECT_EQ(Bits(FloatAt(P_ANIM, 0)), Bits(5.0f));
     EXPECT_EQ(Bits(FloatAt(P_PLAIN, 0)), Bits(4.0f));
     EXPECT_EQ(IntAt(P_INT, -100), 9);
@@ -248,7 +248,7 @@ TEST_F(Block, OutsideAnimateModeAnAnimatedValueMovesItsKeys)
     EXPECT_EQ(Bits(FloatAt(P_ANIM, 20)), Bits(3.0f));
     // Between keys: every key moves by the same amount.
     pb->SetValue(P_ANIM, 20, 4.0f);
-    EXPECT_EQ(sim::NumKeys(pb, P_ANIM), 2);
+    EXPECT_EQ(sim::graph::NumKeys(pb, P_ANIM), 2);
     EXPECT_EQ(Bits(FloatAt(P_ANIM, 10)), Bits(2.0f));
     EXPECT_EQ(Bits(FloatAt(P_ANIM, 30)), Bits(6.0f));
 }
@@ -287,9 +287,9 @@ TEST_F(Block, SwapControllersExchangesValuesAndAnimation)
     pb->SetValue(P_PLAIN, 0, 7.0f);
     owner->messages.clear();
     pb->SwapControllers(P_ANIM, P_PLAIN);
-    EXPECT_FALSE(sim::IsAnimated(pb, P_ANIM));
+    EXPECT_FALSE(sim::graph::IsAnimated(pb, P_ANIM));
     EXPECT_EQ(Bits(FloatAt(P_ANIM, 20)), Bits(7.0f));
-    EXPECT_EQ(sim::NumKeys(pb, P_PLAIN), 2);
+    EXPECT_EQ(sim::graph::NumKeys(pb, P_PLAIN), 2);
     EXPECT_EQ(Bits(FloatAt(P_PLAIN, 20)), Bits(2.0f));
     EXPECT_TRUE(owner->messages.empty());
 
@@ -297,7 +297,7 @@ TEST_F(Block, SwapControllersExchangesValuesAndAnimation)
     pb->SetValue(P_INT, 0, 3);
     pb->SwapControllers(P_INT, P_PLAIN);
     EXPECT_EQ(IntAt(P_INT, 0), 3);
-    EXPECT_EQ(sim::NumKeys(pb, P_PLAIN), 2);
+    EXPECT_EQ(sim::graph::NumKeys(pb, P_PLAIN), 2);
 }
 
 TEST_F(Block, CancelAndUndoRestoreValuesAndNotify)
@@ -313,29 +313,29 @@ TEST_F(Block, CancelAndUndoRestoreValuesAndNotify)
     EXPECT_FALSE(theHold.Holding());
     EXPECT_EQ(IntAt(P_INT, 0), 1);
     EXPECT_EQ(owner->messages.size(), 4u); // two changes, two restores
-    EXPECT_TRUE(sim::UndoStepNames().empty());
+    EXPECT_TRUE(sim::graph::UndoStepNames().empty());
 
     theHold.Begin();
     pb->SetValue(P_PLAIN, 0, 0.75f);
     theHold.Accept("Parameter Change");
     theHold.Begin();
-    sim::SetAnimateMode(true);
+    sim::graph::SetAnimateMode(true);
     pb->SetValue(P_ANIM, 10, 1.0f);
-    sim::SetAnimateMode(false);
+    sim::graph::SetAnimateMode(false);
     pb->SwapControllers(P_ANIM, P_PLAIN);
     theHold.Accept("Color Change");
-    EXPECT_EQ(sim::UndoStepNames(), (std::vector<std::string>{"Parameter Change", "Color Change"}));
+    EXPECT_EQ(sim::graph::UndoStepNames(), (std::vector<std::string>{"Parameter Change", "Color Change"}));
 
     owner->messages.clear();
-    EXPECT_TRUE(sim::Undo());
-    EXPECT_FALSE(sim::IsAnimated(pb, P_ANIM));
-    EXPECT_FALSE(sim::IsAnimated(pb, P_PLAIN));
+    EXPECT_TRUE(sim::graph::Undo());
+    EXPECT_FALSE(sim::graph::IsAnimated(pb, P_ANIM));
+    EXPECT_FALSE(sim::graph::IsAnimated(pb, P_PLAIN));
     EXPECT_EQ(Bits(FloatAt(P_PLAIN, 0)), Bits(0.75f));
     EXPECT_FALSE(owner->messages.empty());
-    EXPECT_EQ(sim::UndoStepNames(), std::vector<std::string>{"Parameter Change"});
-    EXPECT_TRUE(sim::Undo());
+    EXPECT_EQ(sim::graph::UndoStepNames(), std::vector<std::string>{"Parameter Change"});
+    EXPECT_TRUE(sim::graph::Undo());
     EXPECT_EQ(Bits(FloatAt(P_PLAIN, 0)), Bits(0.5f));
-    EXPECT_FALSE(sim::Undo());
+    EXPECT_FALSE(sim::graph::Undo());
 }
 
 TEST_F(Block, UndoAfterTheBlockIsGoneDoesNothing)
@@ -345,7 +345,7 @@ TEST_F(Block, UndoAfterTheBlockIsGoneDoesNothing)
     theHold.Accept("Parameter Change");
     owner->DeleteReference(0); // the block goes
     owner->messages.clear();
-    EXPECT_TRUE(sim::Undo());
+    EXPECT_TRUE(sim::graph::Undo());
     EXPECT_TRUE(owner->messages.empty());
 }
 
@@ -353,7 +353,7 @@ TEST_F(Block, ACloneIsIndependent)
 {
     TwoKeys();
     pb->SetValue(P_INT, 0, 4);
-    IParamBlock* c = static_cast<IParamBlock*>(sim::CloneObject(pb));
+    IParamBlock* c = static_cast<IParamBlock*>(sim::graph::CloneObject(pb));
     ASSERT_NE(c, nullptr);
     pb->SetValue(P_INT, 0, 5);
     Interval iv = FOREVER;
@@ -364,7 +364,7 @@ TEST_F(Block, ACloneIsIndependent)
     EXPECT_EQ(i, 4);
     EXPECT_EQ(Bits(f), Bits(2.0f));
     EXPECT_EQ(c->GetVersion(), 62u);
-    EXPECT_EQ(sim::NumKeys(c, P_ANIM), 2);
+    EXPECT_EQ(sim::graph::NumKeys(c, P_ANIM), 2);
     c->DeleteThis();
 }
 
@@ -373,21 +373,21 @@ TEST_F(Block, SavedAndLoadedThroughTheClassDirectory)
     TwoKeys();
     pb->SetValue(P_INT, 0, -3);
     pb->SetValue(P_COLOR, 0, Color(0.1f, 1.0f, -0.0f));
-    sim::MemorySave out;
+    sim::scene::MemorySave out;
     ASSERT_EQ(pb->Save(&out), IO_OK);
     ASSERT_TRUE(out.Good());
 
-    ClassDesc* cd = sim::FindClassDesc(PARAMETER_BLOCK_CLASS_ID, sim::PARAMBLOCK_CLASS_ID);
+    ClassDesc* cd = sim::scene::FindClassDesc(PARAMETER_BLOCK_CLASS_ID, sim::graph::PARAMBLOCK_CLASS_ID);
     ASSERT_NE(cd, nullptr);
     IParamBlock* back = static_cast<IParamBlock*>(static_cast<ReferenceTarget*>(
         static_cast<Animatable*>(cd->Create(TRUE))));
-    sim::MemoryLoad in(out.Bytes());
+    sim::scene::MemoryLoad in(out.Bytes());
     ASSERT_EQ(back->Load(&in), IO_OK);
     EXPECT_EQ(back->NumParams(), 4);
     EXPECT_EQ(back->GetVersion(), 62u);
     for (int p = 0; p < 4; ++p)
         EXPECT_EQ(back->GetParameterType(p), pb->GetParameterType(p));
-    EXPECT_EQ(sim::NumKeys(back, P_ANIM), 2);
+    EXPECT_EQ(sim::graph::NumKeys(back, P_ANIM), 2);
     Interval iv = FOREVER;
     float f = 0;
     int i = 0;
@@ -400,11 +400,11 @@ TEST_F(Block, SavedAndLoadedThroughTheClassDirectory)
     EXPECT_EQ(Bits(c.r), Bits(0.1f));
     EXPECT_EQ(Bits(c.b), Bits(-0.0f));
     // Animatability came back too.
-    sim::SetAnimateMode(true);
+    sim::graph::SetAnimateMode(true);
     back->SetValue(P_PLAIN, 50, 1.0f);
     back->SetValue(P_ANIM, 50, 1.0f);
-    EXPECT_FALSE(sim::IsAnimated(back, P_PLAIN));
-    EXPECT_EQ(sim::NumKeys(back, P_ANIM), 3);
+    EXPECT_FALSE(sim::graph::IsAnimated(back, P_PLAIN));
+    EXPECT_EQ(sim::graph::NumKeys(back, P_ANIM), 3);
     back->DeleteThis();
 }
 
@@ -412,7 +412,7 @@ TEST_F(Block, LoadRefusesAGarbledBlockAndKeepsWhatItHad)
 {
     pb->SetValue(P_INT, 0, 8);
     TwoKeys();
-    sim::MemorySave out;
+    sim::scene::MemorySave out;
     pb->Save(&out);
     const std::vector<uint8_t>& good = out.Bytes();
 
@@ -422,7 +422,7 @@ TEST_F(Block, LoadRefusesAGarbledBlockAndKeepsWhatItHad)
     std::vector<uint8_t> keysOutOfOrder = good;
     // The second key's time (30) of the first parameter becomes 5.
     bool ok = false;
-    std::vector<sim::Chunk> chunks = sim::ParseChunks(good, &ok);
+    std::vector<sim::scene::Chunk> chunks = sim::scene::ParseChunks(good, &ok);
     ASSERT_TRUE(ok);
     ASSERT_EQ(chunks.size(), 5u);
     ASSERT_EQ(chunks[1].data.size(), 32u + 2 * 20u);
@@ -436,7 +436,7 @@ TEST_F(Block, LoadRefusesAGarbledBlockAndKeepsWhatItHad)
 
     for (size_t n = 0; n < bad.size(); ++n) {
         IParamBlock* other = CreateParameterBlock(kDesc, 2, 1);
-        sim::MemoryLoad in(bad[n]);
+        sim::scene::MemoryLoad in(bad[n]);
         EXPECT_EQ(other->Load(&in), IO_ERROR) << "case " << n;
         EXPECT_EQ(other->NumParams(), 2) << "case " << n;
         EXPECT_EQ(other->GetVersion(), 1u) << "case " << n;
@@ -474,7 +474,7 @@ TEST(Hold, StepsNestAndRestoreNewestFirst)
     EXPECT_FALSE(theHold.Holding());
     theHold.Begin();
     theHold.Accept("empty"); // nothing held: no step
-    EXPECT_EQ(sim::UndoStepNames(), std::vector<std::string>{"outer"});
+    EXPECT_EQ(sim::graph::UndoStepNames(), std::vector<std::string>{"outer"});
 
     theHold.Begin();
     theHold.Put(new Probe(log, "c"));
@@ -483,17 +483,17 @@ TEST(Hold, StepsNestAndRestoreNewestFirst)
     EXPECT_EQ(log, (std::vector<std::string>{"d cancel", "c cancel", "~c", "~d"}));
     log.clear();
 
-    EXPECT_TRUE(sim::Undo());
+    EXPECT_TRUE(sim::graph::Undo());
     EXPECT_EQ(log, (std::vector<std::string>{"b undo", "a undo", "~a", "~b"}));
-    EXPECT_TRUE(sim::UndoStepNames().empty());
+    EXPECT_TRUE(sim::graph::UndoStepNames().empty());
 
     theHold.Begin();
     theHold.Put(new Probe(log, "e"));
     theHold.Accept("kept");
     log.clear();
-    sim::ClearUndo();
+    sim::graph::ClearUndo();
     EXPECT_EQ(log, std::vector<std::string>{"~e"});
-    EXPECT_FALSE(sim::Undo());
+    EXPECT_FALSE(sim::graph::Undo());
 }
 
 } // namespace

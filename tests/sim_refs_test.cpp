@@ -261,7 +261,7 @@ TEST_F(RefGraph, ACopyClonesASharedTargetOnce)
     m->ReplaceReference(0, s);
     m->ReplaceReference(2, s);
 
-    sim::RemapDirImpl remap;
+    sim::graph::RemapDirImpl remap;
     TestNode* c = static_cast<TestNode*>(remap.CloneRef(m));
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->name, "m'");
@@ -279,7 +279,7 @@ TEST_F(RefGraph, ACopyClonesASharedTargetOnce)
     EXPECT_EQ(remap.CloneRef(nullptr), nullptr);
 
     // A fresh copy clones afresh.
-    TestNode* c2 = static_cast<TestNode*>(sim::CloneObject(m));
+    TestNode* c2 = static_cast<TestNode*>(sim::graph::CloneObject(m));
     EXPECT_NE(c2->refs[0], cs);
     EXPECT_EQ(c2->refs[0], c2->refs[2]);
 

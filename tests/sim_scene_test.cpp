@@ -221,7 +221,7 @@ Bytes SceneBytes(const std::vector<int32_t>& roots, const std::vector<Rec>& recs
 
 Bytes NodeData(int32_t v)
 {
-    sim::MemorySave s;
+    sim::scene::MemorySave s;
     s.BeginChunk(0x20);
     s.BeginChunk(0x21);
     uint32_t n;
@@ -233,7 +233,7 @@ Bytes NodeData(int32_t v)
 
 Bytes LeafData(int32_t v)
 {
-    sim::MemorySave s;
+    sim::scene::MemorySave s;
     s.BeginChunk(0x10);
     uint32_t n;
     s.Write(&v, 4, &n);
@@ -251,13 +251,13 @@ class SimScene : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(sim::RegisterClassDesc(&nodeDesc));
-        ASSERT_TRUE(sim::RegisterClassDesc(&leafDesc));
+        ASSERT_TRUE(sim::scene::RegisterClassDesc(&nodeDesc));
+        ASSERT_TRUE(sim::scene::RegisterClassDesc(&leafDesc));
     }
     static void TearDownTestSuite()
     {
-        sim::UnregisterClassDesc(&nodeDesc);
-        sim::UnregisterClassDesc(&leafDesc);
+        sim::scene::UnregisterClassDesc(&nodeDesc);
+        sim::scene::UnregisterClassDesc(&leafDesc);
     }
 
     void SetUp() override
@@ -319,7 +319,7 @@ protected:
         Leaf sentinel;
         std::vector<ReferenceTarget*> out = {&sentinel};
         std::string error;
-        EXPECT_FALSE(sim::LoadScene(p.string(), out, error)) << label;
+        EXPECT_FALSE(sim::scene::LoadScene(p.string(), out, error)) << label;
         EXPECT_EQ(error.rfind(p.string() + ": ", 0), 0u) << label << ": " << error;
         EXPECT_NE(error.find(what), std::string::npos) << label << ": " << error;
         EXPECT_EQ(out, std::vector<ReferenceTarget*>{&sentinel}) << label;
@@ -339,7 +339,7 @@ TEST_F(SimScene, FileLayoutIsAsDocumented)
     BuildGraph();
     std::string error;
     fs::path p = dir / "graph.scn";
-    ASSERT_TRUE(sim::SaveScene(p.string(), roots, error)) << error;
+    ASSERT_TRUE(sim::scene::SaveScene(p.string(), roots, error)) << error;
     EXPECT_EQ(ReadFile(p), SceneBytes({0, 1, -1}, GraphRecords()));
     EXPECT_EQ(scratch.Names(), std::vector<std::string>{"graph.scn"});
     DeleteGraph();
@@ -350,14 +350,14 @@ TEST_F(SimScene, GraphRoundTripReconnectsSharedAndNullReferences)
     BuildGraph();
     std::string error;
     fs::path p = dir / "graph.scn";
-    ASSERT_TRUE(sim::SaveScene(p.string(), roots, error)) << error;
+    ASSERT_TRUE(sim::scene::SaveScene(p.string(), roots, error)) << error;
     DeleteGraph();
     ASSERT_EQ(Node::live, 0);
     ASSERT_EQ(Leaf::live, 0);
 
     int loadingBefore = nodeDesc.createdLoading;
     std::vector<ReferenceTarget*> loaded;
-    ASSERT_TRUE(sim::LoadScene(p.string(), loaded, error)) << error;
+    ASSERT_TRUE(sim::scene::LoadScene(p.string(), loaded, error)) << error;
     EXPECT_EQ(nodeDesc.createdLoading - loadingBefore, 4);
     // Exactly the scene's objects are alive: every node's default leaf went
     // when its reference 2 was connected.
@@ -403,15 +403,15 @@ TEST_F(SimScene, GraphRoundTripReconnectsSharedAndNullReferences)
 
     // The same scene saves to the same bytes.
     fs::path again = dir / "again.scn";
-    ASSERT_TRUE(sim::SaveScene(again.string(), loaded, error)) << error;
+    ASSERT_TRUE(sim::scene::SaveScene(again.string(), loaded, error)) << error;
     EXPECT_EQ(ReadFile(again), ReadFile(p));
 
-    EXPECT_EQ(sim::FindFirst(loaded, TEST_SCLASS, LEAF_ID), l1);
-    EXPECT_EQ(sim::FindFirst({lb}, TEST_SCLASS, LEAF_ID), l2); // breadth-first: C's before D's
-    EXPECT_EQ(sim::FindFirst({ld}, TEST_SCLASS, LEAF_ID), l1);
-    EXPECT_EQ(sim::FindFirst({lc}, TEST_SCLASS, NODE_ID), lc);
-    EXPECT_EQ(sim::FindFirst(loaded, TEST_SCLASS, GHOST_ID), nullptr);
-    EXPECT_EQ(sim::FindFirst(loaded, TEST_SCLASS + 1, LEAF_ID), nullptr);
+    EXPECT_EQ(sim::scene::FindFirst(loaded, TEST_SCLASS, LEAF_ID), l1);
+    EXPECT_EQ(sim::scene::FindFirst({lb}, TEST_SCLASS, LEAF_ID), l2); // breadth-first: C's before D's
+    EXPECT_EQ(sim::scene::FindFirst({ld}, TEST_SCLASS, LEAF_ID), l1);
+    EXPECT_EQ(sim::scene::FindFirst({lc}, TEST_SCLASS, NODE_ID), lc);
+    EXPECT_EQ(sim::scene::FindFirst(loaded, TEST_SCLASS, GHOST_ID), nullptr);
+    EXPECT_EQ(sim::scene::FindFirst(loaded, TEST_SCLASS + 1, LEAF_ID), nullptr);
 
     // Deleting the roots releases everything else.
     la->DeleteThis();
@@ -433,12 +433,12 @@ TEST_F(SimScene, HostClassesKeepTheirState)
     ASSERT_NE(pb, nullptr);
     pb->SetValue(1, 0, 7);
     pb->SetValue(2, 0, Color(0.1f, 1.0f, 1.0f / 3.0f));
-    sim::SetAnimateMode(true);
+    sim::graph::SetAnimateMode(true);
     pb->SetValue(0, 10, 0.1f);
     pb->SetValue(0, 70, 2.5f);
-    sim::SetAnimateMode(false);
+    sim::graph::SetAnimateMode(false);
     UVGen* uv = GetNewDefaultUVGen();
-    static_cast<sim::StdUVGen*>(uv)->pblock->SetValue(sim::UVGEN_U_TILING, 0, 3.0f);
+    static_cast<sim::shading::StdUVGen*>(uv)->pblock->SetValue(sim::shading::UVGEN_U_TILING, 0, 3.0f);
     Node* n = new Node(9);
     n->ReplaceReference(0, pb);
     n->ReplaceReference(1, uv);
@@ -460,23 +460,23 @@ TEST_F(SimScene, HostClassesKeepTheirState)
 
     std::string error;
     fs::path p = dir / "host.scn";
-    ASSERT_TRUE(sim::SaveScene(p.string(), {n}, error)) << error;
+    ASSERT_TRUE(sim::scene::SaveScene(p.string(), {n}, error)) << error;
     n->DeleteThis();
 
     std::vector<ReferenceTarget*> loaded;
-    ASSERT_TRUE(sim::LoadScene(p.string(), loaded, error)) << error;
+    ASSERT_TRUE(sim::scene::LoadScene(p.string(), loaded, error)) << error;
     ASSERT_EQ(loaded.size(), 1u);
     Node* ln = AsNode(loaded[0]);
     ASSERT_NE(ln, nullptr);
     ASSERT_NE(ln->refs[0], nullptr);
-    ASSERT_EQ(ln->refs[0]->ClassID(), sim::PARAMBLOCK_CLASS_ID);
+    ASSERT_EQ(ln->refs[0]->ClassID(), sim::graph::PARAMBLOCK_CLASS_ID);
     IParamBlock* lpb = static_cast<IParamBlock*>(ln->refs[0]);
     EXPECT_EQ(lpb->NumParams(), 3);
     EXPECT_EQ(lpb->GetVersion(), 62u);
     EXPECT_EQ(lpb->GetParameterType(2), TYPE_RGBA);
     EXPECT_EQ(floats(lpb), before);
-    EXPECT_EQ(sim::NumKeys(lpb, 0), 2);
-    EXPECT_EQ(sim::KeyTime(lpb, 0, 1), 70);
+    EXPECT_EQ(sim::graph::NumKeys(lpb, 0), 2);
+    EXPECT_EQ(sim::graph::KeyTime(lpb, 0, 1), 70);
     int i = 0;
     Color c;
     Interval iv = FOREVER;
@@ -489,8 +489,8 @@ TEST_F(SimScene, HostClassesKeepTheirState)
     EXPECT_EQ(iv, FOREVER);
 
     ASSERT_NE(ln->refs[1], nullptr);
-    ASSERT_EQ(ln->refs[1]->ClassID(), sim::STDUVGEN_CLASS_ID);
-    sim::StdUVGen* luv = static_cast<sim::StdUVGen*>(ln->refs[1]);
+    ASSERT_EQ(ln->refs[1]->ClassID(), sim::shading::STDUVGEN_CLASS_ID);
+    sim::shading::StdUVGen* luv = static_cast<sim::shading::StdUVGen*>(ln->refs[1]);
     ASSERT_NE(luv->pblock, nullptr);
     Interval uvValid = FOREVER;
     luv->Update(0, uvValid);
@@ -503,11 +503,11 @@ TEST_F(SimScene, EmptySceneRoundTrips)
 {
     std::string error;
     fs::path p = dir / "empty.scn";
-    ASSERT_TRUE(sim::SaveScene(p.string(), {}, error)) << error;
+    ASSERT_TRUE(sim::scene::SaveScene(p.string(), {}, error)) << error;
     EXPECT_EQ(ReadFile(p), SceneBytes({}, {}));
     Leaf sentinel;
     std::vector<ReferenceTarget*> loaded = {&sentinel};
-    ASSERT_TRUE(sim::LoadScene(p.string(), loaded, error)) << error;
+    ASSERT_TRUE(sim::scene::LoadScene(p.string(), loaded, error)) << error;
     EXPECT_TRUE(loaded.empty());
 }
 
@@ -583,18 +583,18 @@ TEST_F(SimScene, RefusesAFailedLoadAndDeletesWhatItMade)
 
 TEST_F(SimScene, RefusesAClassThatLeftTheDirectory)
 {
-    ASSERT_TRUE(sim::RegisterClassDesc(&ghostDesc));
+    ASSERT_TRUE(sim::scene::RegisterClassDesc(&ghostDesc));
     Node* n = new Node(5);
     n->ReplaceReference(1, new Ghost);
     std::string error;
     fs::path p = dir / "ghost.scn";
-    ASSERT_TRUE(sim::SaveScene(p.string(), {n}, error)) << error;
-    ASSERT_TRUE(sim::UnregisterClassDesc(&ghostDesc));
+    ASSERT_TRUE(sim::scene::SaveScene(p.string(), {n}, error)) << error;
+    ASSERT_TRUE(sim::scene::UnregisterClassDesc(&ghostDesc));
     ExpectRefusedPath(p, "class 0x7A000003 0x3): unknown class", "unregistered");
 
     // Nor is such a scene saved: it could not be loaded.
     fs::path q = dir / "ghost2.scn";
-    EXPECT_FALSE(sim::SaveScene(q.string(), {n}, error));
+    EXPECT_FALSE(sim::scene::SaveScene(q.string(), {n}, error));
     EXPECT_NE(error.find(q.string() + ": "), std::string::npos) << error;
     EXPECT_NE(error.find("not in the class directory"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(q));
@@ -603,7 +603,7 @@ TEST_F(SimScene, RefusesAClassThatLeftTheDirectory)
 
 TEST_F(SimScene, RefusesAReferenceTheObjectDoesNotTake)
 {
-    ASSERT_TRUE(sim::RegisterClassDesc(&ghostDesc));
+    ASSERT_TRUE(sim::scene::RegisterClassDesc(&ghostDesc));
     const Rec ghost{TEST_SCLASS, GHOST_ID, {}, LeafData(7)};
     ExpectRefused(SceneBytes({0}, {NodeRec(1, {2, -1, 1}), LeafRec(2), ghost}),
                   "object 0 (super class 0x7A00, class 0x7A000001 0x1) did not take object 2 as "
@@ -614,8 +614,8 @@ TEST_F(SimScene, RefusesAReferenceTheObjectDoesNotTake)
     fs::path p = dir / "ghost.scn";
     WriteFile(p, SceneBytes({0}, {NodeRec(1, {-1, 1, -1}), ghost}));
     std::vector<ReferenceTarget*> loaded;
-    EXPECT_TRUE(sim::LoadScene(p.string(), loaded, error)) << error;
-    ASSERT_TRUE(sim::UnregisterClassDesc(&ghostDesc));
+    EXPECT_TRUE(sim::scene::LoadScene(p.string(), loaded, error)) << error;
+    ASSERT_TRUE(sim::scene::UnregisterClassDesc(&ghostDesc));
     ASSERT_EQ(loaded.size(), 1u);
     loaded[0]->DeleteThis();
 }
@@ -629,13 +629,13 @@ TEST_F(SimScene, FailedSavesLeaveTheOldFileAndNoTemporary)
     std::string error;
 
     Node::saveAnswer = IO_ERROR;
-    EXPECT_FALSE(sim::SaveScene(p.string(), roots, error));
+    EXPECT_FALSE(sim::scene::SaveScene(p.string(), roots, error));
     EXPECT_EQ(error, p.string() + ": object 0 (super class 0x7A00, class 0x7A000001 0x1): Save answered 2");
     EXPECT_EQ(ReadFile(p), old);
     Node::saveAnswer = IO_OK;
 
     Node::saveLeavesChunkOpen = true;
-    EXPECT_FALSE(sim::SaveScene(p.string(), roots, error));
+    EXPECT_FALSE(sim::scene::SaveScene(p.string(), roots, error));
     EXPECT_NE(error.find("left its chunks malformed"), std::string::npos) << error;
     EXPECT_EQ(ReadFile(p), old);
     Node::saveLeavesChunkOpen = false;
@@ -645,18 +645,18 @@ TEST_F(SimScene, FailedSavesLeaveTheOldFileAndNoTemporary)
     // and the temporary file goes.
     fs::path folder = dir / "folder.scn";
     fs::create_directories(folder / "inside");
-    EXPECT_FALSE(sim::SaveScene(folder.string(), roots, error));
+    EXPECT_FALSE(sim::scene::SaveScene(folder.string(), roots, error));
     EXPECT_EQ(error.rfind(folder.string() + ": ", 0), 0u) << error;
     EXPECT_TRUE(fs::is_directory(folder / "inside"));
     EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"folder.scn", "keep.scn"}));
 
     fs::path nowhere = dir / "missing" / "x.scn";
-    EXPECT_FALSE(sim::SaveScene(nowhere.string(), roots, error));
+    EXPECT_FALSE(sim::scene::SaveScene(nowhere.string(), roots, error));
     EXPECT_EQ(error.rfind(nowhere.string() + ": ", 0), 0u) << error;
     EXPECT_FALSE(fs::exists(dir / "missing"));
 
     // A successful save replaces the old file.
-    ASSERT_TRUE(sim::SaveScene(p.string(), roots, error)) << error;
+    ASSERT_TRUE(sim::scene::SaveScene(p.string(), roots, error)) << error;
     EXPECT_EQ(ReadFile(p), SceneBytes({0, 1, -1}, GraphRecords()));
     EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"folder.scn", "keep.scn"}));
     DeleteGraph();

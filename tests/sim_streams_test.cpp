@@ -12,7 +12,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void WriteChunk(sim::MemorySave& s, uint16_t id, const Bytes& data)
+void WriteChunk(sim::scene::MemorySave& s, uint16_t id, const Bytes& data)
 {
     s.BeginChunk(id);
     uint32_t n = 99;
@@ -24,11 +24,11 @@ void WriteChunk(sim::MemorySave& s, uint16_t id, const Bytes& data)
 // Reads every chunk below the loader's current level the way an object's
 // Load does, into the same shape ParseChunks gives; answers how the level
 // ended (IO_END or IO_ERROR).
-IOResult Walk(sim::MemoryLoad& in, std::vector<sim::Chunk>& out)
+IOResult Walk(sim::scene::MemoryLoad& in, std::vector<sim::scene::Chunk>& out)
 {
     IOResult r;
     while ((r = in.OpenChunk()) == IO_OK) {
-        sim::Chunk c;
+        sim::scene::Chunk c;
         c.id = in.CurChunkID();
         c.container = in.CurChunkIsContainer();
         IOResult inner = IO_END;
@@ -54,7 +54,7 @@ IOResult Walk(sim::MemoryLoad& in, std::vector<sim::Chunk>& out)
     return r;
 }
 
-void ExpectSame(const std::vector<sim::Chunk>& a, const std::vector<sim::Chunk>& b)
+void ExpectSame(const std::vector<sim::scene::Chunk>& a, const std::vector<sim::scene::Chunk>& b)
 {
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
@@ -69,7 +69,7 @@ void ExpectSame(const std::vector<sim::Chunk>& a, const std::vector<sim::Chunk>&
 // empty chunk, and data of several lengths.
 Bytes SampleStream()
 {
-    sim::MemorySave s;
+    sim::scene::MemorySave s;
     s.BeginChunk(0x4000);
     WriteChunk(s, 0x0001, {1, 2, 3});
     s.BeginChunk(0x0002);
@@ -86,7 +86,7 @@ Bytes SampleStream()
 
 TEST(SimStreams, FramingIsIdLengthWithContainerBitThenData)
 {
-    sim::MemorySave s;
+    sim::scene::MemorySave s;
     s.BeginChunk(0x4000);
     WriteChunk(s, 0x5001, {4, 0, 0, 0});
     s.EndChunk();
@@ -104,14 +104,14 @@ TEST(SimStreams, NestedAndEmptyChunksRoundTrip)
 {
     const Bytes bytes = SampleStream();
     bool ok = false;
-    std::vector<sim::Chunk> parsed = sim::ParseChunks(bytes, &ok);
+    std::vector<sim::scene::Chunk> parsed = sim::scene::ParseChunks(bytes, &ok);
     ASSERT_TRUE(ok);
     ASSERT_EQ(parsed.size(), 3u);
     EXPECT_EQ(parsed[0].id, 0x4000);
     EXPECT_TRUE(parsed[0].container);
     ASSERT_EQ(parsed[0].children.size(), 2u);
     EXPECT_EQ(parsed[0].children[0].data, (Bytes{1, 2, 3}));
-    const sim::Chunk& deep = parsed[0].children[1];
+    const sim::scene::Chunk& deep = parsed[0].children[1];
     EXPECT_EQ(deep.id, 0x0002);
     ASSERT_EQ(deep.children.size(), 2u);
     EXPECT_EQ(deep.children[0].id, 0x0003);
@@ -124,8 +124,8 @@ TEST(SimStreams, NestedAndEmptyChunksRoundTrip)
     EXPECT_TRUE(parsed[2].data.empty());
 
     // The loader a Load sees gives the same tree, read piece by piece.
-    sim::MemoryLoad in(bytes);
-    std::vector<sim::Chunk> walked;
+    sim::scene::MemoryLoad in(bytes);
+    std::vector<sim::scene::Chunk> walked;
     EXPECT_EQ(Walk(in, walked), IO_END);
     ExpectSame(walked, parsed);
     EXPECT_EQ(in.OpenChunk(), IO_END); // stays at the end
@@ -133,10 +133,10 @@ TEST(SimStreams, NestedAndEmptyChunksRoundTrip)
 
 TEST(SimStreams, ManyChunksRoundTrip)
 {
-    sim::MemorySave s;
-    std::vector<sim::Chunk> written;
+    sim::scene::MemorySave s;
+    std::vector<sim::scene::Chunk> written;
     for (int i = 0; i < 2000; ++i) {
-        sim::Chunk c;
+        sim::scene::Chunk c;
         c.id = static_cast<uint16_t>(i * 37);
         for (int k = 0; k < i % 23; ++k)
             c.data.push_back(static_cast<uint8_t>(i + k));
@@ -144,17 +144,17 @@ TEST(SimStreams, ManyChunksRoundTrip)
         written.push_back(c);
     }
     bool ok = false;
-    std::vector<sim::Chunk> parsed = sim::ParseChunks(s.Bytes(), &ok);
+    std::vector<sim::scene::Chunk> parsed = sim::scene::ParseChunks(s.Bytes(), &ok);
     EXPECT_TRUE(ok);
     ExpectSame(parsed, written);
 }
 
 TEST(SimStreams, ReadStopsAtTheChunkAndCloseSkipsTheRest)
 {
-    sim::MemorySave s;
+    sim::scene::MemorySave s;
     WriteChunk(s, 7, {10, 11, 12, 13});
     WriteChunk(s, 8, {20, 21});
-    sim::MemoryLoad in(s.Bytes());
+    sim::scene::MemoryLoad in(s.Bytes());
 
     uint8_t buf[8];
     uint32_t got = 99;
@@ -202,7 +202,7 @@ TEST(SimStreams, MalformedHeadersEndTheLevelWithError)
         Bytes bytes = good;
         for (uint8_t b : c.tail)
             bytes.push_back(b);
-        sim::MemoryLoad in(bytes);
+        sim::scene::MemoryLoad in(bytes);
         ASSERT_EQ(in.OpenChunk(), IO_OK) << c.what;
         EXPECT_EQ(in.CurChunkID(), 1) << c.what;
         EXPECT_EQ(in.CloseChunk(), IO_OK) << c.what;
@@ -210,7 +210,7 @@ TEST(SimStreams, MalformedHeadersEndTheLevelWithError)
         EXPECT_EQ(in.CurChunkID(), 0) << c.what;
         EXPECT_EQ(in.OpenChunk(), IO_ERROR) << c.what; // the level stays ended
         bool ok = true;
-        EXPECT_EQ(sim::ParseChunks(bytes, &ok).size(), 1u) << c.what;
+        EXPECT_EQ(sim::scene::ParseChunks(bytes, &ok).size(), 1u) << c.what;
         EXPECT_FALSE(ok) << c.what;
     }
 
@@ -220,7 +220,7 @@ TEST(SimStreams, MalformedHeadersEndTheLevelWithError)
         0x0B, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, // sub-chunk claims 10
         0x0C, 0x00, 0x06, 0x00, 0x00, 0x00,                   // next top-level chunk
     };
-    sim::MemoryLoad in(nested);
+    sim::scene::MemoryLoad in(nested);
     ASSERT_EQ(in.OpenChunk(), IO_OK);
     EXPECT_EQ(in.OpenChunk(), IO_ERROR);
     EXPECT_EQ(in.CloseChunk(), IO_OK);
@@ -235,23 +235,23 @@ TEST(SimStreams, DamagedBytesAreReadSafely)
     const Bytes bytes = SampleStream();
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         Bytes part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
-        sim::MemoryLoad in(part.data(), part.size());
-        std::vector<sim::Chunk> walked;
+        sim::scene::MemoryLoad in(part.data(), part.size());
+        std::vector<sim::scene::Chunk> walked;
         IOResult end = Walk(in, walked);
         // Only a cut right after a whole top-level chunk reads cleanly: the
         // container ends at byte 44, chunk 0x5001 at 54.
         bool boundary = cut == 0 || cut == 44 || cut == 54;
         EXPECT_EQ(end, boundary ? IO_END : IO_ERROR) << cut;
         bool ok = !boundary;
-        sim::ParseChunks(part, &ok);
+        sim::scene::ParseChunks(part, &ok);
         EXPECT_EQ(ok, boundary) << cut;
     }
     for (size_t at = 0; at < bytes.size(); ++at)
         for (uint8_t value : {uint8_t(0x00), uint8_t(0xFF), uint8_t(0x80), uint8_t(bytes[at] ^ 0x01)}) {
             Bytes garbled = bytes;
             garbled[at] = value;
-            sim::MemoryLoad in(garbled);
-            std::vector<sim::Chunk> walked;
+            sim::scene::MemoryLoad in(garbled);
+            std::vector<sim::scene::Chunk> walked;
             IOResult end = Walk(in, walked);
             EXPECT_TRUE(end == IO_END || end == IO_ERROR) << at;
         }
@@ -262,33 +262,33 @@ TEST(SimStreams, MisusedSaveStreamIsBad)
     uint32_t n = 99;
     uint8_t b = 1;
     {
-        sim::MemorySave s;
+        sim::scene::MemorySave s;
         EXPECT_EQ(s.Write(&b, 1, &n), IO_ERROR); // outside any chunk
         EXPECT_EQ(n, 0u);
         EXPECT_FALSE(s.Good());
         EXPECT_TRUE(s.Bytes().empty());
     }
     {
-        sim::MemorySave s;
+        sim::scene::MemorySave s;
         EXPECT_EQ(s.EndChunk(), IO_ERROR);
         EXPECT_FALSE(s.Good());
     }
     {
-        sim::MemorySave s; // data, then a sub-chunk in the same chunk
+        sim::scene::MemorySave s; // data, then a sub-chunk in the same chunk
         s.BeginChunk(1);
         s.Write(&b, 1, &n);
         s.BeginChunk(2);
         EXPECT_FALSE(s.Good());
     }
     {
-        sim::MemorySave s; // a sub-chunk, then data in the same chunk
+        sim::scene::MemorySave s; // a sub-chunk, then data in the same chunk
         s.BeginChunk(1);
         WriteChunk(s, 2, {});
         EXPECT_EQ(s.Write(&b, 1, &n), IO_ERROR);
         EXPECT_FALSE(s.Good());
     }
     {
-        sim::MemorySave s; // left open
+        sim::scene::MemorySave s; // left open
         s.BeginChunk(1);
         EXPECT_TRUE(s.Good());
         EXPECT_EQ(s.OpenDepth(), 1);

@@ -93,8 +93,8 @@ protected:
         spinner = nullptr;
         swatch = nullptr;
         DestroyWindow(parent);
-        EXPECT_EQ(sim::LiveSpinnerInterfaces(), 0);
-        EXPECT_EQ(sim::LiveSwatchInterfaces(), 0);
+        EXPECT_EQ(sim::ui::LiveSpinnerInterfaces(), 0);
+        EXPECT_EQ(sim::ui::LiveSwatchInterfaces(), 0);
     }
 
     HWND Child(const char* cls, int id, int x)
@@ -128,7 +128,7 @@ protected:
 
 TEST_F(ControlsTest, SetupFloatSpinnerBindsTheFieldAndSendsNothing)
 {
-    sim::SpinnerInfo info = sim::GetSpinnerInfo(spin);
+    sim::ui::SpinnerInfo info = sim::ui::GetSpinnerInfo(spin);
     ASSERT_TRUE(info.exists);
     EXPECT_EQ(info.value, 0.001f);
     EXPECT_EQ(info.min, -1.0f);
@@ -137,14 +137,14 @@ TEST_F(ControlsTest, SetupFloatSpinnerBindsTheFieldAndSendsNothing)
     EXPECT_EQ(info.edit, edit);
     EXPECT_EQ(EditText(), "0.001");
     spinner->SetScale(0.01f);
-    EXPECT_EQ(sim::GetSpinnerInfo(spin).scale, 0.01f);
+    EXPECT_EQ(sim::ui::GetSpinnerInfo(spin).scale, 0.01f);
     EXPECT_TRUE(notes.empty());
-    EXPECT_EQ(sim::LiveSpinnerInterfaces(), 1);
+    EXPECT_EQ(sim::ui::LiveSpinnerInterfaces(), 1);
 }
 
 TEST_F(ControlsTest, SpinnerDragSendsDownChangesUpWithinTheLimits)
 {
-    ASSERT_TRUE(sim::SpinnerDrag(spin, {0.5f, 20.0f, -3.0f}));
+    ASSERT_TRUE(sim::ui::SpinnerDrag(spin, {0.5f, 20.0f, -3.0f}));
     std::vector<Note> expected = {
         Spin(CC_SPINNER_BUTTONDOWN, 0, 0.001f), Spin(CC_SPINNER_CHANGE, 1, 0.5f),
         Spin(CC_SPINNER_CHANGE, 1, 10.0f),      Spin(CC_SPINNER_CHANGE, 1, -1.0f),
@@ -156,7 +156,7 @@ TEST_F(ControlsTest, SpinnerDragSendsDownChangesUpWithinTheLimits)
 
 TEST_F(ControlsTest, CancelledDragPutsTheStartBackBeforeTheRelease)
 {
-    ASSERT_TRUE(sim::SpinnerDrag(spin, {2.25f}, true));
+    ASSERT_TRUE(sim::ui::SpinnerDrag(spin, {2.25f}, true));
     std::vector<Note> expected = {
         Spin(CC_SPINNER_BUTTONDOWN, 0, 0.001f),
         Spin(CC_SPINNER_CHANGE, 1, 2.25f),
@@ -182,7 +182,7 @@ TEST_F(ControlsTest, EnterInTheFieldSetsTheSpinnerThenReportsEnter)
         SCOPED_TRACE(c.typed);
         spinner->SetValue(0.001f, FALSE);
         notes.clear();
-        ASSERT_TRUE(sim::TypeInEdit(edit, c.typed));
+        ASSERT_TRUE(sim::ui::TypeInEdit(edit, c.typed));
         std::vector<Note> expected;
         if (c.taken)
             expected.push_back(Spin(CC_SPINNER_CHANGE, 0, c.value));
@@ -194,7 +194,7 @@ TEST_F(ControlsTest, EnterInTheFieldSetsTheSpinnerThenReportsEnter)
 
 TEST_F(ControlsTest, TypingWithoutEnterSendsNothing)
 {
-    ASSERT_TRUE(sim::TypeInEdit(edit, "3", false));
+    ASSERT_TRUE(sim::ui::TypeInEdit(edit, "3", false));
     EXPECT_TRUE(notes.empty());
     EXPECT_EQ(spinner->GetFVal(), 0.001f);
     EXPECT_EQ(EditText(), "3");
@@ -221,13 +221,13 @@ TEST_F(ControlsTest, SetValueNotifiesOnlyWhenAskedAndLimitsClamp)
 
 TEST_F(ControlsTest, SwatchDragReportsEachColourThenTheRelease)
 {
-    sim::SwatchInfo info = sim::GetSwatchInfo(sw);
+    sim::ui::SwatchInfo info = sim::ui::GetSwatchInfo(sw);
     ASSERT_TRUE(info.exists);
     EXPECT_EQ(info.colour, RGB(128, 255, 0));
     EXPECT_EQ(info.name, "Sub1");
 
     const COLORREF a = RGB(1, 2, 3), b = RGB(200, 100, 50);
-    ASSERT_TRUE(sim::SwatchDrag(sw, {a, b}));
+    ASSERT_TRUE(sim::ui::SwatchDrag(sw, {a, b}));
     std::vector<Note> expected = {
         Colour(CC_COLOR_BUTTONDOWN, 0, RGB(128, 255, 0)), Colour(CC_COLOR_CHANGE, 0, a),
         Colour(CC_COLOR_CHANGE, 0, b), Colour(CC_COLOR_CHANGE, 1, b),
@@ -236,7 +236,7 @@ TEST_F(ControlsTest, SwatchDragReportsEachColourThenTheRelease)
     EXPECT_EQ(notes, expected);
 
     notes.clear();
-    ASSERT_TRUE(sim::SwatchDrag(sw, {a}, true));
+    ASSERT_TRUE(sim::ui::SwatchDrag(sw, {a}, true));
     expected = {
         Colour(CC_COLOR_BUTTONDOWN, 0, b),
         Colour(CC_COLOR_CHANGE, 0, a),
@@ -245,7 +245,7 @@ TEST_F(ControlsTest, SwatchDragReportsEachColourThenTheRelease)
     EXPECT_EQ(notes, expected);
 
     notes.clear();
-    ASSERT_TRUE(sim::SwatchPick(sw, a));
+    ASSERT_TRUE(sim::ui::SwatchPick(sw, a));
     EXPECT_EQ(notes, std::vector<Note>{Colour(CC_COLOR_CHANGE, 1, a)});
 }
 
@@ -255,21 +255,21 @@ TEST_F(ControlsTest, SwatchSetColorAnswersTheOldOneAndActivateIsKept)
     EXPECT_TRUE(notes.empty());
     EXPECT_EQ(swatch->SetColor(RGB(7, 7, 7), TRUE), RGB(9, 9, 9));
     EXPECT_EQ(notes, std::vector<Note>{Colour(CC_COLOR_CHANGE, 0, RGB(7, 7, 7))});
-    EXPECT_FALSE(sim::GetSwatchInfo(sw).active);
+    EXPECT_FALSE(sim::ui::GetSwatchInfo(sw).active);
     swatch->Activate(TRUE);
-    EXPECT_TRUE(sim::GetSwatchInfo(sw).active);
+    EXPECT_TRUE(sim::ui::GetSwatchInfo(sw).active);
     swatch->Activate(FALSE);
-    EXPECT_FALSE(sim::GetSwatchInfo(sw).active);
+    EXPECT_FALSE(sim::ui::GetSwatchInfo(sw).active);
 }
 
 TEST_F(ControlsTest, DriversRefuseWindowsOfAnotherKind)
 {
-    EXPECT_FALSE(sim::SpinnerDrag(edit, {1.0f}));
-    EXPECT_FALSE(sim::TypeInEdit(spin, "1"));
-    EXPECT_FALSE(sim::SwatchDrag(spin, {0}));
-    EXPECT_FALSE(sim::SwatchPick(check, 0));
-    EXPECT_FALSE(sim::GetSpinnerInfo(sw).exists);
-    EXPECT_FALSE(sim::GetSwatchInfo(spin).exists);
+    EXPECT_FALSE(sim::ui::SpinnerDrag(edit, {1.0f}));
+    EXPECT_FALSE(sim::ui::TypeInEdit(spin, "1"));
+    EXPECT_FALSE(sim::ui::SwatchDrag(spin, {0}));
+    EXPECT_FALSE(sim::ui::SwatchPick(check, 0));
+    EXPECT_FALSE(sim::ui::GetSpinnerInfo(sw).exists);
+    EXPECT_FALSE(sim::ui::GetSwatchInfo(spin).exists);
     EXPECT_TRUE(notes.empty());
     EXPECT_EQ(SetupFloatSpinner(parent, ID_SWATCH, ID_EDIT, 0.0f, 1.0f, 0.5f), nullptr);
     EXPECT_EQ(GetIColorSwatch(spin, 0, "x"), nullptr);
@@ -285,10 +285,10 @@ TEST_F(ControlsTest, InterfacesOfADestroyedWindowAnswerZero)
     EXPECT_EQ(swatch->SetColor(RGB(1, 1, 1), TRUE), 0u);
     EXPECT_TRUE(notes.empty());
     // The edit field outlives its spinner: Enter only reports Enter.
-    ASSERT_TRUE(sim::TypeInEdit(edit, "2"));
+    ASSERT_TRUE(sim::ui::TypeInEdit(edit, "2"));
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].msg, WM_CUSTEDIT_ENTER);
-    EXPECT_EQ(sim::LiveSpinnerInterfaces(), 1); // released by TearDown
+    EXPECT_EQ(sim::ui::LiveSpinnerInterfaces(), 1); // released by TearDown
 }
 
 TEST_F(ControlsTest, CheckBoxesGoThroughTheButtonMessages)
@@ -305,7 +305,7 @@ TEST_F(ControlsTest, CheckBoxesGoThroughTheButtonMessages)
 
 TEST_F(ControlsTest, ControlsPaintTheirFaceAndKeepNoGdiObject)
 {
-    namespace probe = sombril::win32probe;
+    namespace probe = sim::win32;
     int live = probe::LiveGdiObjects();
     UpdateWindow(parent);
     EXPECT_EQ(probe::LiveGdiObjects(), live);
@@ -342,7 +342,7 @@ TEST(CustomControlClassesTest, InitCustomControlsRegistersTheThreeClasses)
 
     InitCustomControls(GetModuleHandleA(nullptr));
     InitCustomControls(GetModuleHandleA(nullptr)); // again: no harm
-    EXPECT_EQ(sim::InitCustomControlsCalls(), 2);
+    EXPECT_EQ(sim::ui::InitCustomControlsCalls(), 2);
     for (const char* cls : classes) {
         SCOPED_TRACE(cls);
         HWND w = CreateWindowExA(0, cls, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,

@@ -31,7 +31,7 @@ public:
     std::vector<std::string> heard;
 };
 
-namespace script = sombril::win32script;
+namespace script = sim::win32;
 
 HWND const OWNER = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234));
 
@@ -44,14 +44,14 @@ protected:
     }
     void TearDown() override
     {
-        sim::hsvscript::Clear();
+        sim::ui::ClearColourDialogCalls();
         script::Reset();
     }
 };
 
 TEST_F(HsvDlgTest, EachWordIsOneChangeAndTheLastStaysInTheWord)
 {
-    sim::hsvscript::Queue({0x0000FF80, 0x00D200B4});
+    sim::ui::QueueColourAnswer({0x0000FF80, 0x00D200B4});
     RecordingCallback cb;
     DWORD colour = 0x00D200B4;
     EXPECT_EQ(HSVDlg_Do(OWNER, &colour, nullptr, &cb, "Choose Key Color"), 1);
@@ -62,8 +62,8 @@ TEST_F(HsvDlgTest, EachWordIsOneChangeAndTheLastStaysInTheWord)
     EXPECT_EQ(cb.heard, expected);
     EXPECT_EQ(colour, 0x00D200B4u);
 
-    ASSERT_EQ(sim::hsvscript::Calls().size(), 1u);
-    const sim::hsvscript::Call& call = sim::hsvscript::Calls()[0];
+    ASSERT_EQ(sim::ui::ColourDialogCalls().size(), 1u);
+    const sim::ui::ColourDialogCall& call = sim::ui::ColourDialogCalls()[0];
     EXPECT_EQ(call.owner, OWNER);
     EXPECT_EQ(call.start, 0x00D200B4u);
     EXPECT_EQ(call.position, nullptr);
@@ -72,13 +72,13 @@ TEST_F(HsvDlgTest, EachWordIsOneChangeAndTheLastStaysInTheWord)
     EXPECT_EQ(call.words, (std::vector<DWORD>{0x0000FF80, 0x00D200B4}));
     EXPECT_EQ(call.result, 0x00D200B4u);
     EXPECT_EQ(script::Unused(), 0u);
-    EXPECT_TRUE(sim::hsvscript::Errors().empty());
+    EXPECT_TRUE(sim::ui::ColourDialogErrors().empty());
     EXPECT_TRUE(script::Failures().empty());
 }
 
 TEST_F(HsvDlgTest, AnswersAreUsedInOrderAndAnEmptyOneChangesNothing)
 {
-    sim::hsvscript::Queue({});
+    sim::ui::QueueColourAnswer({});
     script::Give(script::Answer::ColourChanges({0x00010203}));
     EXPECT_EQ(script::Unused(), 2u);
 
@@ -88,20 +88,20 @@ TEST_F(HsvDlgTest, AnswersAreUsedInOrderAndAnEmptyOneChangesNothing)
     EXPECT_EQ(HSVDlg_Do(OWNER, &colour, &where, &first, "First"), 1);
     EXPECT_EQ(first.heard, std::vector<std::string>{"destroyed 40,50"});
     EXPECT_EQ(colour, 0x00ABCDEFu);
-    EXPECT_EQ(sim::hsvscript::Calls().back().position, &where);
+    EXPECT_EQ(sim::ui::ColourDialogCalls().back().position, &where);
 
     RecordingCallback second;
     EXPECT_EQ(HSVDlg_Do(OWNER, &colour, nullptr, &second, "Second"), 1);
     EXPECT_EQ(colour, 0x00010203u);
-    EXPECT_EQ(sim::hsvscript::Calls().back().start, 0x00ABCDEFu);
-    EXPECT_EQ(sim::hsvscript::Calls().back().title, "Second");
+    EXPECT_EQ(sim::ui::ColourDialogCalls().back().start, 0x00ABCDEFu);
+    EXPECT_EQ(sim::ui::ColourDialogCalls().back().title, "Second");
 }
 
 // A cancel after the changes: the callback heard each change, and the word
 // holds the starting colour again; nothing tells the callback of that.
 TEST_F(HsvDlgTest, ACancelAfterTheChangesPutsTheStartingColourBack)
 {
-    sim::hsvscript::Queue({0x0000FF80, 0x00112233}, true);
+    sim::ui::QueueColourAnswer({0x0000FF80, 0x00112233}, true);
     RecordingCallback cb;
     DWORD colour = 0x00D200B4;
     EXPECT_EQ(HSVDlg_Do(OWNER, &colour, nullptr, &cb, "Choose Key Color"), 0);
@@ -111,8 +111,8 @@ TEST_F(HsvDlgTest, ACancelAfterTheChangesPutsTheStartingColourBack)
     };
     EXPECT_EQ(cb.heard, expected);
     EXPECT_EQ(colour, 0x00D200B4u);
-    ASSERT_EQ(sim::hsvscript::Calls().size(), 1u);
-    const sim::hsvscript::Call& call = sim::hsvscript::Calls()[0];
+    ASSERT_EQ(sim::ui::ColourDialogCalls().size(), 1u);
+    const sim::ui::ColourDialogCall& call = sim::ui::ColourDialogCalls()[0];
     EXPECT_TRUE(call.answered);
     EXPECT_TRUE(call.cancelled);
     EXPECT_EQ(call.words, (std::vector<DWORD>{0x0000FF80, 0x00112233}));
@@ -120,12 +120,12 @@ TEST_F(HsvDlgTest, ACancelAfterTheChangesPutsTheStartingColourBack)
     EXPECT_TRUE(script::Failures().empty());
 
     // Cancelled at once: nothing heard but the close.
-    sim::hsvscript::Queue({}, true);
+    sim::ui::QueueColourAnswer({}, true);
     RecordingCallback at;
     EXPECT_EQ(HSVDlg_Do(OWNER, &colour, nullptr, &at, "Choose Key Color"), 0);
     EXPECT_EQ(at.heard, std::vector<std::string>{"destroyed 0,0"});
     EXPECT_EQ(colour, 0x00D200B4u);
-    EXPECT_TRUE(sim::hsvscript::Calls()[1].cancelled);
+    EXPECT_TRUE(sim::ui::ColourDialogCalls()[1].cancelled);
 }
 
 // A showing with no answer queued, or with an answer meant for another kind
@@ -150,18 +150,18 @@ TEST_F(HsvDlgTest, AShowingWithoutAColourAnswerIsAnErrorThatChangesNothing)
         EXPECT_EQ(HSVDlg_Do(OWNER, &colour, nullptr, &cb, "Choose Key Color"), 0);
         EXPECT_TRUE(cb.heard.empty());
         EXPECT_EQ(colour, 0x00112233u);
-        ASSERT_EQ(sim::hsvscript::Errors().size(), 1u);
-        EXPECT_NE(sim::hsvscript::Errors()[0].find(c.error), std::string::npos)
-            << sim::hsvscript::Errors()[0];
-        EXPECT_EQ(script::Failures(), sim::hsvscript::Errors());
-        ASSERT_EQ(sim::hsvscript::Calls().size(), 1u);
-        EXPECT_FALSE(sim::hsvscript::Calls()[0].answered);
-        EXPECT_EQ(sim::hsvscript::Calls()[0].result, 0x00112233u);
+        ASSERT_EQ(sim::ui::ColourDialogErrors().size(), 1u);
+        EXPECT_NE(sim::ui::ColourDialogErrors()[0].find(c.error), std::string::npos)
+            << sim::ui::ColourDialogErrors()[0];
+        EXPECT_EQ(script::Failures(), sim::ui::ColourDialogErrors());
+        ASSERT_EQ(sim::ui::ColourDialogCalls().size(), 1u);
+        EXPECT_FALSE(sim::ui::ColourDialogCalls()[0].answered);
+        EXPECT_EQ(sim::ui::ColourDialogCalls()[0].result, 0x00112233u);
         EXPECT_EQ(script::Unused(), c.menuAnswer ? 1u : 0u);
 
         sim::ResetHostState(); // forgets the showings and errors
-        EXPECT_TRUE(sim::hsvscript::Calls().empty());
-        EXPECT_TRUE(sim::hsvscript::Errors().empty());
+        EXPECT_TRUE(sim::ui::ColourDialogCalls().empty());
+        EXPECT_TRUE(sim::ui::ColourDialogErrors().empty());
         script::Reset();
     }
 }

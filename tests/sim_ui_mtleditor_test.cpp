@@ -108,7 +108,7 @@ public:
     ParamDlg* CreateParamDlg(HWND hwMtlEdit, IMtlParams* imp) override
     {
         events.push_back(std::string("CreateParamDlg ") + name.data() +
-                      (hwMtlEdit == static_cast<sim::MaterialEditor*>(imp)->Window() ? " window ok"
+                      (hwMtlEdit == static_cast<sim::ui::MaterialEditor*>(imp)->Window() ? " window ok"
                                                                                       : " window?"));
         return new TestDlg(this, imp);
     }
@@ -128,7 +128,7 @@ private:
 
 TestDlg::TestDlg(TestMap* m, IMtlParams* imp) : map(m)
 {
-    sim::MaterialEditor* me = static_cast<sim::MaterialEditor*>(imp);
+    sim::ui::MaterialEditor* me = static_cast<sim::ui::MaterialEditor*>(imp);
     pages[0] = me->AddRollupPageIndirect(&FIRST.t, PageProc, "First", 11);
     pages[1] = me->AddRollupPageIndirect(&SECOND.t, PageProc, "Second", 22, 5);
 }
@@ -159,7 +159,7 @@ protected:
     TestMap a{"a", Class_ID(7, 1)};
     TestMap b{"b", Class_ID(7, 1)};
     TestMap c{"c", Class_ID(7, 2)};
-    sim::MaterialEditor editor;
+    sim::ui::MaterialEditor editor;
 };
 
 TEST_F(MaterialEditorTest, OpenMakesTheDialogWhosePagesStandOneUnderAnother)
@@ -170,8 +170,8 @@ TEST_F(MaterialEditorTest, OpenMakesTheDialogWhosePagesStandOneUnderAnother)
     ASSERT_NE(editor.Dialog(), nullptr);
 
     ASSERT_EQ(editor.Pages().size(), 2u);
-    const sim::MaterialEditor::Page& first = editor.Pages()[0];
-    const sim::MaterialEditor::Page& second = editor.Pages()[1];
+    const sim::ui::MaterialEditor::Page& first = editor.Pages()[0];
+    const sim::ui::MaterialEditor::Page& second = editor.Pages()[1];
     EXPECT_EQ(first.title, "First");
     EXPECT_EQ(first.param, 11);
     EXPECT_EQ(second.title, "Second");
@@ -281,13 +281,13 @@ TEST_F(MaterialEditorTest, MtlChangedIsCountedAndTheSampleRendersWhenIdle)
 TEST_F(MaterialEditorTest, TheBumpChannelRendersTheMonoValue)
 {
     ASSERT_TRUE(editor.Open(&a));
-    editor.SetChannel(sim::MaterialEditor::BUMP);
+    editor.SetChannel(sim::ui::MaterialEditor::BUMP);
     editor.Pump();
     EXPECT_EQ(a.monoCalls, 32 * 32);
     EXPECT_EQ(a.colorCalls, 0);
     EXPECT_EQ(Str(editor.Sample()[3]), "0.109375 0.109375 0.109375 1");
 
-    editor.SetChannel(sim::MaterialEditor::DIFFUSE);
+    editor.SetChannel(sim::ui::MaterialEditor::DIFFUSE);
     editor.RenderSample();
     EXPECT_EQ(a.colorCalls, 32 * 32);
     EXPECT_EQ(a.monoCalls, 32 * 32);
@@ -330,7 +330,7 @@ protected:
     void SetUp() override
     {
         sim::ResetHostState();
-        gen = new sim::StdUVGen();
+        gen = new sim::shading::StdUVGen();
         dlg = gen->CreateParamDlg(editor.Window(), &editor);
         ASSERT_NE(dlg, nullptr);
         ASSERT_EQ(editor.Pages().size(), 1u);
@@ -343,10 +343,10 @@ protected:
         gen->DeleteThis();
     }
 
-    HWND Spin(int param) { return GetDlgItem(page, sim::UVGEN_DLG_CONTROLS[param].spin); }
-    HWND Edit(int param) { return GetDlgItem(page, sim::UVGEN_DLG_CONTROLS[param].edit); }
-    float Shown(int param) { return sim::GetSpinnerInfo(Spin(param)).value; }
-    float Value(sim::StdUVGen* g, int param, TimeValue t = 0)
+    HWND Spin(int param) { return GetDlgItem(page, sim::ui::UVGEN_DLG_CONTROLS[param].spin); }
+    HWND Edit(int param) { return GetDlgItem(page, sim::ui::UVGEN_DLG_CONTROLS[param].edit); }
+    float Shown(int param) { return sim::ui::GetSpinnerInfo(Spin(param)).value; }
+    float Value(sim::shading::StdUVGen* g, int param, TimeValue t = 0)
     {
         float v = -99.0f;
         Interval iv = FOREVER;
@@ -354,8 +354,8 @@ protected:
         return v;
     }
 
-    sim::MaterialEditor editor;
-    sim::StdUVGen* gen = nullptr;
+    sim::ui::MaterialEditor editor;
+    sim::shading::StdUVGen* gen = nullptr;
     ParamDlg* dlg = nullptr;
     HWND page = nullptr;
 };
@@ -363,58 +363,58 @@ protected:
 TEST_F(CoordinatesPageTest, ThePageShowsTheGeneratorsSettings)
 {
     EXPECT_EQ(editor.Pages()[0].title, "Coordinates");
-    EXPECT_EQ(dlg->ClassID(), sim::STDUVGEN_CLASS_ID);
+    EXPECT_EQ(dlg->ClassID(), sim::shading::STDUVGEN_CLASS_ID);
     EXPECT_EQ(dlg->GetThing(), gen);
     const float expected[] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
-    for (int i = 0; i < sim::UVGEN_NUM_PARAMS; ++i) {
+    for (int i = 0; i < sim::shading::UVGEN_NUM_PARAMS; ++i) {
         SCOPED_TRACE(i);
-        ASSERT_TRUE(sim::GetSpinnerInfo(Spin(i)).exists);
+        ASSERT_TRUE(sim::ui::GetSpinnerInfo(Spin(i)).exists);
         EXPECT_EQ(Shown(i), expected[i]);
-        EXPECT_EQ(sim::GetSpinnerInfo(Spin(i)).edit, Edit(i));
+        EXPECT_EQ(sim::ui::GetSpinnerInfo(Spin(i)).edit, Edit(i));
     }
-    EXPECT_EQ(sim::GetSpinnerInfo(Spin(sim::UVGEN_ANGLE)).max, 360.0f);
+    EXPECT_EQ(sim::ui::GetSpinnerInfo(Spin(sim::shading::UVGEN_ANGLE)).max, 360.0f);
 }
 
 TEST_F(CoordinatesPageTest, EditsAreUndoStepsAndRerenderTheSample)
 {
-    ASSERT_TRUE(sim::SpinnerDrag(Spin(sim::UVGEN_U_OFFSET), {0.25f, 0.5f}));
-    EXPECT_EQ(Value(gen, sim::UVGEN_U_OFFSET), 0.5f);
-    ASSERT_TRUE(sim::SpinnerDrag(Spin(sim::UVGEN_V_TILING), {3.0f}, true));
-    EXPECT_EQ(Value(gen, sim::UVGEN_V_TILING), 1.0f);
-    EXPECT_EQ(Shown(sim::UVGEN_V_TILING), 1.0f);
-    ASSERT_TRUE(sim::TypeInEdit(Edit(sim::UVGEN_ANGLE), "45"));
-    EXPECT_EQ(Value(gen, sim::UVGEN_ANGLE), 45.0f);
+    ASSERT_TRUE(sim::ui::SpinnerDrag(Spin(sim::shading::UVGEN_U_OFFSET), {0.25f, 0.5f}));
+    EXPECT_EQ(Value(gen, sim::shading::UVGEN_U_OFFSET), 0.5f);
+    ASSERT_TRUE(sim::ui::SpinnerDrag(Spin(sim::shading::UVGEN_V_TILING), {3.0f}, true));
+    EXPECT_EQ(Value(gen, sim::shading::UVGEN_V_TILING), 1.0f);
+    EXPECT_EQ(Shown(sim::shading::UVGEN_V_TILING), 1.0f);
+    ASSERT_TRUE(sim::ui::TypeInEdit(Edit(sim::shading::UVGEN_ANGLE), "45"));
+    EXPECT_EQ(Value(gen, sim::shading::UVGEN_ANGLE), 45.0f);
 
-    EXPECT_EQ(sim::UndoStepNames(),
+    EXPECT_EQ(sim::graph::UndoStepNames(),
               (std::vector<std::string>{"Parameter Change", "Parameter Change"}));
     EXPECT_EQ(editor.MtlChangedCalls(), 3);
-    ASSERT_TRUE(sim::Undo());
-    EXPECT_EQ(Value(gen, sim::UVGEN_ANGLE), 0.0f);
+    ASSERT_TRUE(sim::graph::Undo());
+    EXPECT_EQ(Value(gen, sim::shading::UVGEN_ANGLE), 0.0f);
 }
 
 TEST_F(CoordinatesPageTest, SetTimeReloadsOnlyForANewTime)
 {
-    gen->pblock->SetValue(sim::UVGEN_U_TILING, 0, 4.0f); // behind the page's back
-    sim::ClearUVGenDlgCalls();
+    gen->pblock->SetValue(sim::shading::UVGEN_U_TILING, 0, 4.0f); // behind the page's back
+    sim::ui::ClearUVGenDlgCalls();
     dlg->SetTime(0);
-    EXPECT_EQ(Shown(sim::UVGEN_U_TILING), 1.0f);
+    EXPECT_EQ(Shown(sim::shading::UVGEN_U_TILING), 1.0f);
     dlg->SetTime(10);
-    EXPECT_EQ(Shown(sim::UVGEN_U_TILING), 4.0f);
+    EXPECT_EQ(Shown(sim::shading::UVGEN_U_TILING), 4.0f);
     dlg->ActivateDlg(TRUE);
     dlg->ReloadDialog();
-    EXPECT_EQ(sim::UVGenDlgCalls(),
+    EXPECT_EQ(sim::ui::UVGenDlgCalls(),
               (std::vector<std::string>{"SetTime 0", "SetTime 10", "ActivateDlg 1", "ReloadDialog"}));
     sim::ResetHostState();
-    EXPECT_TRUE(sim::UVGenDlgCalls().empty());
+    EXPECT_TRUE(sim::ui::UVGenDlgCalls().empty());
 }
 
 TEST_F(CoordinatesPageTest, SetThingTakesOnlyAGenerator)
 {
-    sim::StdUVGen* other = new sim::StdUVGen();
-    other->pblock->SetValue(sim::UVGEN_V_OFFSET, 0, -2.5f);
+    sim::shading::StdUVGen* other = new sim::shading::StdUVGen();
+    other->pblock->SetValue(sim::shading::UVGEN_V_OFFSET, 0, -2.5f);
     dlg->SetThing(other);
     EXPECT_EQ(dlg->GetThing(), other);
-    EXPECT_EQ(Shown(sim::UVGEN_V_OFFSET), -2.5f);
+    EXPECT_EQ(Shown(sim::shading::UVGEN_V_OFFSET), -2.5f);
 
     TestMap notAGenerator("x", Class_ID(7, 1));
     dlg->SetThing(&notAGenerator);
@@ -425,13 +425,13 @@ TEST_F(CoordinatesPageTest, SetThingTakesOnlyAGenerator)
 
 TEST_F(CoordinatesPageTest, DeleteThisReleasesTheSpinnersAndRemovesThePage)
 {
-    EXPECT_EQ(sim::LiveSpinnerInterfaces(), sim::UVGEN_NUM_PARAMS);
+    EXPECT_EQ(sim::ui::LiveSpinnerInterfaces(), sim::shading::UVGEN_NUM_PARAMS);
     dlg->DeleteThis();
     dlg = nullptr;
-    EXPECT_EQ(sim::LiveSpinnerInterfaces(), 0);
+    EXPECT_EQ(sim::ui::LiveSpinnerInterfaces(), 0);
     EXPECT_TRUE(editor.Pages().empty());
     EXPECT_FALSE(IsWindow(page));
-    EXPECT_EQ(sim::UVGenDlgCalls().back(), "DeleteThis");
+    EXPECT_EQ(sim::ui::UVGenDlgCalls().back(), "DeleteThis");
 }
 
 } // namespace

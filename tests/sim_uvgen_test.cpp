@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         sim::ResetHostState();
-        gen = static_cast<sim::StdUVGen*>(GetNewDefaultUVGen());
+        gen = static_cast<sim::shading::StdUVGen*>(GetNewDefaultUVGen());
     }
     void TearDown() override
     {
@@ -69,8 +69,8 @@ protected:
         gen->Update(0, iv);
     }
 
-    sim::StdUVGen* gen = nullptr;
-    sim::SimShadeContext sc;
+    sim::shading::StdUVGen* gen = nullptr;
+    sim::shading::SimShadeContext sc;
     RecordingSampler samp;
 };
 
@@ -175,17 +175,17 @@ TEST_F(UVGenTest, SettingsMoveTurnAndRepeatTheMap)
         float u, v; // what the sampler gets for (0.75, 0.5)
         float du;   // and for du 0.125
     } cases[] = {
-        {sim::UVGEN_U_TILING, 2.0f, 1.0f, 0.5f, 0.25f},
-        {sim::UVGEN_U_TILING, -2.0f, 0.0f, 0.5f, 0.25f},
-        {sim::UVGEN_U_OFFSET, 0.25f, 0.5f, 0.5f, 0.125f},
-        {sim::UVGEN_V_OFFSET, 0.25f, 0.75f, 0.25f, 0.125f},
-        {sim::UVGEN_ANGLE, 90.0f, 0.5f, 0.25f, 0.125f},
+        {sim::shading::UVGEN_U_TILING, 2.0f, 1.0f, 0.5f, 0.25f},
+        {sim::shading::UVGEN_U_TILING, -2.0f, 0.0f, 0.5f, 0.25f},
+        {sim::shading::UVGEN_U_OFFSET, 0.25f, 0.5f, 0.5f, 0.125f},
+        {sim::shading::UVGEN_V_OFFSET, 0.25f, 0.75f, 0.25f, 0.125f},
+        {sim::shading::UVGEN_ANGLE, 90.0f, 0.5f, 0.25f, 0.125f},
     };
     for (const auto& c : cases) {
-        Set(sim::UVGEN_U_OFFSET, 0.0f);
-        Set(sim::UVGEN_V_OFFSET, 0.0f);
-        Set(sim::UVGEN_U_TILING, 1.0f);
-        Set(sim::UVGEN_ANGLE, 0.0f);
+        Set(sim::shading::UVGEN_U_OFFSET, 0.0f);
+        Set(sim::shading::UVGEN_V_OFFSET, 0.0f);
+        Set(sim::shading::UVGEN_U_TILING, 1.0f);
+        Set(sim::shading::UVGEN_ANGLE, 0.0f);
         Set(c.param, c.value);
         sc.u = 0.75f;
         sc.v = 0.5f;
@@ -216,8 +216,8 @@ TEST_F(UVGenTest, TheTransformMatrixIsTheIdentityUnderDefaultsAndFollowsTheSetti
     EXPECT_EQ(std::memcmp(&m, &identity, sizeof m), 0);
 
     // Tiling 2 and offset 0.25 in u: u' = 2u - 1.
-    Set(sim::UVGEN_U_TILING, 2.0f);
-    Set(sim::UVGEN_U_OFFSET, 0.25f);
+    Set(sim::shading::UVGEN_U_TILING, 2.0f);
+    Set(sim::shading::UVGEN_U_OFFSET, 0.25f);
     gen->GetUVTransform(m);
     EXPECT_EQ(Bits(m.m[0][0]), Bits(2.0f));
     EXPECT_EQ(Bits(m.m[1][0]), Bits(0.0f));
@@ -229,10 +229,10 @@ TEST_F(UVGenTest, TheTransformMatrixIsTheIdentityUnderDefaultsAndFollowsTheSetti
 TEST_F(UVGenTest, AnswersTheQueriesAMapPassesOn)
 {
     EXPECT_EQ(gen->SuperClassID(), UVGEN_CLASS_ID);
-    EXPECT_EQ(gen->ClassID(), sim::STDUVGEN_CLASS_ID);
-    EXPECT_EQ(gen->Requirements(0), sim::MTLREQ_UV);
+    EXPECT_EQ(gen->ClassID(), sim::shading::STDUVGEN_CLASS_ID);
+    EXPECT_EQ(gen->Requirements(0), sim::shading::MTLREQ_UV);
     EXPECT_EQ(gen->SymFlags(), 0);
-    EXPECT_EQ(gen->GetTextureTiling(), sim::TEXTILE_U_WRAP | sim::TEXTILE_V_WRAP);
+    EXPECT_EQ(gen->GetTextureTiling(), sim::shading::TEXTILE_U_WRAP | sim::shading::TEXTILE_V_WRAP);
     EXPECT_EQ(gen->slotType, MAPSLOT_TEXTURE);
     gen->InitSlotType(MAPSLOT_ENVIRON);
     EXPECT_EQ(gen->slotType, MAPSLOT_ENVIRON);
@@ -243,10 +243,10 @@ TEST_F(UVGenTest, AnswersTheQueriesAMapPassesOn)
 
 TEST_F(UVGenTest, UpdateNarrowsByTheSettingsAndResetStartsAfresh)
 {
-    sim::SetAnimateMode(true);
-    gen->pblock->SetValue(sim::UVGEN_U_TILING, 100, 3.0f);
-    gen->pblock->SetValue(sim::UVGEN_U_TILING, 200, 5.0f);
-    sim::SetAnimateMode(false);
+    sim::graph::SetAnimateMode(true);
+    gen->pblock->SetValue(sim::shading::UVGEN_U_TILING, 100, 3.0f);
+    gen->pblock->SetValue(sim::shading::UVGEN_U_TILING, 200, 5.0f);
+    sim::graph::SetAnimateMode(false);
 
     Interval iv(0, 1000);
     gen->Update(150, iv);
@@ -257,35 +257,35 @@ TEST_F(UVGenTest, UpdateNarrowsByTheSettingsAndResetStartsAfresh)
     EXPECT_EQ(iv, Interval(TIME_NegInfinity, 100));
     EXPECT_EQ(gen->Validity(300), Interval(200, TIME_PosInfinity));
     EXPECT_EQ(Bits(gen->uTiling), Bits(3.0f)); // Validity reads, caches nothing
-    EXPECT_EQ(sim::StdUVGen::updateCalls, 2);
+    EXPECT_EQ(sim::shading::StdUVGen::updateCalls, 2);
 
     IParamBlock* old = gen->pblock;
     gen->Reset();
-    EXPECT_EQ(sim::StdUVGen::resetCalls, 1);
+    EXPECT_EQ(sim::shading::StdUVGen::resetCalls, 1);
     EXPECT_NE(gen->pblock, old);
-    EXPECT_FALSE(sim::IsAnimated(gen->pblock, sim::UVGEN_U_TILING));
+    EXPECT_FALSE(sim::graph::IsAnimated(gen->pblock, sim::shading::UVGEN_U_TILING));
     EXPECT_EQ(Bits(gen->uTiling), Bits(1.0f));
     EXPECT_EQ(gen->Validity(50), FOREVER);
 }
 
 TEST_F(UVGenTest, ANewGeneratorIsNotAnimatedEvenInAnimateMode)
 {
-    sim::SetAnimateMode(true);
+    sim::graph::SetAnimateMode(true);
     theHold.Begin();
     UVGen* g = GetNewDefaultUVGen();
     theHold.Accept("Create");
-    sim::SetAnimateMode(false);
-    EXPECT_FALSE(sim::IsAnimated(static_cast<sim::StdUVGen*>(g)->pblock, sim::UVGEN_U_TILING));
-    EXPECT_TRUE(sim::UndoStepNames().empty());
+    sim::graph::SetAnimateMode(false);
+    EXPECT_FALSE(sim::graph::IsAnimated(static_cast<sim::shading::StdUVGen*>(g)->pblock, sim::shading::UVGEN_U_TILING));
+    EXPECT_TRUE(sim::graph::UndoStepNames().empty());
     g->DeleteThis();
 }
 
 TEST_F(UVGenTest, ACloneHasItsOwnCopyOfTheSettings)
 {
-    Set(sim::UVGEN_V_TILING, 3.0f);
+    Set(sim::shading::UVGEN_V_TILING, 3.0f);
     gen->name = "coords";
     gen->InitSlotType(MAPSLOT_ENVIRON);
-    sim::StdUVGen* c = static_cast<sim::StdUVGen*>(sim::CloneObject(gen));
+    sim::shading::StdUVGen* c = static_cast<sim::shading::StdUVGen*>(sim::graph::CloneObject(gen));
     ASSERT_NE(c, nullptr);
     EXPECT_NE(c->pblock, gen->pblock);
     EXPECT_EQ(Bits(c->vTiling), Bits(3.0f));
@@ -293,7 +293,7 @@ TEST_F(UVGenTest, ACloneHasItsOwnCopyOfTheSettings)
     EXPECT_EQ(c->slotType, MAPSLOT_ENVIRON);
     Interval iv = FOREVER;
     float v = 0;
-    c->pblock->GetValue(sim::UVGEN_V_TILING, 0, v, iv);
+    c->pblock->GetValue(sim::shading::UVGEN_V_TILING, 0, v, iv);
     EXPECT_EQ(Bits(v), Bits(3.0f));
     c->DeleteThis();
 }
@@ -302,10 +302,10 @@ TEST_F(UVGenTest, SavesItsBaseDataInTheHeaderChunk)
 {
     gen->name = "uv";
     gen->gbufID = 0x01020304;
-    sim::MemorySave out;
+    sim::scene::MemorySave out;
     ASSERT_EQ(gen->Save(&out), IO_OK);
     bool ok = false;
-    std::vector<sim::Chunk> chunks = sim::ParseChunks(out.Bytes(), &ok);
+    std::vector<sim::scene::Chunk> chunks = sim::scene::ParseChunks(out.Bytes(), &ok);
     ASSERT_TRUE(ok);
     ASSERT_EQ(chunks.size(), 1u);
     EXPECT_EQ(chunks[0].id, 0x4000);
@@ -315,9 +315,9 @@ TEST_F(UVGenTest, SavesItsBaseDataInTheHeaderChunk)
     EXPECT_EQ(chunks[0].children[1].id, 0x4002);
     EXPECT_EQ(chunks[0].children[1].data, (std::vector<uint8_t>{4, 3, 2, 1}));
 
-    sim::StdUVGen* back = static_cast<sim::StdUVGen*>(static_cast<ReferenceTarget*>(
-        static_cast<Animatable*>(sim::StdUVGenClassDesc()->Create(TRUE))));
-    sim::MemoryLoad in(out.Bytes());
+    sim::shading::StdUVGen* back = static_cast<sim::shading::StdUVGen*>(static_cast<ReferenceTarget*>(
+        static_cast<Animatable*>(sim::shading::StdUVGenClassDesc()->Create(TRUE))));
+    sim::scene::MemoryLoad in(out.Bytes());
     ASSERT_EQ(back->Load(&in), IO_OK);
     EXPECT_STREQ(back->name.data(), "uv");
     EXPECT_EQ(back->gbufID, 0x01020304u);

@@ -42,7 +42,7 @@ Bytes KeyBytes(const GradientKey& k)
     return b;
 }
 
-void DataChunk(sim::MemorySave& s, uint16_t id, const Bytes& data)
+void DataChunk(sim::scene::MemorySave& s, uint16_t id, const Bytes& data)
 {
     s.BeginChunk(id);
     uint32_t n = 0;
@@ -50,12 +50,12 @@ void DataChunk(sim::MemorySave& s, uint16_t id, const Bytes& data)
     s.EndChunk();
 }
 
-void CountChunk(sim::MemorySave& s, int32_t count)
+void CountChunk(sim::scene::MemorySave& s, int32_t count)
 {
     DataChunk(s, KEYCOUNT_CHUNK, Word(count));
 }
 
-void KeyChunk(sim::MemorySave& s, int i, const GradientKey& k)
+void KeyChunk(sim::scene::MemorySave& s, int i, const GradientKey& k)
 {
     DataChunk(s, static_cast<uint16_t>(KEY_CHUNK_BASE + i), KeyBytes(k));
 }
@@ -101,7 +101,7 @@ class TexmapChunks : public sombril_test::PluginTest {
 protected:
     Bytes Saved(GradientTexmap* m)
     {
-        sim::MemorySave s;
+        sim::scene::MemorySave s;
         EXPECT_EQ(m->Save(&s), IO_OK);
         EXPECT_TRUE(s.Good());
         EXPECT_EQ(s.OpenDepth(), 0);
@@ -114,7 +114,7 @@ protected:
         MapPtr m = NewMap();
         if (!m)
             return m;
-        sim::MemoryLoad in(bytes);
+        sim::scene::MemoryLoad in(bytes);
         EXPECT_EQ(m->Load(&in), expected);
         return m;
     }
@@ -126,7 +126,7 @@ TEST_F(TexmapChunks, TheDefaultMapSavesItsChunksWithTheirBytes)
     MapPtr m = NewMap();
     ASSERT_NE(m, nullptr);
     bool ok = false;
-    const std::vector<sim::Chunk> chunks = sim::ParseChunks(Saved(m.get()), &ok);
+    const std::vector<sim::scene::Chunk> chunks = sim::scene::ParseChunks(Saved(m.get()), &ok);
     ASSERT_TRUE(ok);
     const struct {
         uint16_t id;
@@ -148,11 +148,11 @@ TEST_F(TexmapChunks, TheDefaultMapSavesItsChunksWithTheirBytes)
     }
 
     // The header chunk holds what the host's base writes there.
-    sim::MemorySave base;
+    sim::scene::MemorySave base;
     base.BeginChunk(MTL_HDR_CHUNK);
     EXPECT_EQ(m->MtlBase::Save(&base), IO_OK);
     base.EndChunk();
-    const std::vector<sim::Chunk> expected = sim::ParseChunks(base.Bytes());
+    const std::vector<sim::scene::Chunk> expected = sim::scene::ParseChunks(base.Bytes());
     ASSERT_EQ(expected.size(), 1u);
     EXPECT_EQ(chunks[0].container, expected[0].container);
     ASSERT_EQ(chunks[0].children.size(), expected[0].children.size());
@@ -167,7 +167,7 @@ TEST_F(TexmapChunks, AResetMapSavesItsFlag)
     MapPtr m = NewMap();
     ASSERT_NE(m, nullptr);
     m->Reset();
-    const std::vector<sim::Chunk> chunks = sim::ParseChunks(Saved(m.get()));
+    const std::vector<sim::scene::Chunk> chunks = sim::scene::ParseChunks(Saved(m.get()));
     ASSERT_GE(chunks.size(), 3u);
     EXPECT_EQ(chunks[2].id, RESETFLAG_CHUNK);
     EXPECT_EQ(Hex(chunks[2].data), "01 00 00 00");
@@ -179,7 +179,7 @@ TEST_F(TexmapChunks, AnEmptyTableSavesThreeChunksAndLoadsAsEmpty)
     ASSERT_NE(m, nullptr);
     m->keys.count = 0;
     const Bytes bytes = Saved(m.get());
-    const std::vector<sim::Chunk> chunks = sim::ParseChunks(bytes);
+    const std::vector<sim::scene::Chunk> chunks = sim::scene::ParseChunks(bytes);
     ASSERT_EQ(chunks.size(), 3u);
     EXPECT_EQ(chunks[0].id, MTL_HDR_CHUNK);
     EXPECT_EQ(chunks[1].id, KEYCOUNT_CHUNK);
@@ -222,7 +222,7 @@ TEST_F(TexmapChunks, AFullTableRoundTrips)
     for (int i = 1; i <= GRADIENT_MAX_KEYS; ++i)
         m->keys.slots[i] = GradientKey{i, i % 256, (i * 7) % 256, 255 - i % 256};
     const Bytes bytes = Saved(m.get());
-    const std::vector<sim::Chunk> chunks = sim::ParseChunks(bytes);
+    const std::vector<sim::scene::Chunk> chunks = sim::scene::ParseChunks(bytes);
     ASSERT_EQ(chunks.size(), 3u + 499u);
     EXPECT_EQ(chunks.back().id, 0x5205);
     MapPtr back = Loaded(bytes);
@@ -234,7 +234,7 @@ TEST_F(TexmapChunks, AFullTableRoundTrips)
 
 TEST_F(TexmapChunks, AShorterTableLeavesTheDefaultsBeyondItsCount)
 {
-    sim::MemorySave s;
+    sim::scene::MemorySave s;
     CountChunk(s, 3);
     KeyChunk(s, 1, {0, 10, 20, 30});
     KeyChunk(s, 2, {150, 40, 50, 60});
@@ -252,7 +252,7 @@ TEST_F(TexmapChunks, AShorterTableLeavesTheDefaultsBeyondItsCount)
 // are read.
 TEST_F(TexmapChunks, WithoutACountChunkTheBuiltCountHolds)
 {
-    sim::MemorySave s;
+    sim::scene::MemorySave s;
     for (int i = 1; i <= 5; ++i)
         KeyChunk(s, i, {i * 10, i, i, i});
     DataChunk(s, RESETFLAG_CHUNK, Word(1));
@@ -268,7 +268,7 @@ TEST_F(TexmapChunks, WithoutACountChunkTheBuiltCountHolds)
 TEST_F(TexmapChunks, KeysInFallingOrderLoadIntoTheSameSlots)
 {
     const GradientKey k[5] = {{}, {0, 1, 1, 1}, {100, 2, 2, 2}, {200, 3, 3, 3}, {300, 4, 4, 4}};
-    sim::MemorySave rising, falling;
+    sim::scene::MemorySave rising, falling;
     CountChunk(rising, 4);
     CountChunk(falling, 4);
     for (int i = 1; i <= 4; ++i) {
@@ -288,7 +288,7 @@ TEST_F(TexmapChunks, KeysInFallingOrderLoadIntoTheSameSlots)
 // may come late, and a key above it is skipped, as is any chunk not known.
 TEST_F(TexmapChunks, KeyChunksAreReadAgainstTheCountMetSoFar)
 {
-    sim::MemorySave s;
+    sim::scene::MemorySave s;
     KeyChunk(s, 3, {111, 1, 1, 1}); // the built count of 4 covers it
     CountChunk(s, 2);
     KeyChunk(s, 4, {222, 2, 2, 2}); // beyond the count now
@@ -311,7 +311,7 @@ TEST_F(TexmapChunks, KeyChunksAreReadAgainstTheCountMetSoFar)
 // the words would.
 TEST_F(TexmapChunks, AShortChunkChangesOnlyTheBytesItHolds)
 {
-    sim::MemorySave s;
+    sim::scene::MemorySave s;
     DataChunk(s, KEYCOUNT_CHUNK, Bytes{0x02});
     DataChunk(s, static_cast<uint16_t>(KEY_CHUNK_BASE + 2), Bytes{0x10, 0x00, 0x00, 0x00, 0x07});
     MapPtr m = Loaded(s.Bytes());
@@ -325,7 +325,7 @@ TEST_F(TexmapChunks, AShortChunkChangesOnlyTheBytesItHolds)
 TEST_F(TexmapChunks, ACountOutsideTheTableIsRefused)
 {
     for (int32_t count : {500, -1, 0x7FFFFFFF, static_cast<int32_t>(0x80000000), 100000}) {
-        sim::MemorySave s;
+        sim::scene::MemorySave s;
         CountChunk(s, count);
         DataChunk(s, RESETFLAG_CHUNK, Word(1));
         KeyChunk(s, 1, {7, 7, 7, 7});
@@ -341,7 +341,7 @@ TEST_F(TexmapChunks, ACountOutsideTheTableIsRefused)
     }
     // The ends of the table are counts like any other.
     for (int32_t count : {0, 499}) {
-        sim::MemorySave s;
+        sim::scene::MemorySave s;
         CountChunk(s, count);
         MapPtr m = Loaded(s.Bytes(), IO_OK);
         ASSERT_NE(m, nullptr);
@@ -353,7 +353,7 @@ TEST_F(TexmapChunks, ACountOutsideTheTableIsRefused)
 // the header are not read.
 TEST_F(TexmapChunks, AnErrorInTheBaseDataEndsTheLoad)
 {
-    sim::MemorySave s;
+    sim::scene::MemorySave s;
     s.BeginChunk(MTL_HDR_CHUNK);
     DataChunk(s, 0x4002, Bytes{1, 2}); // a G-buffer id of two bytes
     s.EndChunk();

@@ -32,7 +32,7 @@ void ExpectFollowsKeys(GradientTexmap* m, const char* what)
 {
     ASSERT_NE(m, nullptr) << what;
     EXPECT_TRUE(m->keys.IndexCurrent()) << what;
-    sim::SimShadeContext sc;
+    sim::shading::SimShadeContext sc;
     sc.v = 0.5f;
     for (int i = -20; i <= 1100; i += 3) {
         sc.u = static_cast<float>(i / 1000.0);
@@ -48,12 +48,12 @@ TEST_F(TexmapIndex, SceneChunksLoadedIntoAFreshMap)
     MapPtr src = NewMap();
     ASSERT_NE(src, nullptr);
     SetKeys(src.get(), kOddKeys);
-    sim::MemorySave save;
+    sim::scene::MemorySave save;
     ASSERT_EQ(src->Save(&save), IO_OK);
 
     MapPtr back = NewMap(TRUE);
     ASSERT_NE(back, nullptr);
-    sim::MemoryLoad load(save.Bytes());
+    sim::scene::MemoryLoad load(save.Bytes());
     ASSERT_EQ(back->Load(&load), IO_OK);
     ASSERT_EQ(back->keys.count, 5);
     ExpectFollowsKeys(back.get(), "loaded");
@@ -63,7 +63,7 @@ TEST_F(TexmapIndex, SceneChunksLoadedIntoAFreshMap)
 // have come: whatever the map keeps of them, the index follows its keys.
 TEST_F(TexmapIndex, AFailedChunkLoadStillLeavesTheIndexCurrent)
 {
-    sim::MemorySave save;
+    sim::scene::MemorySave save;
     const auto word = [&](uint16_t id, std::vector<int32_t> words) {
         save.BeginChunk(id);
         for (int32_t w : words) {
@@ -82,7 +82,7 @@ TEST_F(TexmapIndex, AFailedChunkLoadStillLeavesTheIndexCurrent)
 
     MapPtr m = NewMap(TRUE);
     ASSERT_NE(m, nullptr);
-    sim::MemoryLoad load(save.Bytes());
+    sim::scene::MemoryLoad load(save.Bytes());
     EXPECT_EQ(m->Load(&load), IO_ERROR);
     ExpectFollowsKeys(m.get(), "partly loaded");
 }
@@ -96,9 +96,9 @@ TEST_F(TexmapIndex, SceneFileRoundTrip)
     ASSERT_NE(src, nullptr);
     SetKeys(src.get(), kOddKeys);
     std::string error;
-    ASSERT_TRUE(sim::SaveScene(path, {src.get()}, error)) << error;
+    ASSERT_TRUE(sim::scene::SaveScene(path, {src.get()}, error)) << error;
     std::vector<ReferenceTarget*> roots;
-    ASSERT_TRUE(sim::LoadScene(path, roots, error)) << error;
+    ASSERT_TRUE(sim::scene::LoadScene(path, roots, error)) << error;
     ASSERT_EQ(roots.size(), 1u);
     MapPtr back(AsMap(roots[0]));
     ExpectFollowsKeys(back.get(), "scene");
@@ -109,12 +109,12 @@ TEST_F(TexmapIndex, CopiesAndResets)
     MapPtr src = NewMap();
     ASSERT_NE(src, nullptr);
     SetKeys(src.get(), kOddKeys);
-    MapPtr copy(AsMap(sim::CloneObject(src.get())));
+    MapPtr copy(AsMap(sim::graph::CloneObject(src.get())));
     ExpectFollowsKeys(copy.get(), "copy");
 
     // A copy of an empty table has no keys to search.
     SetKeys(src.get(), {});
-    MapPtr emptyCopy(AsMap(sim::CloneObject(src.get())));
+    MapPtr emptyCopy(AsMap(sim::graph::CloneObject(src.get())));
     ASSERT_NE(emptyCopy, nullptr);
     EXPECT_TRUE(emptyCopy->keys.IndexCurrent());
 

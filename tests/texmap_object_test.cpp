@@ -125,7 +125,7 @@ TEST_F(TexmapObject, NewMapHoldsEveryDefault)
 
     ASSERT_NE(m->uvGen, nullptr);
     EXPECT_EQ(m->uvGen->SuperClassID(), UVGEN_CLASS_ID);
-    EXPECT_EQ(m->uvGen->ClassID(), sim::STDUVGEN_CLASS_ID);
+    EXPECT_EQ(m->uvGen->ClassID(), sim::shading::STDUVGEN_CLASS_ID);
 }
 
 TEST_F(TexmapObject, ParameterBlockHasNineParametersAndOnlyTheIntensityAnimates)
@@ -141,15 +141,15 @@ TEST_F(TexmapObject, ParameterBlockHasNineParametersAndOnlyTheIntensityAnimates)
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(pb->GetParameterType(i), types[i]) << "parameter " << i;
 
-    sim::SetAnimateMode(true);
+    sim::graph::SetAnimateMode(true);
     pb->SetValue(PB_COL1, 10, Color(0.5f, 0.5f, 0.5f));
     pb->SetValue(PB_COL2, 10, Color(0.5f, 0.5f, 0.5f));
     pb->SetValue(PB_INTENSITY, 10, 2.0f);
     for (int i = PB_RADIAL; i <= PB_ENCASE; ++i)
         pb->SetValue(i, 10, 1);
-    sim::SetAnimateMode(false);
+    sim::graph::SetAnimateMode(false);
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(sim::IsAnimated(pb, i), i == PB_INTENSITY) << "parameter " << i;
+        EXPECT_EQ(sim::graph::IsAnimated(pb, i), i == PB_INTENSITY) << "parameter " << i;
 }
 
 TEST_F(TexmapObject, ResetKeepsTheGeneratorAndRestoresEveryDefaultInANewBlock)
@@ -172,18 +172,18 @@ TEST_F(TexmapObject, ResetKeepsTheGeneratorAndRestoresEveryDefaultInANewBlock)
     m->SetSubTexmap(0, a);
     m->SetSubTexmap(1, b);
     Holder holdA(a), holdB(b); // keep them alive to see the map let go
-    sim::TexHandleMakerImpl maker(4);
+    sim::shading::TexHandleMakerImpl maker(4);
     const DWORD handle = m->GetActiveTexHandle(0, maker);
     ASSERT_NE(handle, 0u);
 
     UVGen* gen = m->uvGen;
     IParamBlock* oldBlock = m->pblock;
-    const int resets = sim::StdUVGen::resetCalls;
+    const int resets = sim::shading::StdUVGen::resetCalls;
     m->Reset();
 
     EXPECT_EQ(m->uvGen, gen);
     EXPECT_EQ(m->GetReference(0), gen);
-    EXPECT_EQ(sim::StdUVGen::resetCalls, resets + 1);
+    EXPECT_EQ(sim::shading::StdUVGen::resetCalls, resets + 1);
     EXPECT_NE(m->pblock, oldBlock);
     EXPECT_EQ(m->GetReference(1), m->pblock);
     EXPECT_TRUE(m->ivalid == NEVER);
@@ -202,7 +202,7 @@ TEST_F(TexmapObject, ResetKeepsTheGeneratorAndRestoresEveryDefaultInANewBlock)
     EXPECT_TRUE(SameKey(m->keys.clipboard, GradientKey{5, 6, 7, 8}));
     ASSERT_NE(m->texHandle, nullptr);
     EXPECT_EQ(m->texHandle->GetHandle(), handle);
-    EXPECT_FALSE(sim::FindTexHandle(handle)->deleted);
+    EXPECT_FALSE(sim::shading::FindTexHandle(handle)->deleted);
 }
 
 TEST_F(TexmapObject, ReferencesAndSubAnimsNameTheSameFourObjects)
@@ -308,7 +308,7 @@ TEST_F(TexmapObject, ChangeMessagesEmptyTheCachesAndMarkTheDialogStale)
     GradientTexmap* sub = AsMap(Desc()->Create(FALSE));
     ASSERT_NE(sub, nullptr);
     m->SetSubTexmap(0, sub);
-    sim::MaterialEditor editor;
+    sim::ui::MaterialEditor editor;
     ASSERT_TRUE(editor.Open(m.get()));
     GradientDlg* dlg = static_cast<GradientDlg*>(editor.Dialog());
     ASSERT_NE(dlg, nullptr);
@@ -351,7 +351,7 @@ TEST_F(TexmapObject, UpdateRepaintsAnOpenEditor)
 {
     MapPtr m = NewMap();
     ASSERT_NE(m, nullptr);
-    sim::MaterialEditor editor;
+    sim::ui::MaterialEditor editor;
     ASSERT_TRUE(editor.Open(m.get()));
     GradientDlg* dlg = static_cast<GradientDlg*>(editor.Dialog());
     ASSERT_NE(dlg, nullptr);
@@ -439,11 +439,11 @@ TEST_F(TexmapObject, UpdateCachesTheValueAtTheTimeAndNarrowsTheIntervals)
 {
     MapPtr m = NewMap();
     ASSERT_NE(m, nullptr);
-    sim::SetAnimateMode(true);
+    sim::graph::SetAnimateMode(true);
     m->SetIntensity(1.0f, 0);
     m->SetIntensity(3.0f, 100);
-    sim::SetAnimateMode(false);
-    ASSERT_EQ(sim::NumKeys(m->pblock, PB_INTENSITY), 2);
+    sim::graph::SetAnimateMode(false);
+    ASSERT_EQ(sim::graph::NumKeys(m->pblock, PB_INTENSITY), 2);
 
     const struct {
         TimeValue t;
@@ -474,21 +474,21 @@ TEST_F(TexmapObject, UpdateInsideTheIntervalReadsNothingButStillNarrows)
 {
     MapPtr m = NewMap();
     ASSERT_NE(m, nullptr);
-    sim::SetAnimateMode(true);
+    sim::graph::SetAnimateMode(true);
     m->SetIntensity(1.0f, 0);
     m->SetIntensity(3.0f, 100);
-    sim::SetAnimateMode(false);
+    sim::graph::SetAnimateMode(false);
     Interval iv = FOREVER;
     m->Update(200, iv);
     ASSERT_TRUE(m->ivalid == Interval(100, TIME_PosInfinity));
 
     // A cache the map did not read again keeps what it holds.
     m->intensity = 7.0f;
-    const int generatorUpdates = sim::StdUVGen::updateCalls;
+    const int generatorUpdates = sim::shading::StdUVGen::updateCalls;
     Interval caller(120, 130);
     m->Update(150, caller);
     EXPECT_EQ(sombril_test::F9(m->intensity), "7");
-    EXPECT_EQ(sim::StdUVGen::updateCalls, generatorUpdates);
+    EXPECT_EQ(sim::shading::StdUVGen::updateCalls, generatorUpdates);
     EXPECT_TRUE(caller == Interval(120, 130));
     caller = FOREVER;
     m->Update(150, caller);
@@ -498,7 +498,7 @@ TEST_F(TexmapObject, UpdateInsideTheIntervalReadsNothingButStillNarrows)
     caller = FOREVER;
     m->Update(50, caller);
     EXPECT_EQ(sombril_test::F9(m->intensity), "2");
-    EXPECT_EQ(sim::StdUVGen::updateCalls, generatorUpdates + 1);
+    EXPECT_EQ(sim::shading::StdUVGen::updateCalls, generatorUpdates + 1);
 }
 
 TEST_F(TexmapObject, ValidityIsTheMapsIntervalAfterTheUpdate)
@@ -506,10 +506,10 @@ TEST_F(TexmapObject, ValidityIsTheMapsIntervalAfterTheUpdate)
     MapPtr m = NewMap();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->Validity(30) == FOREVER);
-    sim::SetAnimateMode(true);
+    sim::graph::SetAnimateMode(true);
     m->SetIntensity(1.0f, 0);
     m->SetIntensity(3.0f, 100);
-    sim::SetAnimateMode(false);
+    sim::graph::SetAnimateMode(false);
     const Interval v = m->Validity(200);
     EXPECT_TRUE(v == Interval(100, TIME_PosInfinity)) << IntervalText(v);
     EXPECT_EQ(sombril_test::F9(m->intensity), "3");
@@ -524,10 +524,10 @@ TEST_F(TexmapObject, UpdateNarrowsBySubMaps)
     GradientTexmap* sub = AsMap(Desc()->Create(FALSE));
     ASSERT_NE(sub, nullptr);
     m->SetSubTexmap(1, sub);
-    sim::SetAnimateMode(true);
+    sim::graph::SetAnimateMode(true);
     sub->SetIntensity(1.0f, 10);
     sub->SetIntensity(2.0f, 20);
-    sim::SetAnimateMode(false);
+    sim::graph::SetAnimateMode(false);
     Interval iv = FOREVER;
     m->Update(30, iv);
     EXPECT_TRUE(m->ivalid == Interval(20, TIME_PosInfinity)) << IntervalText(m->ivalid);
@@ -575,7 +575,7 @@ protected:
         src->keys.menuKey = 2;
         src->keys.greyDisplay = 1;
         src->keys.clipboard = GradientKey{1, 1, 1, 1};
-        sim::TexHandleMakerImpl maker(2);
+        sim::shading::TexHandleMakerImpl maker(2);
         ASSERT_NE(src->GetActiveTexHandle(0, maker), 0u);
         sub = AsMap(Desc()->Create(FALSE));
         ASSERT_NE(sub, nullptr);
@@ -585,7 +585,7 @@ protected:
 
     MapPtr CloneOf(GradientTexmap* m)
     {
-        sim::RemapDirImpl remap;
+        sim::graph::RemapDirImpl remap;
         MapPtr c(AsMap(m->Clone(remap)));
         EXPECT_NE(c, nullptr);
         return c;
@@ -636,7 +636,7 @@ TEST_F(TexmapClone, ReferencesAreClonesOfTheSourcesReferences)
     ASSERT_NE(c, nullptr);
     ASSERT_NE(c->uvGen, nullptr);
     EXPECT_NE(c->uvGen, src->uvGen);
-    EXPECT_EQ(c->uvGen->ClassID(), sim::STDUVGEN_CLASS_ID);
+    EXPECT_EQ(c->uvGen->ClassID(), sim::shading::STDUVGEN_CLASS_ID);
     ASSERT_NE(c->pblock, nullptr);
     EXPECT_NE(c->pblock, src->pblock);
     const BlockValues v = ReadBlock(c->pblock);
@@ -745,7 +745,7 @@ TEST_F(TexmapObject, AGeneratorOrBlockTheHostDeletesIsClearedAndTheMapGoesOn)
 
         Interval iv = FOREVER;
         m->Update(0, iv);
-        sim::SimShadeContext sc;
+        sim::shading::SimShadeContext sc;
         sc.u = 0.5f;
         EXPECT_EQ(Text(m->EvalColor(sc)), r.colour);
         EXPECT_EQ(sombril_test::F9(m->EvalMono(sc)), r.mono);
@@ -754,14 +754,14 @@ TEST_F(TexmapObject, AGeneratorOrBlockTheHostDeletesIsClearedAndTheMapGoesOn)
         Matrix3 uv;
         m->GetUVTransform(uv);
         m->GetTextureTiling();
-        sim::TexHandleMakerImpl maker(4);
+        sim::shading::TexHandleMakerImpl maker(4);
         EXPECT_NE(m->GetActiveTexHandle(0, maker), 0u);
         m->SetIntensity(2.0f, 0);
         EXPECT_EQ(sombril_test::F9(m->intensity), "2");
         m->Swap();
 
         // The Setup page opens, edits and closes.
-        sim::MaterialEditor editor;
+        sim::ui::MaterialEditor editor;
         ASSERT_TRUE(editor.Open(m.get()));
         GradientDlg* const dlg = static_cast<GradientDlg*>(editor.Dialog());
         SendMessageA(dlg->hEditor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 40));

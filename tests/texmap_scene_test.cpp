@@ -29,7 +29,7 @@ using sombril_test::Text;
 std::vector<std::string> Answers(GradientTexmap* m)
 {
     std::vector<std::string> out;
-    sim::SimShadeContext sc;
+    sim::shading::SimShadeContext sc;
     sc.du = sc.dv = 0.01f;
     sc.dPdu = Point3(1.0f, 0.5f, 0.0f);
     sc.dPdv = Point3(0.0f, 2.0f, 1.0f);
@@ -48,8 +48,8 @@ std::vector<std::string> Answers(GradientTexmap* m)
             }
     }
     m->DiscardTexHandle();
-    sim::TexHandleMakerImpl maker(8);
-    const sim::TexHandleImpl* tex = sim::FindTexHandle(m->GetActiveTexHandle(0, maker));
+    sim::shading::TexHandleMakerImpl maker(8);
+    const sim::shading::TexHandleImpl* tex = sim::shading::FindTexHandle(m->GetActiveTexHandle(0, maker));
     if (!tex) {
         out.push_back("no texture");
         return out;
@@ -79,13 +79,13 @@ protected:
         m->SetDiagonal(1, 0);
         m->SetColor(0, Color(0.3f, 0.6f, 0.9f), 0);
         m->SetColor(1, Color(0.9f, 0.1f, 0.4f), 0);
-        sim::SetAnimateMode(true);
+        sim::graph::SetAnimateMode(true);
         m->SetIntensity(1.0f, 0);
         m->SetIntensity(2.0f, 100);
-        sim::SetAnimateMode(false);
-        sim::StdUVGen* gen = static_cast<sim::StdUVGen*>(m->uvGen);
-        gen->pblock->SetValue(sim::UVGEN_U_OFFSET, 0, 0.125f);
-        gen->pblock->SetValue(sim::UVGEN_V_TILING, 0, 2.0f);
+        sim::graph::SetAnimateMode(false);
+        sim::shading::StdUVGen* gen = static_cast<sim::shading::StdUVGen*>(m->uvGen);
+        gen->pblock->SetValue(sim::shading::UVGEN_U_OFFSET, 0, 0.125f);
+        gen->pblock->SetValue(sim::shading::UVGEN_V_TILING, 0, 2.0f);
 
         GradientTexmap* sub = AsMap(Desc()->Create(FALSE));
         if (sub) {
@@ -111,11 +111,11 @@ TEST_F(TexmapScene, AMapComesBackFromAFileAnsweringAsBefore)
     const std::vector<std::string> before = Answers(m.get());
     const std::vector<std::string> subBefore = Answers(AsMap(m->subTex[0]));
     std::string error;
-    ASSERT_TRUE(sim::SaveScene(path, {m.get()}, error)) << error;
+    ASSERT_TRUE(sim::scene::SaveScene(path, {m.get()}, error)) << error;
     m.reset(); // nothing of the saved map remains
 
     std::vector<ReferenceTarget*> roots;
-    ASSERT_TRUE(sim::LoadScene(path, roots, error)) << error;
+    ASSERT_TRUE(sim::scene::LoadScene(path, roots, error)) << error;
     ASSERT_EQ(roots.size(), 1u);
     MapPtr back(AsMap(roots[0]));
     ASSERT_NE(back, nullptr);
@@ -129,10 +129,10 @@ TEST_F(TexmapScene, AMapComesBackFromAFileAnsweringAsBefore)
     // The references are the loaded objects, each referenced by the map alone.
     ASSERT_NE(back->uvGen, nullptr);
     ASSERT_NE(back->pblock, nullptr);
-    EXPECT_EQ(back->uvGen->ClassID(), sim::STDUVGEN_CLASS_ID);
+    EXPECT_EQ(back->uvGen->ClassID(), sim::shading::STDUVGEN_CLASS_ID);
     EXPECT_EQ(back->uvGen->NumDependents(), 1);
     EXPECT_EQ(back->pblock->NumDependents(), 1);
-    EXPECT_EQ(sim::NumKeys(back->pblock, PB_INTENSITY), 2);
+    EXPECT_EQ(sim::graph::NumKeys(back->pblock, PB_INTENSITY), 2);
     GradientTexmap* sub = AsMap(back->subTex[0]);
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(back->subTex[1], nullptr);
@@ -150,7 +150,7 @@ TEST_F(TexmapScene, AKeyCountBeyondTheTableRefusesTheScene)
     MapPtr m = NewMap();
     ASSERT_NE(m, nullptr);
     std::string error;
-    ASSERT_TRUE(sim::SaveScene(path, {m.get()}, error)) << error;
+    ASSERT_TRUE(sim::scene::SaveScene(path, {m.get()}, error)) << error;
     m.reset();
 
     std::vector<uint8_t> bytes;
@@ -171,7 +171,7 @@ TEST_F(TexmapScene, AKeyCountBeyondTheTableRefusesTheScene)
     }
 
     std::vector<ReferenceTarget*> roots;
-    EXPECT_FALSE(sim::LoadScene(path, roots, error));
+    EXPECT_FALSE(sim::scene::LoadScene(path, roots, error));
     EXPECT_TRUE(roots.empty());
     EXPECT_NE(error.find(path), std::string::npos) << error;
 }

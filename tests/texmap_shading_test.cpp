@@ -92,7 +92,7 @@ protected:
     }
 
     MapPtr map;
-    sim::SimShadeContext sc;
+    sim::shading::SimShadeContext sc;
 };
 
 // The map hands its six flags, as the parameter block holds them, and the
@@ -164,7 +164,7 @@ TEST_F(TexmapShading, AFlagChangedBetweenTwoSamplesShowsAtTheNext)
              theHold.Begin();
              SetFlagsOf(m->pblock, to == 0 ? VERTICAL : 0);
              theHold.Accept("Parameter Change");
-             ASSERT_TRUE(sim::Undo());
+             ASSERT_TRUE(sim::graph::Undo());
          }},
         {"cancelled", [](GradientTexmap* m, int to) {
              SetFlagsOf(m->pblock, to);
@@ -173,7 +173,7 @@ TEST_F(TexmapShading, AFlagChangedBetweenTwoSamplesShowsAtTheNext)
              theHold.Cancel();
          }},
         {"a new block", [](GradientTexmap* m, int to) {
-             sim::RemapDirImpl remap;
+             sim::graph::RemapDirImpl remap;
              auto* copy = static_cast<IParamBlock*>(m->pblock->Clone(remap));
              SetFlagsOf(copy, to);
              m->ReplaceReference(REF_PBLOCK, copy);
@@ -192,7 +192,7 @@ TEST_F(TexmapShading, AFlagChangedBetweenTwoSamplesShowsAtTheNext)
                 EXPECT_EQ(Text(Colour(0.3f, 0.9f)), Text(GradientLookup(readout, after)))
                     << way.how << ": functions " << from << " to " << to;
             }
-    sim::ClearUndo();
+    sim::graph::ClearUndo();
 }
 
 TEST_F(TexmapShading, ColourSamplesAreScaledByTheCachedIntensity)
@@ -291,7 +291,7 @@ TEST_F(TexmapShading, ANonZeroGBufferIdReachesTheContext)
     enum Query { COLOUR, MONO, BUMP };
     for (ULONG id : {5u, 0u}) {
         for (Query q : {COLOUR, MONO, BUMP}) {
-            sim::SimShadeContext fresh;
+            sim::shading::SimShadeContext fresh;
             fresh.u = fresh.v = 0.5f;
             map->gbufID = id;
             if (q == COLOUR)
@@ -366,7 +366,7 @@ TEST_F(TexmapShading, ParticleFunctionsReadTheParticle)
     };
     const KeyTable readout = ReadoutTable();
     for (const auto& r : rows) {
-        sim::ParticleSystem particles(r.age, r.life, r.size);
+        sim::shading::ParticleSystem particles(r.age, r.life, r.size);
         sc.evalObject = &particles;
         sc.time = 160;
         sc.mtlNum = 7;
@@ -376,19 +376,19 @@ TEST_F(TexmapShading, ParticleFunctionsReadTheParticle)
             << "functions " << r.functions << ", age " << r.age << ", life " << r.life
             << ", size " << r.size;
         // Asked at the context's time for the particle in mtlNum; age first.
-        std::vector<sim::ParticleSystem::Kind> kinds;
+        std::vector<sim::shading::ParticleSystem::Kind> kinds;
         for (const auto& q : particles.queries) {
             EXPECT_EQ(q.t, 160);
             EXPECT_EQ(q.i, 7);
             kinds.push_back(q.kind);
         }
-        std::vector<sim::ParticleSystem::Kind> expected;
+        std::vector<sim::shading::ParticleSystem::Kind> expected;
         if (r.functions & CUBIC) {
-            expected.push_back(sim::ParticleSystem::AGE);
-            expected.push_back(sim::ParticleSystem::LIFE);
+            expected.push_back(sim::shading::ParticleSystem::AGE);
+            expected.push_back(sim::shading::ParticleSystem::LIFE);
         }
         if (r.functions & RADIAL)
-            expected.push_back(sim::ParticleSystem::SIZE);
+            expected.push_back(sim::shading::ParticleSystem::SIZE);
         EXPECT_EQ(kinds, expected) << "functions " << r.functions;
         sc.evalObject = nullptr;
     }
@@ -397,10 +397,10 @@ TEST_F(TexmapShading, ParticleFunctionsReadTheParticle)
 TEST_F(TexmapShading, ParticleAgeEdgesOnTheDefaultGradient)
 {
     SetFunctions(CUBIC);
-    sim::ParticleSystem noLife(10, 0, 0.0f);
+    sim::shading::ParticleSystem noLife(10, 0, 0.0f);
     sc.evalObject = &noLife;
     EXPECT_EQ(Text(Colour(0.3f, 0.9f)), "(1, 1, 0, 1)"); // the last key
-    sim::ParticleSystem nothing(0, 0, 0.0f);
+    sim::shading::ParticleSystem nothing(0, 0, 0.0f);
     sc.evalObject = &nothing;
     EXPECT_EQ(Text(Colour(0.3f, 0.9f)), "(0, 0, 0.784313798, 1)"); // the first key
     sc.evalObject = nullptr;
@@ -412,7 +412,7 @@ TEST_F(TexmapShading, ParticleSizeIsScaledByTheSinglePrecisionTenth)
 {
     SetFunctions(RADIAL);
     SetKeys(map.get(), {{0, 0, 0, 0}, {33, 255, 0, 0}});
-    sim::ParticleSystem particles(0, 0, 1.1f);
+    sim::shading::ParticleSystem particles(0, 0, 1.1f);
     sc.evalObject = &particles;
     EXPECT_EQ(Text(Colour(0.3f, 0.9f)), "(1, 0, 0, 1)");
     sc.evalObject = nullptr;
@@ -421,7 +421,7 @@ TEST_F(TexmapShading, ParticleSizeIsScaledByTheSinglePrecisionTenth)
 // Without a particle system the dual functions keep their shapes.
 TEST_F(TexmapShading, DualFunctionsOnOtherObjectsKeepTheirShapes)
 {
-    sim::PlainObject plain;
+    sim::shading::PlainObject plain;
     const KeyTable readout = ReadoutTable();
     for (Object* obj : {static_cast<Object*>(&plain), static_cast<Object*>(nullptr)}) {
         sc.evalObject = obj;
@@ -438,13 +438,13 @@ TEST_F(TexmapShading, DualFunctionsOnOtherObjectsKeepTheirShapes)
 TEST_F(TexmapShading, GeneratorQueriesAreForwarded)
 {
     EXPECT_EQ(map->LocalRequirements(3), map->uvGen->Requirements(3));
-    EXPECT_EQ(map->LocalRequirements(0), sim::MTLREQ_UV);
-    EXPECT_EQ(map->GetTextureTiling(), sim::TEXTILE_U_WRAP | sim::TEXTILE_V_WRAP);
+    EXPECT_EQ(map->LocalRequirements(0), sim::shading::MTLREQ_UV);
+    EXPECT_EQ(map->GetTextureTiling(), sim::shading::TEXTILE_U_WRAP | sim::shading::TEXTILE_V_WRAP);
     EXPECT_EQ(map->SupportTexDisplay(), TRUE);
 
-    sim::StdUVGen* gen = static_cast<sim::StdUVGen*>(map->uvGen);
-    gen->pblock->SetValue(sim::UVGEN_U_OFFSET, 0, 0.25f);
-    gen->pblock->SetValue(sim::UVGEN_ANGLE, 0, 30.0f);
+    sim::shading::StdUVGen* gen = static_cast<sim::shading::StdUVGen*>(map->uvGen);
+    gen->pblock->SetValue(sim::shading::UVGEN_U_OFFSET, 0, 0.25f);
+    gen->pblock->SetValue(sim::shading::UVGEN_ANGLE, 0, 30.0f);
     Refresh();
     Matrix3 fromMap, fromGen;
     map->GetUVTransform(fromMap);

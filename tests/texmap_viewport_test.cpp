@@ -42,12 +42,12 @@ protected:
     }
 
     // The texture of `size` the map answers, checked to exist.
-    const sim::TexHandleImpl* Texture(int size, TimeValue t = 0)
+    const sim::shading::TexHandleImpl* Texture(int size, TimeValue t = 0)
     {
-        sim::TexHandleMakerImpl maker(size);
+        sim::shading::TexHandleMakerImpl maker(size);
         const DWORD handle = map->GetActiveTexHandle(t, maker);
         EXPECT_NE(handle, 0u);
-        const sim::TexHandleImpl* tex = sim::FindTexHandle(handle);
+        const sim::shading::TexHandleImpl* tex = sim::shading::FindTexHandle(handle);
         EXPECT_NE(tex, nullptr);
         if (tex) {
             EXPECT_EQ(tex->width, size);
@@ -69,13 +69,13 @@ protected:
 // with Horizontal every row is the same.
 TEST_F(TexmapViewport, DefaultGradientInASizeFourBitmap)
 {
-    sim::TexHandleMakerImpl maker(4);
+    sim::shading::TexHandleMakerImpl maker(4);
     const DWORD handle = map->GetActiveTexHandle(0, maker);
     ASSERT_NE(handle, 0u);
     ASSERT_NE(map->texHandle, nullptr);
     EXPECT_EQ(map->texHandle->GetHandle(), handle);
 
-    const std::vector<sim::BitmapRequest>& requests = sim::BitmapRequests();
+    const std::vector<sim::shading::BitmapRequest>& requests = sim::shading::BitmapRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].name, "GMpTemp");
     EXPECT_EQ(requests[0].width, 4);
@@ -83,10 +83,10 @@ TEST_F(TexmapViewport, DefaultGradientInASizeFourBitmap)
     EXPECT_EQ(requests[0].type, 6);
     EXPECT_TRUE(requests[0].created);
     // The bitmap goes as soon as the handle holds its pixels.
-    EXPECT_EQ(sim::BitmapsCreated(), 1);
-    EXPECT_EQ(sim::BitmapsDeleted(), 1);
+    EXPECT_EQ(sim::shading::BitmapsCreated(), 1);
+    EXPECT_EQ(sim::shading::BitmapsDeleted(), 1);
 
-    const sim::TexHandleImpl* tex = sim::FindTexHandle(handle);
+    const sim::shading::TexHandleImpl* tex = sim::shading::FindTexHandle(handle);
     ASSERT_NE(tex, nullptr);
     EXPECT_EQ(tex->symflags, map->uvGen->SymFlags());
     EXPECT_EQ(tex->extraFlags, 0);
@@ -105,7 +105,7 @@ TEST_F(TexmapViewport, DefaultGradientInASizeFourBitmap)
 TEST_F(TexmapViewport, RowsRunFromVNearOneDownward)
 {
     SetFunction(&GradientTexmap::SetVertical);
-    const sim::TexHandleImpl* tex = Texture(4);
+    const sim::shading::TexHandleImpl* tex = Texture(4);
     ASSERT_NE(tex, nullptr);
     const Pixel column[4] = {
         {62965, 40863, 0, 65535},  // v 0.875
@@ -123,7 +123,7 @@ TEST_F(TexmapViewport, RowsRunFromVNearOneDownward)
 // size 6).
 TEST_F(TexmapViewport, CoordinatesAreAccumulatedInSinglePrecision)
 {
-    const sim::TexHandleImpl* tex = Texture(10);
+    const sim::shading::TexHandleImpl* tex = Texture(10);
     ASSERT_NE(tex, nullptr);
     const Pixel row[10] = {
         {0, 0, 51400, 65535},     {14392, 0, 52171, 65535}, {29041, 0, 52942, 65535},
@@ -186,7 +186,7 @@ TEST_F(TexmapViewport, EverySetOfFlagsGivesThePixelsOfItsPositions)
             map->SetVertical(flags.vertical, 0);
             map->SetEncase(flags.encase, 0);
             map->DiscardTexHandle();
-            const sim::TexHandleImpl* tex = Texture(size);
+            const sim::shading::TexHandleImpl* tex = Texture(size);
             ASSERT_NE(tex, nullptr);
             const float step = static_cast<float>(1.0 / size);
             float v = static_cast<float>(1.0 - 0.5 / size);
@@ -212,7 +212,7 @@ TEST_F(TexmapViewport, ShowsThePlainGradientAndTheCubicShape)
 {
     map->SetIntensity(2.5f, 0);
     SetFunction(&GradientTexmap::SetCubic);
-    const sim::TexHandleImpl* tex = Texture(4);
+    const sim::shading::TexHandleImpl* tex = Texture(4);
     ASSERT_NE(tex, nullptr);
     const Pixel a{62965, 40863, 0, 65535}, b{57568, 0, 6425, 65535}, c{48316, 0, 44975, 65535},
         d{18247, 0, 52171, 65535}, e{36494, 0, 53199, 65535}, f{52942, 0, 25700, 65535},
@@ -227,7 +227,7 @@ TEST_F(TexmapViewport, ShowsThePlainGradientAndTheCubicShape)
 TEST_F(TexmapViewport, AnEmptyTableGivesBlackPixels)
 {
     map->keys.count = 0;
-    const sim::TexHandleImpl* tex = Texture(3);
+    const sim::shading::TexHandleImpl* tex = Texture(3);
     ASSERT_NE(tex, nullptr);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
@@ -239,7 +239,7 @@ TEST_F(TexmapViewport, AnEmptyTableGivesBlackPixels)
 TEST_F(TexmapViewport, ChannelsBeyondTheRangeKeepTheirLow16Bits)
 {
     SetKeys(map.get(), {{0, 0, 0, 0}, {100, 256, -1, 0}});
-    const sim::TexHandleImpl* tex = Texture(4);
+    const sim::shading::TexHandleImpl* tex = Texture(4);
     ASSERT_NE(tex, nullptr);
     const Pixel row[4] = {
         {0, 0, 0, 65535}, {49344, 0, 0, 65535}, {256, 65279, 0, 65535}, {256, 65279, 0, 65535}};
@@ -251,26 +251,26 @@ TEST_F(TexmapViewport, ChannelsBeyondTheRangeKeepTheirLow16Bits)
 // it is discarded.
 TEST_F(TexmapViewport, ALaterCallAnswersTheSameHandleAndBuildsNothing)
 {
-    sim::TexHandleMakerImpl maker(4);
+    sim::shading::TexHandleMakerImpl maker(4);
     const DWORD first = map->GetActiveTexHandle(0, maker);
     ASSERT_NE(first, 0u);
     map->keys.count = 2;
     EXPECT_EQ(map->GetActiveTexHandle(500, maker), first);
-    sim::TexHandleMakerImpl other(8);
+    sim::shading::TexHandleMakerImpl other(8);
     EXPECT_EQ(map->GetActiveTexHandle(0, other), first);
-    EXPECT_EQ(sim::BitmapRequests().size(), 1u);
-    EXPECT_EQ(sim::TexHandlesCreated(), 1);
+    EXPECT_EQ(sim::shading::BitmapRequests().size(), 1u);
+    EXPECT_EQ(sim::shading::TexHandlesCreated(), 1);
     map->ActivateTexDisplay(TRUE);
     EXPECT_EQ(map->GetActiveTexHandle(0, maker), first);
-    EXPECT_FALSE(sim::FindTexHandle(first)->deleted);
+    EXPECT_FALSE(sim::shading::FindTexHandle(first)->deleted);
 }
 
 TEST_F(TexmapViewport, DiscardingReleasesTheHandleAndTheNextCallBuildsAnew)
 {
     enum Way { ACTIVATE_OFF, MESSAGE_267, DISCARD };
     for (Way way : {ACTIVATE_OFF, MESSAGE_267, DISCARD}) {
-        sim::ResetBitmapState();
-        sim::TexHandleMakerImpl maker(4);
+        sim::shading::ResetBitmapState();
+        sim::shading::TexHandleMakerImpl maker(4);
         const DWORD first = map->GetActiveTexHandle(0, maker);
         ASSERT_NE(first, 0u) << way;
         if (way == ACTIVATE_OFF) {
@@ -283,18 +283,18 @@ TEST_F(TexmapViewport, DiscardingReleasesTheHandleAndTheNextCallBuildsAnew)
             map->DiscardTexHandle();
         }
         EXPECT_EQ(map->texHandle, nullptr) << way;
-        ASSERT_NE(sim::FindTexHandle(first), nullptr) << way;
-        EXPECT_TRUE(sim::FindTexHandle(first)->deleted) << way;
-        EXPECT_EQ(sim::FindTexHandle(first)->deleteCalls, 1) << way;
+        ASSERT_NE(sim::shading::FindTexHandle(first), nullptr) << way;
+        EXPECT_TRUE(sim::shading::FindTexHandle(first)->deleted) << way;
+        EXPECT_EQ(sim::shading::FindTexHandle(first)->deleteCalls, 1) << way;
 
         const DWORD second = map->GetActiveTexHandle(0, maker);
         EXPECT_NE(second, 0u) << way;
         EXPECT_NE(second, first) << way;
-        EXPECT_EQ(sim::BitmapRequests().size(), 2u) << way;
+        EXPECT_EQ(sim::shading::BitmapRequests().size(), 2u) << way;
         map->DiscardTexHandle();
         // A second discard has nothing left to release.
         map->DiscardTexHandle();
-        EXPECT_EQ(sim::FindTexHandle(second)->deleteCalls, 1) << way;
+        EXPECT_EQ(sim::shading::FindTexHandle(second)->deleteCalls, 1) << way;
     }
 }
 
@@ -302,29 +302,29 @@ TEST_F(TexmapViewport, DiscardingReleasesTheHandleAndTheNextCallBuildsAnew)
 // tries again.
 TEST_F(TexmapViewport, WithoutABitmapTheAnswerIsZeroAndTheNextCallRetries)
 {
-    sim::TexHandleMakerImpl maker(4);
-    sim::SetBitmapCreateFails(true);
+    sim::shading::TexHandleMakerImpl maker(4);
+    sim::shading::SetBitmapCreateFails(true);
     EXPECT_EQ(map->GetActiveTexHandle(0, maker), 0u);
     EXPECT_EQ(map->texHandle, nullptr);
     EXPECT_EQ(map->GetActiveTexHandle(0, maker), 0u);
-    EXPECT_EQ(sim::TexHandlesCreated(), 0);
-    ASSERT_EQ(sim::BitmapRequests().size(), 2u);
-    EXPECT_FALSE(sim::BitmapRequests()[1].created);
+    EXPECT_EQ(sim::shading::TexHandlesCreated(), 0);
+    ASSERT_EQ(sim::shading::BitmapRequests().size(), 2u);
+    EXPECT_FALSE(sim::shading::BitmapRequests()[1].created);
 
-    sim::SetBitmapCreateFails(false);
+    sim::shading::SetBitmapCreateFails(false);
     const DWORD handle = map->GetActiveTexHandle(0, maker);
     EXPECT_NE(handle, 0u);
-    EXPECT_EQ(sim::BitmapRequests().size(), 3u);
-    EXPECT_EQ(sim::TexHandlesCreated(), 1);
+    EXPECT_EQ(sim::shading::BitmapRequests().size(), 3u);
+    EXPECT_EQ(sim::shading::TexHandlesCreated(), 1);
 }
 
 // Building the texture first brings the map's caches to the time asked.
 TEST_F(TexmapViewport, BuildingUpdatesTheMapAtTheTimeAsked)
 {
-    sim::SetAnimateMode(true);
+    sim::graph::SetAnimateMode(true);
     map->SetIntensity(1.0f, 0);
     map->SetIntensity(3.0f, 100);
-    sim::SetAnimateMode(false);
+    sim::graph::SetAnimateMode(false);
     ASSERT_NE(Texture(2, 50), nullptr);
     EXPECT_EQ(sombril_test::F9(map->intensity), "2");
     EXPECT_TRUE(map->ivalid == Interval(50, 50));
@@ -332,13 +332,13 @@ TEST_F(TexmapViewport, BuildingUpdatesTheMapAtTheTimeAsked)
 
 TEST_F(TexmapViewport, DeletingTheMapReleasesItsHandle)
 {
-    const sim::TexHandleImpl* tex = Texture(2);
+    const sim::shading::TexHandleImpl* tex = Texture(2);
     ASSERT_NE(tex, nullptr);
     const DWORD handle = tex->handle;
-    const int live = sim::LiveTexHandles();
+    const int live = sim::shading::LiveTexHandles();
     map.reset();
-    EXPECT_TRUE(sim::FindTexHandle(handle)->deleted);
-    EXPECT_EQ(sim::LiveTexHandles(), live - 1);
+    EXPECT_TRUE(sim::shading::FindTexHandle(handle)->deleted);
+    EXPECT_EQ(sim::shading::LiveTexHandles(), live - 1);
 }
 
 } // namespace

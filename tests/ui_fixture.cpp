@@ -46,7 +46,7 @@ void EditorTest::SetUp()
     script::Reset();
     map = NewMap();
     ASSERT_NE(map, nullptr);
-    editor = std::make_unique<sim::MaterialEditor>();
+    editor = std::make_unique<sim::ui::MaterialEditor>();
     ASSERT_TRUE(editor->Open(map.get()));
     dlg = static_cast<GradientDlg*>(editor->Dialog());
     ASSERT_NE(dlg, nullptr);

@@ -18,8 +18,8 @@
 
 namespace ui_test {
 
-namespace probe = sombril::win32probe;
-namespace script = sombril::win32script;
+namespace probe = sim::win32;
+namespace script = sim::win32;
 
 // The map's dependents as one more reference maker sees them: a change
 // message arrives with every NotifyChanged, and `onChange` runs inside it
@@ -77,7 +77,7 @@ protected:
     sombril_test::MapPtr map;
     // A second map a test may show; it goes after the material editor.
     sombril_test::MapPtr other;
-    std::unique_ptr<sim::MaterialEditor> editor;
+    std::unique_ptr<sim::ui::MaterialEditor> editor;
     GradientDlg* dlg = nullptr;
 };
 

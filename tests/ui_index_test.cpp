@@ -26,7 +26,7 @@ protected:
         Pump();
         EXPECT_TRUE(Table().IndexCurrent()) << what;
         const std::vector<AColor>& sample = editor->Sample();
-        const int size = sim::MaterialEditor::SAMPLE_SIZE;
+        const int size = sim::ui::MaterialEditor::SAMPLE_SIZE;
         ASSERT_EQ(sample.size(), static_cast<size_t>(size * size)) << what;
         for (int x = 0; x < size; ++x) {
             const float u = static_cast<float>((x + 0.5) / size);

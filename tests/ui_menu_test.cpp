@@ -199,8 +199,8 @@ TEST_F(EditorMenuTest, EditSettingsFollowsTheColourDialogLiveAndKeepsItsLastWord
     SendMessageA(Editor(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(95, 40));
     Commands();
 
-    ASSERT_EQ(sim::hsvscript::Calls().size(), 1u);
-    const sim::hsvscript::Call& call = sim::hsvscript::Calls()[0];
+    ASSERT_EQ(sim::ui::ColourDialogCalls().size(), 1u);
+    const sim::ui::ColourDialogCall& call = sim::ui::ColourDialogCalls()[0];
     EXPECT_EQ(call.owner, Editor());
     EXPECT_EQ(call.start, 0x00D200B4u); // (180, 0, 210)
     EXPECT_EQ(call.position, nullptr);

@@ -34,7 +34,7 @@ protected:
         other = NewMap();
         ASSERT_NE(other, nullptr);
         SetKeys(other.get(), {{0, 1, 1, 1}, {150, 2, 2, 2}, {300, 3, 3, 3}});
-        second = std::make_unique<sim::MaterialEditor>();
+        second = std::make_unique<sim::ui::MaterialEditor>();
         ASSERT_TRUE(second->Open(other.get()));
         second->Pump();
         second->ClearRecords();
@@ -54,7 +54,7 @@ protected:
         Commands();
     }
 
-    std::unique_ptr<sim::MaterialEditor> second;
+    std::unique_ptr<sim::ui::MaterialEditor> second;
 };
 
 TEST_F(TwoPagesTest, EveryEditOfAnEditorLandsInItsOwnMapAndIsToldToItsOwnMaterialEditor)

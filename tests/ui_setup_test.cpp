@@ -86,7 +86,7 @@ private:
 class SetupPageTest : public EditorTest {
 protected:
     HWND Control(int id) const { return GetDlgItem(Page(), id); }
-    float Spinner() const { return sim::GetSpinnerInfo(Control(IDC_INTENSITY_SPIN)).value; }
+    float Spinner() const { return sim::ui::GetSpinnerInfo(Control(IDC_INTENSITY_SPIN)).value; }
     void Click(int id) { SendMessageA(Control(id), BM_CLICK, 0, 0); }
     // The editor window's place in the page's client area.
     std::string EditorPlace() const
@@ -116,7 +116,7 @@ TEST_F(SetupPageTest, TheOpenedPageShowsTheMapWithTheEditorInItsPlace)
 
     // The map's intensity, not the spinner's starting 0.001.
     EXPECT_EQ(F9(Spinner()), "1");
-    const sim::SpinnerInfo spin = sim::GetSpinnerInfo(Control(IDC_INTENSITY_SPIN));
+    const sim::ui::SpinnerInfo spin = sim::ui::GetSpinnerInfo(Control(IDC_INTENSITY_SPIN));
     EXPECT_EQ(F9(spin.min), "-1");
     EXPECT_EQ(F9(spin.max), "10");
     EXPECT_EQ(F9(spin.scale), "0.00999999978");
@@ -126,8 +126,8 @@ TEST_F(SetupPageTest, TheOpenedPageShowsTheMapWithTheEditorInItsPlace)
     EXPECT_EQ(Pixels().width, 304); // no frame: a dialog that acts as a control has none
 
     // The hidden controls: colour 1 (0.1, 1, 0.1) and colour 2 black.
-    const sim::SwatchInfo one = sim::GetSwatchInfo(Control(IDC_COLOR1));
-    const sim::SwatchInfo two = sim::GetSwatchInfo(Control(IDC_COLOR2));
+    const sim::ui::SwatchInfo one = sim::ui::GetSwatchInfo(Control(IDC_COLOR1));
+    const sim::ui::SwatchInfo two = sim::ui::GetSwatchInfo(Control(IDC_COLOR2));
     EXPECT_EQ(Rgb(one.colour), "(26, 255, 26)");
     EXPECT_EQ(one.name, "Sub1");
     EXPECT_EQ(Rgb(two.colour), "(0, 0, 0)");
@@ -141,7 +141,7 @@ TEST_F(SetupPageTest, TheOpenedPageShowsTheMapWithTheEditorInItsPlace)
 
 TEST_F(SetupPageTest, ARadioButtonWritesAllSixFlagsAndUpdatesOnceWithoutUndo)
 {
-    sim::TexHandleMakerImpl maker(16);
+    sim::shading::TexHandleMakerImpl maker(16);
     ASSERT_NE(map->GetActiveTexHandle(0, maker), 0u);
     ASSERT_NE(map->texHandle, nullptr);
     Settle();
@@ -152,7 +152,7 @@ TEST_F(SetupPageTest, ARadioButtonWritesAllSixFlagsAndUpdatesOnceWithoutUndo)
     EXPECT_EQ(Notified(), 1);
     EXPECT_EQ(map->texHandle, nullptr);
     EXPECT_FALSE(EditorUpdate().Empty());
-    EXPECT_TRUE(sim::UndoStepNames().empty());
+    EXPECT_TRUE(sim::graph::UndoStepNames().empty());
     EXPECT_EQ(dlg->valid, 1); // its own change leaves the page valid
 
     Click(IDC_RADIAL);
@@ -215,7 +215,7 @@ TEST_F(SetupPageTest, EveryEditorEditIsThePagesOwnAndDropsTheViewportTexture)
         Table().ResetKeys();
         Table().selected = 0;
         c.before();
-        sim::TexHandleMakerImpl maker(16);
+        sim::shading::TexHandleMakerImpl maker(16);
         const DWORD handle = map->GetActiveTexHandle(0, maker);
         ASSERT_NE(handle, 0u);
         Settle();
@@ -230,7 +230,7 @@ TEST_F(SetupPageTest, EveryEditorEditIsThePagesOwnAndDropsTheViewportTexture)
         for (const std::string& state : dependents.seen)
             EXPECT_EQ(state, "handling");
         EXPECT_EQ(map->texHandle, nullptr);
-        EXPECT_TRUE(sim::FindTexHandle(handle)->deleted);
+        EXPECT_TRUE(sim::shading::FindTexHandle(handle)->deleted);
         EXPECT_EQ(dlg->valid, 1);
         EXPECT_TRUE(probe::Update(Page()).Empty());
     }
@@ -251,17 +251,17 @@ TEST_F(SetupPageTest, TheSpinnerRecordsOneParameterChangePerDragOrTypedValue)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::ClearUndo();
+        sim::graph::ClearUndo();
         map->SetIntensity(1.0f, 0);
         dlg->ReloadDialog();
         Settle();
 
         if (c.drag.empty())
-            sim::TypeInEdit(Control(IDC_INTENSITY_EDIT), "2.5");
+            sim::ui::TypeInEdit(Control(IDC_INTENSITY_EDIT), "2.5");
         else
-            sim::SpinnerDrag(Control(IDC_INTENSITY_SPIN), c.drag, c.cancel);
+            sim::ui::SpinnerDrag(Control(IDC_INTENSITY_SPIN), c.drag, c.cancel);
         EXPECT_EQ(F9(BlockIntensity(map.get(), 0)), c.intensity);
-        EXPECT_EQ(sim::UndoStepNames(), c.steps);
+        EXPECT_EQ(sim::graph::UndoStepNames(), c.steps);
         EXPECT_EQ(Notified(), 1);
         EXPECT_FALSE(theHold.Holding());
         // The update shows the map again: the sample's render refreshes it.
@@ -270,7 +270,7 @@ TEST_F(SetupPageTest, TheSpinnerRecordsOneParameterChangePerDragOrTypedValue)
         EXPECT_EQ(F9(Spinner()), c.intensity);
 
         if (!c.steps.empty()) {
-            ASSERT_TRUE(sim::Undo());
+            ASSERT_TRUE(sim::graph::Undo());
             EXPECT_EQ(F9(BlockIntensity(map.get(), 0)), "1");
             Pump(); // the undo's change message made the page stale
             EXPECT_EQ(F9(Spinner()), "1");
@@ -298,18 +298,18 @@ TEST_F(SetupPageTest, AChangeFromOutsideMakesThePageReloadAtItsNextPaintOnly)
 
 TEST_F(SetupPageTest, SetTimeReloadsOnlyForANewTime)
 {
-    sim::SetAnimateMode(true);
+    sim::graph::SetAnimateMode(true);
     map->pblock->SetValue(PB_INTENSITY, 0, 1.0f);
     map->pblock->SetValue(PB_INTENSITY, 100, 5.0f);
-    sim::SetAnimateMode(false);
+    sim::graph::SetAnimateMode(false);
     Settle();
-    sim::ClearUVGenDlgCalls();
+    sim::ui::ClearUVGenDlgCalls();
 
     dlg->SetTime(0);
-    EXPECT_TRUE(sim::UVGenDlgCalls().empty());
+    EXPECT_TRUE(sim::ui::UVGenDlgCalls().empty());
 
     editor->SetTime(100);
-    EXPECT_EQ(sim::UVGenDlgCalls(), std::vector<std::string>{"SetTime 100"});
+    EXPECT_EQ(sim::ui::UVGenDlgCalls(), std::vector<std::string>{"SetTime 100"});
     EXPECT_EQ(dlg->curTime, 100);
     EXPECT_EQ(F9(Spinner()), "5");
     EXPECT_EQ(F9(map->intensity), "5");
@@ -328,8 +328,8 @@ TEST_F(SetupPageTest, AnotherSombrilMapGetsANewPageAndBecomesTheCurrentMap)
     other->keys.selected = 3;
     other->keys.clipboard = GradientKey{10, 1, 2, 3};
     const HWND oldPage = Page();
-    const int spinners = sim::LiveSpinnerInterfaces();
-    const int swatches = sim::LiveSwatchInterfaces();
+    const int spinners = sim::ui::LiveSpinnerInterfaces();
+    const int swatches = sim::ui::LiveSwatchInterfaces();
 
     editor->Show(other.get());
     Settle();
@@ -339,8 +339,8 @@ TEST_F(SetupPageTest, AnotherSombrilMapGetsANewPageAndBecomesTheCurrentMap)
     EXPECT_EQ(other->paramDlg, dlg);
     EXPECT_FALSE(IsWindow(oldPage));
     EXPECT_EQ(editor->Pages().size(), 2u);
-    EXPECT_EQ(sim::LiveSpinnerInterfaces(), spinners);
-    EXPECT_EQ(sim::LiveSwatchInterfaces(), swatches);
+    EXPECT_EQ(sim::ui::LiveSpinnerInterfaces(), spinners);
+    EXPECT_EQ(sim::ui::LiveSwatchInterfaces(), swatches);
     EXPECT_EQ(Buttons(Page()), "000100");
     EXPECT_EQ(F9(Spinner()), "2.5");
     EXPECT_EQ(EditorPlace(), "12,17 304x50 visible");
@@ -373,11 +373,11 @@ TEST_F(SetupPageTest, AnObjectOfAnotherClassIsReportedAndNotTaken)
     const HWND page = Page();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sim::ClearAssertRecords();
+        sim::graph::ClearAssertRecords();
         Stranger stranger(c.cid, c.sid);
         dlg->SetThing(&stranger);
         std::vector<int> lines;
-        for (const sim::AssertRecord& r : sim::AssertRecords()) {
+        for (const sim::graph::AssertRecord& r : sim::graph::AssertRecords()) {
             lines.push_back(r.line);
             EXPECT_EQ(r.file, "wiremap");
         }
@@ -401,13 +401,13 @@ TEST_F(SetupPageTest, TheHiddenControlsFollowTheMapAndAnswerTheirMessages)
 
     map->SetColor(0, Color(0.5f, 1.0f, 0.0f), 0);
     dlg->ReloadDialog();
-    EXPECT_EQ(Rgb(sim::GetSwatchInfo(Control(IDC_COLOR1)).colour), "(128, 255, 0)");
+    EXPECT_EQ(Rgb(sim::ui::GetSwatchInfo(Control(IDC_COLOR1)).colour), "(128, 255, 0)");
     Settle();
 
     Click(IDC_SWAP);
     EXPECT_EQ(map->subTex[0], sub);
-    EXPECT_EQ(Rgb(sim::GetSwatchInfo(Control(IDC_COLOR2)).colour), "(128, 255, 0)");
-    EXPECT_EQ(Rgb(sim::GetSwatchInfo(Control(IDC_COLOR1)).colour), "(0, 0, 0)");
+    EXPECT_EQ(Rgb(sim::ui::GetSwatchInfo(Control(IDC_COLOR2)).colour), "(128, 255, 0)");
+    EXPECT_EQ(Rgb(sim::ui::GetSwatchInfo(Control(IDC_COLOR1)).colour), "(0, 0, 0)");
     GetWindowTextA(Control(IDC_MAP1), caption, sizeof caption);
     EXPECT_EQ(std::string(caption), std::string(sub->GetFullName().data()));
     GetWindowTextA(Control(IDC_MAP2), caption, sizeof caption);
@@ -422,10 +422,10 @@ TEST_F(SetupPageTest, TheHiddenControlsFollowTheMapAndAnswerTheirMessages)
     EXPECT_EQ(editor->Messages()[0].lParam, reinterpret_cast<LPARAM>(map.get()));
 
     // A swatch pick is one "Parameter Change"; a drag's release one "Color Change".
-    sim::ClearUndo();
-    sim::SwatchPick(Control(IDC_COLOR1), RGB(255, 0, 0));
-    sim::SwatchDrag(Control(IDC_COLOR2), {RGB(0, 0, 255), RGB(0, 255, 0)});
-    EXPECT_EQ(sim::UndoStepNames(), (std::vector<std::string>{"Parameter Change", "Color Change"}));
+    sim::graph::ClearUndo();
+    sim::ui::SwatchPick(Control(IDC_COLOR1), RGB(255, 0, 0));
+    sim::ui::SwatchDrag(Control(IDC_COLOR2), {RGB(0, 0, 255), RGB(0, 255, 0)});
+    EXPECT_EQ(sim::graph::UndoStepNames(), (std::vector<std::string>{"Parameter Change", "Color Change"}));
     EXPECT_EQ(sombril_test::Text(map->col1), "(1, 0, 0)");
     EXPECT_EQ(sombril_test::Text(map->col2), "(0, 1, 0)");
 }
@@ -435,8 +435,8 @@ TEST_F(SetupPageTest, ClosingLetsGoOfTheMapAndTheControls)
     editor->Close();
     dlg = nullptr;
     EXPECT_EQ(map->paramDlg, nullptr);
-    EXPECT_EQ(sim::LiveSpinnerInterfaces(), 0);
-    EXPECT_EQ(sim::LiveSwatchInterfaces(), 0);
+    EXPECT_EQ(sim::ui::LiveSpinnerInterfaces(), 0);
+    EXPECT_EQ(sim::ui::LiveSwatchInterfaces(), 0);
 }
 
 // With one page open, the map and material editor the editor tells are the
@@ -447,7 +447,7 @@ TEST_F(SetupPageTest, ClosingLetsGoOfTheMapAndTheControls)
 TEST_F(SetupPageTest, TheEditorTellsItsOwnPageAfterALaterPageAndItsMapAreGone)
 {
     other = NewMap();
-    auto second = std::make_unique<sim::MaterialEditor>();
+    auto second = std::make_unique<sim::ui::MaterialEditor>();
     ASSERT_TRUE(second->Open(other.get()));
     second.reset();
     other.reset();

@@ -19,7 +19,7 @@ namespace {
 
 using namespace win32test;
 namespace fs = std::filesystem;
-namespace script = sombril::win32script;
+namespace script = sim::win32;
 
 const char kFilter[] = "Tovaly Gradient Files *.TG\0*.TG\0";
 
@@ -214,9 +214,9 @@ TEST(Win32MessageBox, AReaderClosesEachBoxWithItsDefaultButtonAndLeavesTheQueue)
 
 TEST(Win32CommonControls, EveryInitialisationIsCounted)
 {
-    const int before = sombril::win32probe::CommonControlsInits();
+    const int before = sim::win32::CommonControlsInits();
     InitCommonControls();
-    EXPECT_EQ(sombril::win32probe::CommonControlsInits(), before + 1);
+    EXPECT_EQ(sim::win32::CommonControlsInits(), before + 1);
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 namespace {
 
 using namespace win32test;
-namespace probe = sombril::win32probe;
+namespace probe = sim::win32;
 
 std::vector<Logged> thePageLog;
 

@@ -13,8 +13,8 @@
 namespace {
 
 using namespace win32test;
-namespace probe = sombril::win32probe;
-namespace script = sombril::win32script;
+namespace probe = sim::win32;
+namespace script = sim::win32;
 
 struct Item {
     UINT id;

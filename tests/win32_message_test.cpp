@@ -8,7 +8,7 @@
 namespace {
 
 using namespace win32test;
-namespace probe = sombril::win32probe;
+namespace probe = sim::win32;
 
 void Pump()
 {

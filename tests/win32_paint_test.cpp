@@ -10,7 +10,7 @@
 namespace {
 
 using namespace win32test;
-namespace probe = sombril::win32probe;
+namespace probe = sim::win32;
 
 const COLORREF kBackground = RGB(1, 2, 3);
 const COLORREF kPen = RGB(250, 0, 0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host/maxtypes.h"
+#include "texmap/shapes.h"
 
 // The six flags as the parameter block holds them; any non-zero value is on.
 struct GradientFlags {
@@ -36,10 +37,8 @@ double GradientPosition(const GradientFlags& flags, float u, float v,
 // The positions of n points (u[x], v) without a particle, a viewport row.
 void GradientPositionRow(const GradientFlags& flags, const float* u, float v, int n, double* out);
 
-// The shape of the position without a particle: every function that is on
-// sets it from (u, v) alone, so the last one on decides by itself (u with
-// none on). texmap/shapes.h computes it.
-enum class PositionShape { U, V, ENCASE, CUBIC, RADIAL, DIAGONAL };
+// The shape of the position without a particle (texmap/shapes.h computes
+// the position for it).
 PositionShape ShapeOf(const GradientFlags& flags);
 
 // Which of u and v the position without a particle depends on, for a caller

@@ -3,7 +3,10 @@
 // position function (position.cpp) and the map's samples, which inline them.
 #include <cmath>
 
-#include "texmap/position.h"
+// The shape of the position without a particle: every function that is on
+// sets it from (u, v) alone, so the one of highest priority decides by
+// itself (u with none on).
+enum class PositionShape { U, V, ENCASE, CUBIC, RADIAL, DIAGONAL };
 
 // The angle around the centre, 0 towards increasing v; not normalised, so
 // it reaches 0.25 * sqrt(2) * pi towards decreasing v.
@@ -31,7 +34,8 @@ inline double DiagonalOf(double du, double dv)
     return (du + dv) * 0.5;
 }
 
-// GradientPosition(flags, u, v, nullptr) for shape == ShapeOf(flags).
+// The position of (u, v) for `shape`: GradientPosition(flags, u, v, nullptr)
+// for shape == ShapeOf(flags) (texmap/position.h).
 inline double ShapePosition(PositionShape shape, float u, float v)
 {
     const double du = static_cast<double>(u);

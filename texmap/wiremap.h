@@ -16,6 +16,7 @@
 #include "host/paramblock.h"
 #include "host/references.h"
 #include "host/shading.h"
+#include "texmap/paramdesc.h"
 #include "texmap/position.h"
 
 class GradientTexmap;
@@ -23,19 +24,6 @@ class GradientPage;
 
 // The class name the user sees.
 const char* const GRADIENT_CLASS_NAME = "Sombril";
-
-// Parameter indices of the map's parameter block.
-const int PB_COL1 = 0;
-const int PB_COL2 = 1;
-const int PB_INTENSITY = 2;
-const int PB_RADIAL = 3;    // Radial, or Particle Size on particle systems
-const int PB_DIAGONAL = 4;
-const int PB_CUBIC = 5;     // Cubic, or Particle Age on particle systems
-const int PB_HORIZONTAL = 6;
-const int PB_VERTICAL = 7;
-const int PB_ENCASE = 8;
-const int GRADIENT_NUM_PARAMS = 9;
-const DWORD GRADIENT_PB_VERSION = 62;
 
 // References of the map; sub-anims are the same four.
 const int REF_UVGEN = 0;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/undo.h"
-#include "sim/internal.h"
+#include "sim/statereset.h"
 
 // ---------------------------------------------------------------- dimensions
 
@@ -256,7 +256,7 @@ public:
     ~ParamBlock() override { *self = nullptr; }
 
     void GetClassName(CStr& s) override { s = "Parameters"; }
-    Class_ID ClassID() override { return sim::PARAMBLOCK_CLASS_ID; }
+    Class_ID ClassID() override { return sim::graph::PARAMBLOCK_CLASS_ID; }
     SClass_ID SuperClassID() override { return PARAMETER_BLOCK_CLASS_ID; }
 
     RefResult NotifyRefChanged(Interval, RefTargetHandle, PartID&, RefMessage) override
@@ -378,7 +378,7 @@ public:
         return IO_OK;
     }
 
-    // For sim::IsAnimated and friends; null for a bad index.
+    // For sim::graph::IsAnimated and friends; null for a bad index.
     const Param* At(int i) const { return Valid(i) ? &params[static_cast<size_t>(i)] : nullptr; }
 
 private:
@@ -488,7 +488,7 @@ public:
     void* Create(BOOL) override { return new ParamBlock({}, 0); }
     const char* ClassName() override { return "Parameter Block"; }
     SClass_ID SuperClassID() override { return PARAMETER_BLOCK_CLASS_ID; }
-    Class_ID ClassID() override { return sim::PARAMBLOCK_CLASS_ID; }
+    Class_ID ClassID() override { return sim::graph::PARAMBLOCK_CLASS_ID; }
     const char* Category() override { return ""; }
 };
 
@@ -506,14 +506,14 @@ IParamBlock* CreateParameterBlock(const ParamBlockDescID* pdesc, int count, DWOR
     return new ParamBlock(std::move(params), version);
 }
 
-namespace sim {
+namespace sim::graph {
 
 void SetAnimateMode(bool on) { animateMode = on; }
 bool AnimateMode() { return animateMode; }
 
 namespace {
 
-const detail::HostStateReset theAnimateModeReset([] { animateMode = false; });
+const HostStateReset theAnimateModeReset([] { animateMode = false; });
 
 } // namespace
 
@@ -539,7 +539,6 @@ TimeValue KeyTime(IParamBlock* pb, int i, int k)
 
 ClassDesc* ParamBlockClassDesc() { return &theParamBlockDesc; }
 
-namespace detail {
 
 IParamBlock* CreateFloatBlock(const ParamBlockDescID* pdesc, const float* initial, int count,
                               DWORD version)
@@ -553,6 +552,5 @@ IParamBlock* CreateFloatBlock(const ParamBlockDescID* pdesc, const float* initia
     return new ParamBlock(std::move(params), version);
 }
 
-} // namespace detail
 
-} // namespace sim
+} // namespace sim::graph

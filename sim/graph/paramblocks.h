@@ -31,7 +31,7 @@
 #include "host/classdesc.h"
 #include "host/paramblock.h"
 
-namespace sim {
+namespace sim::graph {
 
 // The class of the stand-in's parameter blocks.
 const Class_ID PARAMBLOCK_CLASS_ID(0x51a0b10c, 0x00000001);
@@ -50,4 +50,10 @@ HOSTAPI TimeValue KeyTime(IParamBlock* pb, int i, int k);
 // The descriptor that creates empty blocks for scene loading.
 HOSTAPI ClassDesc* ParamBlockClassDesc();
 
-} // namespace sim
+// For the host's own objects (the coordinate generator): a block of float
+// parameters holding the given constants from the start, without SetValue:
+// no Animate mode key, no undo record, no message.
+IParamBlock* CreateFloatBlock(const ParamBlockDescID* pdesc, const float* initial, int count,
+                              DWORD version);
+
+} // namespace sim::graph

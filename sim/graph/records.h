@@ -6,7 +6,7 @@
 
 #include "host/maxtypes.h"
 
-namespace sim {
+namespace sim::graph {
 
 // One assert1 report.
 struct AssertRecord {
@@ -18,9 +18,4 @@ struct AssertRecord {
 HOSTAPI const std::vector<AssertRecord>& AssertRecords();
 HOSTAPI void ClearAssertRecords();
 
-// How often InitCustomControls ran, and the library it was last given
-// (null before the first call). ResetHostState clears both.
-HOSTAPI int InitCustomControlsCalls();
-HOSTAPI HINSTANCE InitCustomControlsInstance();
-
-} // namespace sim
+} // namespace sim::graph

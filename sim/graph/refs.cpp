@@ -263,7 +263,7 @@ ReferenceMaker* ReferenceTarget::GetDependent(int i) const
 
 RemapDir::~RemapDir() {}
 
-namespace sim {
+namespace sim::graph {
 
 RemapDirImpl::RemapDirImpl() {}
 RemapDirImpl::~RemapDirImpl() {}
@@ -299,4 +299,4 @@ int LiveReferenceMakers()
     return liveReferenceMakers;
 }
 
-} // namespace sim
+} // namespace sim::graph

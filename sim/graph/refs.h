@@ -33,7 +33,7 @@
 
 #include "host/references.h"
 
-namespace sim {
+namespace sim::graph {
 
 // One copy: CloneRef clones each target once (through its Clone, given this
 // directory) and answers the same clone for every later request of that
@@ -64,4 +64,4 @@ HOSTAPI ReferenceTarget* CloneObject(ReferenceTarget* t);
 // nothing was leaked or deleted twice.
 HOSTAPI int LiveReferenceMakers();
 
-} // namespace sim
+} // namespace sim::graph

@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "sim/internal.h"
+#include "sim/statereset.h"
 
 RestoreObj::~RestoreObj() {}
 
@@ -71,7 +71,7 @@ void Hold::Cancel()
     RestoreAll(held, FALSE);
 }
 
-namespace sim {
+namespace sim::graph {
 
 std::vector<std::string> UndoStepNames()
 {
@@ -105,7 +105,7 @@ void ResetUndo()
     d.steps.clear();
 }
 
-const detail::HostStateReset theUndoReset(&ResetUndo);
+const HostStateReset theUndoReset(&ResetUndo);
 
 } // namespace
-} // namespace sim
+} // namespace sim::graph

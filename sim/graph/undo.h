@@ -12,7 +12,7 @@
 
 #include "host/undo.h"
 
-namespace sim {
+namespace sim::graph {
 
 // Names of the accepted undo steps, oldest first.
 HOSTAPI std::vector<std::string> UndoStepNames();
@@ -22,4 +22,4 @@ HOSTAPI bool Undo();
 // Forgets every step.
 HOSTAPI void ClearUndo();
 
-} // namespace sim
+} // namespace sim::graph

@@ -17,14 +17,14 @@ struct Entry {
 
 std::vector<Entry>& Directory()
 {
-    static std::vector<Entry> entries{{sim::StdUVGenClassDesc(), 1},
-                                      {sim::ParamBlockClassDesc(), 1}};
+    static std::vector<Entry> entries{{sim::shading::StdUVGenClassDesc(), 1},
+                                      {sim::graph::ParamBlockClassDesc(), 1}};
     return entries;
 }
 
 } // namespace
 
-namespace sim {
+namespace sim::scene {
 
 bool RegisterClassDesc(ClassDesc* cd)
 {
@@ -71,4 +71,4 @@ std::vector<ClassDesc*> RegisteredClassDescs()
     return all;
 }
 
-} // namespace sim
+} // namespace sim::scene

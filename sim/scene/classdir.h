@@ -7,7 +7,7 @@
 
 #include "host/classdesc.h"
 
-namespace sim {
+namespace sim::scene {
 
 // Adds a descriptor. Registering the same descriptor again counts once more
 // (it then needs as many unregisterings); a different descriptor with the
@@ -20,4 +20,4 @@ HOSTAPI ClassDesc* FindClassDesc(SClass_ID sclass, Class_ID cid);
 // Every registered descriptor, the stand-in's own first.
 HOSTAPI std::vector<ClassDesc*> RegisteredClassDescs();
 
-} // namespace sim
+} // namespace sim::scene

@@ -9,10 +9,10 @@
 
 #include "sim/scene/classdir.h"
 #ifdef _WIN32
-#include "sim/windows/windows_host.h"
+#include "sim/realwin32/hooks.h"
 #endif
 
-namespace sim {
+namespace sim::scene {
 
 namespace {
 
@@ -63,8 +63,8 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std:
         return std::unique_ptr<PluginLibrary>();
     };
 #ifdef _WIN32
-    // Watched from before its DllMain runs (windows/windows_host.h).
-    HMODULE m = windows::LoadWatched(path.c_str());
+    // Watched from before its DllMain runs (sim/realwin32/hooks.h).
+    HMODULE m = realwin32::LoadWatched(path.c_str());
 #else
     HMODULE m = LoadLibraryA(path.c_str());
 #endif
@@ -88,7 +88,7 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Open(const std::string& path, std:
 #ifdef _WIN32
     // The library's popup menus and file dialogs are answered from the
     // script, as the native stand-in answers its own.
-    windows::AnswerModalCalls(m);
+    realwin32::AnswerModalCalls(m);
 #endif
 
     lib->libDescription = Export<LibDescriptionProc>(m, "LibDescription");
@@ -167,4 +167,4 @@ std::string PluginPathNextTo(const char* argv0)
     return exe.substr(0, cut + 1) + file;
 }
 
-} // namespace sim
+} // namespace sim::scene

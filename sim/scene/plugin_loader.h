@@ -26,7 +26,7 @@
 #include "host/classdesc.h"
 #include "host/win32.h"
 
-namespace sim {
+namespace sim::scene {
 
 typedef const char* (*LibDescriptionProc)();
 typedef int (*LibNumberClassesProc)();
@@ -76,4 +76,4 @@ private:
 // tells it; the bare file name (the current folder) when neither is known.
 HOSTAPI std::string PluginPathNextTo(const char* argv0);
 
-} // namespace sim
+} // namespace sim::scene

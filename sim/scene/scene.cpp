@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
 
+#include "files/reader.h"
+#include "files/writer.h"
 #include "host/classdesc.h"
 #include "sim/scene/classdir.h"
 #include "sim/scene/streams.h"
 
-namespace sim {
+namespace sim::scene {
 
 namespace {
 
@@ -393,33 +394,10 @@ bool SaveScene(const std::string& path, const std::vector<ReferenceTarget*>& roo
     if (!EncodeScene(roots, path, bytes, error))
         return false;
 
-    // The temporary file sits next to the target so that the rename stays
-    // within one file system and replaces the target in one step.
-    static unsigned serial = 0;
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::string temp = path + "." + std::to_string(stamp) + "-" + std::to_string(++serial) + ".tmp";
-    std::error_code ec;
-    errno = 0;
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return fail("cannot create a temporary file beside it: " + Reason(errno));
-    errno = 0;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    int err = errno;
-    if (std::fclose(f) != 0 && written) {
-        written = false;
-        err = errno;
-    }
-    if (!written) {
-        std::filesystem::remove(temp, ec);
-        return fail("cannot write: " + Reason(err));
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return fail("cannot replace the file: " + ec.message());
-    }
+    // The one writer: in full or not at all, the file kept the kind it was.
+    sombril::files::Problem problem;
+    if (!sombril::files::Write(path.c_str(), bytes.data(), bytes.size(), problem))
+        return fail(std::string("cannot write: ") + sombril::files::Words(problem));
     return true;
 }
 
@@ -435,7 +413,9 @@ bool LoadScene(const std::string& path, std::vector<ReferenceTarget*>& roots, st
     if (std::filesystem::is_directory(path, ec))
         return fail("is a folder, not a scene file");
     errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    // Under the writers' shared lock: a scene written in place meanwhile is
+    // read whole, before or after.
+    std::FILE* f = sombril::files::OpenForReading(path.c_str());
     if (!f)
         return fail("cannot open the file: " + Reason(errno));
     // The header first: what is no scene is told after a few bytes, and the
@@ -573,4 +553,4 @@ ReferenceTarget* FindFirst(const std::vector<ReferenceTarget*>& roots, SClass_ID
     return nullptr;
 }
 
-} // namespace sim
+} // namespace sim::scene

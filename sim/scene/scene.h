@@ -35,7 +35,7 @@
 
 #include "host/references.h"
 
-namespace sim {
+namespace sim::scene {
 
 // Stores `roots` and everything they reference in `path`, through a
 // temporary file in the same folder that is renamed over the target. Refuses
@@ -81,4 +81,4 @@ HOSTAPI bool LoadSceneBytes(const std::vector<uint8_t>& bytes, const std::string
 HOSTAPI ReferenceTarget* FindFirst(const std::vector<ReferenceTarget*>& roots, SClass_ID sclass,
                                    Class_ID cid);
 
-} // namespace sim
+} // namespace sim::scene

@@ -7,7 +7,7 @@
 ISave::~ISave() {}
 ILoad::~ILoad() {}
 
-namespace sim {
+namespace sim::scene {
 
 namespace {
 
@@ -248,4 +248,4 @@ std::vector<Chunk> ParseChunks(const std::vector<uint8_t>& bytes, bool* ok)
     return chunks;
 }
 
-} // namespace sim
+} // namespace sim::scene

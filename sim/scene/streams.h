@@ -23,7 +23,7 @@
 
 #include "host/stream.h"
 
-namespace sim {
+namespace sim::scene {
 
 // Size of a chunk header and the bit of the length word that marks sub-chunks.
 const uint32_t CHUNK_HEADER_SIZE = 6;
@@ -127,4 +127,4 @@ struct Chunk {
 // the fault are returned and *ok becomes false; otherwise *ok is true.
 HOSTAPI std::vector<Chunk> ParseChunks(const std::vector<uint8_t>& bytes, bool* ok = nullptr);
 
-} // namespace sim
+} // namespace sim::scene

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "sim/internal.h"
+#include "sim/statereset.h"
 
 // ---------------------------------------------------------------- host side
 
@@ -31,7 +31,7 @@ BitmapManager::~BitmapManager() {}
 TexHandle::~TexHandle() {}
 TexHandleMaker::~TexHandleMaker() {}
 
-namespace sim {
+namespace sim::shading {
 
 namespace {
 
@@ -218,9 +218,9 @@ void ResetBitmapState()
 
 namespace {
 
-const detail::HostStateReset theBitmapReset(&ResetBitmapState);
+const HostStateReset theBitmapReset(&ResetBitmapState);
 
 } // namespace
-} // namespace sim
+} // namespace sim::shading
 
-BitmapManager* TheManager = &sim::theMemoryManager;
+BitmapManager* TheManager = &sim::shading::theMemoryManager;

@@ -12,7 +12,7 @@
 
 #include "host/bitmap.h"
 
-namespace sim {
+namespace sim::shading {
 
 // While set, TheManager->Create answers null (the request is still logged).
 HOSTAPI void SetBitmapCreateFails(bool fails);
@@ -85,4 +85,4 @@ HOSTAPI int LiveTexHandles();
 // reused.
 HOSTAPI void ResetBitmapState();
 
-} // namespace sim
+} // namespace sim::shading

@@ -146,5 +146,5 @@ Texmap::Texmap() {}
 SClass_ID Texmap::SuperClassID() { return TEXMAP_CLASS_ID; }
 float Texmap::EvalMono(ShadeContext& sc) { return Intensity(EvalColor(sc)); }
 void Texmap::GetUVTransform(Matrix3& uvtrans) { uvtrans = Matrix3(); }
-int Texmap::GetTextureTiling() { return sim::TEXTILE_U_WRAP | sim::TEXTILE_V_WRAP; }
+int Texmap::GetTextureTiling() { return sim::shading::TEXTILE_U_WRAP | sim::shading::TEXTILE_V_WRAP; }
 void Texmap::InitSlotType(int) {}

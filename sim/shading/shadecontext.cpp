@@ -12,7 +12,7 @@ float Object::ParticleSize(TimeValue, int) { return 0.0f; }
 ShadeContext::ShadeContext() : mtlNum(0) {}
 ShadeContext::~ShadeContext() {}
 
-namespace sim {
+namespace sim::shading {
 
 // ---------------------------------------------------------------- SimShadeContext
 
@@ -76,4 +76,4 @@ RefResult PlainObject::NotifyRefChanged(Interval, RefTargetHandle, PartID&, RefM
     return REF_SUCCEED;
 }
 
-} // namespace sim
+} // namespace sim::shading

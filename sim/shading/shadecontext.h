@@ -4,7 +4,7 @@
 
 #include "host/shading.h"
 
-namespace sim {
+namespace sim::shading {
 
 // One shading point, every answer set by the test or the tool.
 class HOSTAPI SimShadeContext : public ShadeContext {
@@ -65,4 +65,4 @@ public:
                                RefMessage message) override;
 };
 
-} // namespace sim
+} // namespace sim::shading

@@ -4,8 +4,8 @@
 
 #include "host/classdesc.h"
 #include "host/shading.h"
-#include "sim/internal.h"
-#include "sim/ui/uvgendlg.h"
+#include "sim/graph/paramblocks.h"
+#include "sim/statereset.h"
 
 SClass_ID UVGen::SuperClassID() { return UVGEN_CLASS_ID; }
 
@@ -19,25 +19,25 @@ const float DERIV_STEP = 1.0f / 512.0f;
 
 IParamBlock* NewSettingsBlock()
 {
-    const ParamBlockDescID desc[sim::UVGEN_NUM_PARAMS] = {
-        {TYPE_FLOAT, nullptr, TRUE, sim::UVGEN_U_OFFSET},
-        {TYPE_FLOAT, nullptr, TRUE, sim::UVGEN_V_OFFSET},
-        {TYPE_FLOAT, nullptr, TRUE, sim::UVGEN_U_TILING},
-        {TYPE_FLOAT, nullptr, TRUE, sim::UVGEN_V_TILING},
-        {TYPE_FLOAT, nullptr, TRUE, sim::UVGEN_ANGLE},
+    const ParamBlockDescID desc[sim::shading::UVGEN_NUM_PARAMS] = {
+        {TYPE_FLOAT, nullptr, TRUE, sim::shading::UVGEN_U_OFFSET},
+        {TYPE_FLOAT, nullptr, TRUE, sim::shading::UVGEN_V_OFFSET},
+        {TYPE_FLOAT, nullptr, TRUE, sim::shading::UVGEN_U_TILING},
+        {TYPE_FLOAT, nullptr, TRUE, sim::shading::UVGEN_V_TILING},
+        {TYPE_FLOAT, nullptr, TRUE, sim::shading::UVGEN_ANGLE},
     };
-    const float initial[sim::UVGEN_NUM_PARAMS] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
-    return sim::detail::CreateFloatBlock(desc, initial, sim::UVGEN_NUM_PARAMS,
+    const float initial[sim::shading::UVGEN_NUM_PARAMS] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+    return sim::graph::CreateFloatBlock(desc, initial, sim::shading::UVGEN_NUM_PARAMS,
                                          UVGEN_PBLOCK_VERSION);
 }
 
 class StdUVGenDesc : public ClassDesc {
 public:
     int IsPublic() override { return 0; }
-    void* Create(BOOL) override { return new sim::StdUVGen; }
+    void* Create(BOOL) override { return new sim::shading::StdUVGen; }
     const char* ClassName() override { return "Standard Coordinates"; }
     SClass_ID SuperClassID() override { return UVGEN_CLASS_ID; }
-    Class_ID ClassID() override { return sim::STDUVGEN_CLASS_ID; }
+    Class_ID ClassID() override { return sim::shading::STDUVGEN_CLASS_ID; }
     const char* Category() override { return ""; }
 };
 
@@ -45,16 +45,16 @@ StdUVGenDesc theStdUVGenDesc;
 
 } // namespace
 
-UVGen* GetNewDefaultUVGen() { return new sim::StdUVGen; }
+UVGen* GetNewDefaultUVGen() { return new sim::shading::StdUVGen; }
 
-namespace sim {
+namespace sim::shading {
 
 int StdUVGen::updateCalls = 0;
 int StdUVGen::resetCalls = 0;
 
 namespace {
 
-const detail::HostStateReset theCountersReset([] {
+const HostStateReset theCountersReset([] {
     StdUVGen::updateCalls = 0;
     StdUVGen::resetCalls = 0;
 });
@@ -173,11 +173,6 @@ Interval StdUVGen::Validity(TimeValue t)
     return valid;
 }
 
-ParamDlg* StdUVGen::CreateParamDlg(HWND hwMtlEdit, IMtlParams* imp)
-{
-    return CreateUVGenDlg(this, hwMtlEdit, imp);
-}
-
 void StdUVGen::MoveCoordinates(float& u, float& v, float& du, float& dv) const
 {
     double a = angle * PI / 180.0;
@@ -271,4 +266,4 @@ int StdUVGen::GetTextureTiling() { return TEXTILE_U_WRAP | TEXTILE_V_WRAP; }
 int StdUVGen::SymFlags() { return 0; }
 void StdUVGen::InitSlotType(int sType) { slotType = sType; }
 
-} // namespace sim
+} // namespace sim::shading

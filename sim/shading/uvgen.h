@@ -23,7 +23,7 @@
 #include "host/mtlbase.h"
 #include "host/paramblock.h"
 
-namespace sim {
+namespace sim::shading {
 
 const Class_ID STDUVGEN_CLASS_ID(0x51a0b10c, 0x00000002);
 
@@ -128,4 +128,4 @@ private:
 // The descriptor that creates generators for scene loading.
 HOSTAPI ClassDesc* StdUVGenClassDesc();
 
-} // namespace sim
+} // namespace sim::shading

@@ -1,8 +1,43 @@
 #include "host/customcontrols.h"
+#include "host/utilities.h"
+#include "sim/statereset.h"
+#include "sim/ui/controls.h"
 #include "sim/ui/controls_impl.h"
 
-namespace sim {
-namespace detail {
+namespace {
+
+struct InitCalls {
+    int count = 0;
+    HINSTANCE instance = nullptr;
+};
+
+InitCalls& Inits()
+{
+    static InitCalls inits;
+    return inits;
+}
+
+} // namespace
+
+// Counted, and the custom control window classes ("SpinnerControl",
+// "CustEdit", "ColorSwatch") registered for hInst (sim/ui/controls.h).
+void InitCustomControls(HINSTANCE hInst)
+{
+    ++Inits().count;
+    Inits().instance = hInst;
+    sim::ui::RegisterCustomControlClasses(hInst);
+}
+
+namespace sim::ui {
+
+int InitCustomControlsCalls() { return Inits().count; }
+HINSTANCE InitCustomControlsInstance() { return Inits().instance; }
+
+namespace {
+
+const HostStateReset theInitCallsReset([] { Inits() = InitCalls(); });
+
+} // namespace
 
 void RegisterCustomControlClasses(HINSTANCE hInst)
 {
@@ -58,8 +93,7 @@ void PaintControl(HWND hwnd, COLORREF fill, bool midLine)
     EndPaint(hwnd, &ps);
 }
 
-} // namespace detail
-} // namespace sim
+} // namespace sim::ui
 
 // ---------------------------------------------------------------- host side
 

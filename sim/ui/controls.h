@@ -43,7 +43,7 @@
 
 #include "host/customcontrols.h"
 
-namespace sim {
+namespace sim::ui {
 
 struct SpinnerInfo {
     bool exists;      // hwnd is a live spinner
@@ -76,8 +76,13 @@ HOSTAPI bool SwatchDrag(HWND swatch, const std::vector<COLORREF>& colours, bool 
 // A colour chosen in one step (typed into the picker).
 HOSTAPI bool SwatchPick(HWND swatch, COLORREF colour);
 
+// How often InitCustomControls ran, and the library it was last given
+// (null before the first call). ResetHostState clears both.
+HOSTAPI int InitCustomControlsCalls();
+HOSTAPI HINSTANCE InitCustomControlsInstance();
+
 // Interfaces handed out and not yet released.
 HOSTAPI int LiveSpinnerInterfaces();
 HOSTAPI int LiveSwatchInterfaces();
 
-} // namespace sim
+} // namespace sim::ui

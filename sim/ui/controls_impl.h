@@ -3,8 +3,7 @@
 // host library (tests and the tool use sim/ui/controls.h).
 #include "host/win32.h"
 
-namespace sim {
-namespace detail {
+namespace sim::ui {
 
 LRESULT CALLBACK SpinnerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK CustEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -22,5 +21,4 @@ void NotifyParent(HWND control, UINT msg, WORD flag);
 // `fill`, and with `midLine` a black line across the middle row.
 void PaintControl(HWND hwnd, COLORREF fill, bool midLine);
 
-} // namespace detail
-} // namespace sim
+} // namespace sim::ui

@@ -1,12 +1,12 @@
 #include "sim/ui/hsvdlg.h"
 
-#include "sim/internal.h"
+#include "sim/statereset.h"
 #include "sim/win32/script.h"
 
 namespace {
 
 struct Script {
-    std::vector<sim::hsvscript::Call> calls;
+    std::vector<sim::ui::ColourDialogCall> calls;
     std::vector<std::string> errors;
 };
 
@@ -20,7 +20,7 @@ Script& State()
 // dialog; otherwise the failure, naming what was shown, is recorded.
 bool TakeAnswer(const std::string& shown, std::vector<DWORD>& words, bool& cancelled)
 {
-    namespace script = sombril::win32script;
+    namespace script = sim::win32;
     std::size_t failures = script::Failures().size();
     std::optional<script::Answer> a = script::Ask(script::Kind::Colours, shown);
     if (!a) {
@@ -42,7 +42,7 @@ HSVCallback::~HSVCallback() {}
 int HSVDlg_Do(HWND owner, DWORD* colour, IPoint2* position, HSVCallback* callback,
               const char* title)
 {
-    sim::hsvscript::Call call{owner, colour ? *colour : 0u, position, title ? title : "",
+    sim::ui::ColourDialogCall call{owner, colour ? *colour : 0u, position, title ? title : "",
                               false, {}, false, 0u};
     call.answered =
         TakeAnswer("colour dialog \"" + call.title + "\"", call.words, call.cancelled);
@@ -68,22 +68,20 @@ int HSVDlg_Do(HWND owner, DWORD* colour, IPoint2* position, HSVCallback* callbac
 
 // ---------------------------------------------------------------- script
 
-namespace sim {
-namespace hsvscript {
+namespace sim::ui {
 
-void Queue(const std::vector<DWORD>& words, bool cancel)
+void QueueColourAnswer(const std::vector<DWORD>& words, bool cancel)
 {
-    sombril::win32script::Give(sombril::win32script::Answer::ColourChanges(words, cancel));
+    sim::win32::Give(sim::win32::Answer::ColourChanges(words, cancel));
 }
 
-const std::vector<Call>& Calls() { return State().calls; }
-const std::vector<std::string>& Errors() { return State().errors; }
-void Clear() { State() = Script(); }
+const std::vector<ColourDialogCall>& ColourDialogCalls() { return State().calls; }
+const std::vector<std::string>& ColourDialogErrors() { return State().errors; }
+void ClearColourDialogCalls() { State() = Script(); }
 
 namespace {
 
-const sim::detail::HostStateReset theScriptReset(&Clear);
+const HostStateReset theScriptReset(&ClearColourDialogCalls);
 
 } // namespace
-} // namespace hsvscript
-} // namespace sim
+} // namespace sim::ui

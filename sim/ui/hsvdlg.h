@@ -18,24 +18,23 @@
 // Answers come from the host's one queue of modal answers, the script of
 // sim/win32/script.h, shared with popup menus, file dialogs and message
 // boxes and taken in order, so a colour answer must come where the colour
-// dialog opens (Queue gives one, as win32script::Give(Answer::ColourChanges(
+// dialog opens (QueueColourAnswer gives one, as win32::Give(Answer::ColourChanges(
 // words, cancel)) does).
 //
 // Every showing is recorded with its owner, starting colour, position
 // pointer and title. A showing that finds no colour answer next is recorded
 // as unanswered: the callback is not called, *colour stays, HSVDlg_Do
-// returns 0 and the failure shows up in Errors() (and in
-// win32script::Failures()), so a test or the tool can fail on it.
+// returns 0 and the failure shows up in ColourDialogErrors() (and in
+// win32::Failures()), so a test or the tool can fail on it.
 #include <string>
 #include <vector>
 
 #include "host/hsvdlg.h"
 
-namespace sim {
-namespace hsvscript {
+namespace sim::ui {
 
 // One showing of the dialog.
-struct Call {
+struct ColourDialogCall {
     HWND owner;
     DWORD start;            // *colour when the dialog opened
     IPoint2* position;      // the caller's pointer, as given
@@ -47,16 +46,15 @@ struct Call {
 };
 
 // Queues the answer to a showing of the dialog.
-HOSTAPI void Queue(const std::vector<DWORD>& words, bool cancel = false);
+HOSTAPI void QueueColourAnswer(const std::vector<DWORD>& words, bool cancel = false);
 
-// Every showing since the last Clear, oldest first.
-HOSTAPI const std::vector<Call>& Calls();
+// Every showing since the last ClearColourDialogCalls, oldest first.
+HOSTAPI const std::vector<ColourDialogCall>& ColourDialogCalls();
 // One line per showing that found no answer, naming its title.
-HOSTAPI const std::vector<std::string>& Errors();
+HOSTAPI const std::vector<std::string>& ColourDialogErrors();
 
 // Forgets the showings and errors (ResetHostState does this too); the
-// queued answers are the script's, emptied by win32script::Reset.
-HOSTAPI void Clear();
+// queued answers are the script's, emptied by sim::win32::Reset.
+HOSTAPI void ClearColourDialogCalls();
 
-} // namespace hsvscript
-} // namespace sim
+} // namespace sim::ui

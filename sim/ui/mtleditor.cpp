@@ -16,7 +16,7 @@ INT_PTR ParamDlg::Execute(int, ULONG_PTR, ULONG_PTR, ULONG_PTR) { return 0; }
 
 // ---------------------------------------------------------------- the editor
 
-namespace sim {
+namespace sim::ui {
 
 namespace {
 
@@ -26,12 +26,12 @@ const char* const EDITOR_CLASS = "SombrilMaterialEditor";
 
 MaterialEditor::MaterialEditor()
     : hwnd(nullptr), time(0), map(nullptr), dlg(nullptr), channel(DIFFUSE), stale(false),
-      mtlChangedCalls(0), sampleRenders(0), sampleObject(new PlainObject())
+      mtlChangedCalls(0), sampleRenders(0), sampleObject(new shading::PlainObject())
 {
     HINSTANCE self = GetModuleHandleA(nullptr);
     // The host's own pages use its controls, whether or not a plug-in has
     // asked for them yet.
-    detail::RegisterCustomControlClasses(self);
+    RegisterCustomControlClasses(self);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = WndProc;
     wc.hInstance = self;
@@ -225,7 +225,7 @@ void MaterialEditor::RenderSample()
     sample.assign(static_cast<size_t>(n) * n, AColor());
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
-            SimShadeContext sc;
+            shading::SimShadeContext sc;
             sc.u = static_cast<float>((x + 0.5) / n);
             sc.v = static_cast<float>(1.0 - (y + 0.5) / n);
             sc.du = sc.dv = static_cast<float>(1.0 / n);
@@ -254,4 +254,4 @@ void MaterialEditor::ClearRecords()
     sampleRenders = 0;
 }
 
-} // namespace sim
+} // namespace sim::ui

@@ -24,7 +24,7 @@
 // (or at once with RenderSample()). A render runs the shown map's
 // Update(GetTime(), interval) as the renderer does, then evaluates the
 // SAMPLE_SIZE x SAMPLE_SIZE slot row by row from the top: pixel (x, y) gets
-// a sim::SimShadeContext with u = (x + 0.5) / SAMPLE_SIZE, v = 1 - (y + 0.5)
+// a sim::shading::SimShadeContext with u = (x + 0.5) / SAMPLE_SIZE, v = 1 - (y + 0.5)
 // / SAMPLE_SIZE (each rounded once to a 32-bit float), du = dv = 1 /
 // SAMPLE_SIZE, the editor's time, InMtlEditor TRUE and a plain (non-particle)
 // object. The diffuse channel stores EvalColor; the bump channel stores
@@ -41,9 +41,11 @@
 #include "host/mtlbase.h"
 #include "host/mtledit.h"
 
-namespace sim {
-
+namespace sim::shading {
 class PlainObject;
+}
+
+namespace sim::ui {
 
 class HOSTAPI MaterialEditor : public IMtlParams {
 public:
@@ -140,11 +142,11 @@ private:
     bool stale;
     int mtlChangedCalls;
     int sampleRenders;
-    std::unique_ptr<PlainObject> sampleObject;
+    std::unique_ptr<shading::PlainObject> sampleObject;
     std::vector<AColor> sample;
     std::vector<Page> pages;
     std::vector<Message> messages;
     std::vector<MouseMessage> mouseMessages;
 };
 
-} // namespace sim
+} // namespace sim::ui

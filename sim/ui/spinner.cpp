@@ -168,7 +168,7 @@ public:
         s->value = Clamp(*s, v);
         ShowValue(*s);
         if (notify)
-            sim::detail::NotifyParent(hwnd, CC_SPINNER_CHANGE, 0);
+            sim::ui::NotifyParent(hwnd, CC_SPINNER_CHANGE, 0);
     }
     void SetValue(int v, int notify) override { SetValue(static_cast<float>(v), notify); }
 
@@ -184,8 +184,7 @@ std::set<ISpinnerControl*>& Handles()
 
 } // namespace
 
-namespace sim {
-namespace detail {
+namespace sim::ui {
 
 LRESULT CALLBACK SpinnerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -231,7 +230,6 @@ LRESULT CALLBACK CustEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     }
 }
 
-} // namespace detail
 
 SpinnerInfo GetSpinnerInfo(HWND spinner)
 {
@@ -246,7 +244,7 @@ bool SpinnerDrag(HWND spinner, const std::vector<float>& values, bool cancel)
     if (!FindSpinner(spinner))
         return false;
     float start = FindSpinner(spinner)->value;
-    detail::NotifyParent(spinner, CC_SPINNER_BUTTONDOWN, 0);
+    NotifyParent(spinner, CC_SPINNER_BUTTONDOWN, 0);
     for (float v : values) {
         // The parent may have destroyed the spinner meanwhile.
         SpinnerState* s = FindSpinner(spinner);
@@ -254,7 +252,7 @@ bool SpinnerDrag(HWND spinner, const std::vector<float>& values, bool cancel)
             return true;
         s->value = Clamp(*s, v);
         ShowValue(*s);
-        detail::NotifyParent(spinner, CC_SPINNER_CHANGE, 1);
+        NotifyParent(spinner, CC_SPINNER_CHANGE, 1);
     }
     SpinnerState* s = FindSpinner(spinner);
     if (!s)
@@ -263,7 +261,7 @@ bool SpinnerDrag(HWND spinner, const std::vector<float>& values, bool cancel)
         s->value = start;
         ShowValue(*s);
     }
-    detail::NotifyParent(spinner, CC_SPINNER_BUTTONUP, cancel ? 0 : 1);
+    NotifyParent(spinner, CC_SPINNER_BUTTONUP, cancel ? 0 : 1);
     return true;
 }
 
@@ -281,19 +279,19 @@ bool TypeInEdit(HWND custEdit, const std::string& text, bool enter)
         if (ParseNumber(WindowText(custEdit), v)) {
             s->value = Clamp(*s, v);
             ShowValue(*s);
-            detail::NotifyParent(spinner, CC_SPINNER_CHANGE, 0);
+            NotifyParent(spinner, CC_SPINNER_CHANGE, 0);
         } else {
             ShowValue(*s);
         }
     }
     if (FindEdit(custEdit))
-        detail::NotifyParent(custEdit, WM_CUSTEDIT_ENTER, 0);
+        NotifyParent(custEdit, WM_CUSTEDIT_ENTER, 0);
     return true;
 }
 
 int LiveSpinnerInterfaces() { return static_cast<int>(Handles().size()); }
 
-} // namespace sim
+} // namespace sim::ui
 
 // ---------------------------------------------------------------- host side
 

@@ -44,7 +44,7 @@ public:
         COLORREF old = s->colour;
         SetShown(hwnd, *s, c);
         if (notify)
-            sim::detail::NotifyParent(hwnd, CC_COLOR_CHANGE, 0);
+            sim::ui::NotifyParent(hwnd, CC_COLOR_CHANGE, 0);
         return old;
     }
     COLORREF GetColor() override
@@ -70,8 +70,7 @@ std::set<IColorSwatch*>& Handles()
 
 } // namespace
 
-namespace sim {
-namespace detail {
+namespace sim::ui {
 
 LRESULT CALLBACK SwatchWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -94,7 +93,6 @@ LRESULT CALLBACK SwatchWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
 }
 
-} // namespace detail
 
 SwatchInfo GetSwatchInfo(HWND swatch)
 {
@@ -110,25 +108,25 @@ bool SwatchDrag(HWND swatch, const std::vector<COLORREF>& colours, bool cancel)
     if (!s)
         return false;
     COLORREF start = s->colour;
-    detail::NotifyParent(swatch, CC_COLOR_BUTTONDOWN, 0);
+    NotifyParent(swatch, CC_COLOR_BUTTONDOWN, 0);
     for (COLORREF c : colours) {
         // The parent may have destroyed the swatch meanwhile.
         if (!(s = FindSwatch(swatch)))
             return true;
         SetShown(swatch, *s, c);
-        detail::NotifyParent(swatch, CC_COLOR_CHANGE, 0);
+        NotifyParent(swatch, CC_COLOR_CHANGE, 0);
     }
     if (!(s = FindSwatch(swatch)))
         return true;
     if (cancel) {
         SetShown(swatch, *s, start);
-        detail::NotifyParent(swatch, CC_COLOR_BUTTONUP, 0);
+        NotifyParent(swatch, CC_COLOR_BUTTONUP, 0);
         return true;
     }
     // The release reports the colour it ends on, then the release itself.
-    detail::NotifyParent(swatch, CC_COLOR_CHANGE, 1);
+    NotifyParent(swatch, CC_COLOR_CHANGE, 1);
     if (FindSwatch(swatch))
-        detail::NotifyParent(swatch, CC_COLOR_BUTTONUP, 1);
+        NotifyParent(swatch, CC_COLOR_BUTTONUP, 1);
     return true;
 }
 
@@ -138,13 +136,13 @@ bool SwatchPick(HWND swatch, COLORREF colour)
     if (!s)
         return false;
     SetShown(swatch, *s, colour);
-    detail::NotifyParent(swatch, CC_COLOR_CHANGE, 1);
+    NotifyParent(swatch, CC_COLOR_CHANGE, 1);
     return true;
 }
 
 int LiveSwatchInterfaces() { return static_cast<int>(Handles().size()); }
 
-} // namespace sim
+} // namespace sim::ui
 
 // ---------------------------------------------------------------- host side
 

@@ -2,10 +2,10 @@
 
 #include "host/customcontrols.h"
 #include "host/undo.h"
-#include "sim/internal.h"
+#include "sim/statereset.h"
 #include "sim/ui/mtleditor.h"
 
-namespace sim {
+namespace sim::ui {
 
 namespace {
 
@@ -85,7 +85,7 @@ struct Setting {
     short x, y;        // the edit field; its spinner stands right of it
     float min, max, scale;
 };
-const Setting SETTINGS[UVGEN_NUM_PARAMS] = {
+const Setting SETTINGS[shading::UVGEN_NUM_PARAMS] = {
     {"Offset:", 46, 15, -100.0f, 100.0f, 0.01f},
     {nullptr, 100, 15, -100.0f, 100.0f, 0.01f},
     {"Tiling:", 46, 29, -100.0f, 100.0f, 0.01f},
@@ -97,10 +97,10 @@ const DLGTEMPLATE* PageTemplate()
 {
     static const TemplateBuilder page = [] {
         const DWORD child = WS_CHILD | WS_VISIBLE;
-        TemplateBuilder b(child | DS_SETFONT | DS_CONTROL, 2 + 3 + 2 * UVGEN_NUM_PARAMS, 217, 58);
+        TemplateBuilder b(child | DS_SETFONT | DS_CONTROL, 2 + 3 + 2 * shading::UVGEN_NUM_PARAMS, 217, 58);
         b.Item(child | SS_CENTER, 46, 4, 36, 8, IDC_STATIC, STATIC_ATOM, nullptr, "U");
         b.Item(child | SS_CENTER, 100, 4, 36, 8, IDC_STATIC, STATIC_ATOM, nullptr, "V");
-        for (int i = 0; i < UVGEN_NUM_PARAMS; ++i) {
+        for (int i = 0; i < shading::UVGEN_NUM_PARAMS; ++i) {
             const Setting& s = SETTINGS[i];
             if (s.label)
                 b.Item(child | SS_RIGHT, 4, static_cast<short>(s.y + 1), 38, 8, IDC_STATIC,
@@ -117,18 +117,18 @@ const DLGTEMPLATE* PageTemplate()
 
 class UVGenDlg : public ParamDlg {
 public:
-    UVGenDlg(StdUVGen* g, IMtlParams* imp)
+    UVGenDlg(shading::StdUVGen* g, IMtlParams* imp)
         : gen(g), ip(imp), hPanel(nullptr), curTime(imp ? imp->GetTime() : 0),
           spin()
     {
     }
 
-    Class_ID ClassID() override { return STDUVGEN_CLASS_ID; }
+    Class_ID ClassID() override { return shading::STDUVGEN_CLASS_ID; }
 
     void SetThing(ReferenceTarget* m) override
     {
         Calls().push_back("SetThing");
-        StdUVGen* g = dynamic_cast<StdUVGen*>(m);
+        shading::StdUVGen* g = dynamic_cast<shading::StdUVGen*>(m);
         if (!g)
             return;
         gen = g;
@@ -189,7 +189,7 @@ private:
     {
         switch (msg) {
         case WM_INITDIALOG:
-            for (int i = 0; i < UVGEN_NUM_PARAMS; ++i) {
+            for (int i = 0; i < shading::UVGEN_NUM_PARAMS; ++i) {
                 const Setting& s = SETTINGS[i];
                 spin[i] = SetupFloatSpinner(hwnd, UVGEN_DLG_CONTROLS[i].spin,
                                             UVGEN_DLG_CONTROLS[i].edit, s.min, s.max, 0.0f,
@@ -234,7 +234,7 @@ private:
 
     static int SettingOf(int spinId)
     {
-        for (int i = 0; i < UVGEN_NUM_PARAMS; ++i)
+        for (int i = 0; i < shading::UVGEN_NUM_PARAMS; ++i)
             if (UVGEN_DLG_CONTROLS[i].spin == spinId)
                 return i;
         return -1;
@@ -244,7 +244,7 @@ private:
     {
         if (!gen || !gen->pblock)
             return;
-        for (int i = 0; i < UVGEN_NUM_PARAMS; ++i) {
+        for (int i = 0; i < shading::UVGEN_NUM_PARAMS; ++i) {
             float v = 0.0f;
             Interval scratch;
             gen->pblock->GetValue(i, curTime, v, scratch);
@@ -253,17 +253,17 @@ private:
         }
     }
 
-    StdUVGen* gen;
+    shading::StdUVGen* gen;
     IMtlParams* ip;
     HWND hPanel;
     TimeValue curTime;
-    ISpinnerControl* spin[UVGEN_NUM_PARAMS];
+    ISpinnerControl* spin[shading::UVGEN_NUM_PARAMS];
 };
 
 } // namespace
 
 // The page lives in the material editor's rollup, so hwMtlEdit is not needed.
-ParamDlg* CreateUVGenDlg(StdUVGen* gen, HWND, IMtlParams* imp)
+ParamDlg* CreateUVGenDlg(shading::StdUVGen* gen, HWND, IMtlParams* imp)
 {
     UVGenDlg* d = new UVGenDlg(gen, imp);
     if (MaterialEditor* me = dynamic_cast<MaterialEditor*>(imp))
@@ -277,7 +277,14 @@ void ClearUVGenDlgCalls() { Calls().clear(); }
 
 namespace {
 
-const detail::HostStateReset theCallsReset(&ClearUVGenDlgCalls);
+const HostStateReset theCallsReset(&ClearUVGenDlgCalls);
 
 } // namespace
-} // namespace sim
+} // namespace sim::ui
+
+// The generator's own page: the coordinate generator is below the user
+// interface, so its dialog is made here.
+ParamDlg* sim::shading::StdUVGen::CreateParamDlg(HWND hwMtlEdit, IMtlParams* imp)
+{
+    return sim::ui::CreateUVGenDlg(this, hwMtlEdit, imp);
+}

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace sombril::win32probe {
+namespace sim::win32 {
 
 // The first window with `id` among the descendants of `root` (depth first,
 // in window order), or null.
@@ -53,4 +53,4 @@ HOSTAPI int CommonControlsInits();
 // Calls of SetCursor so far (the cursor itself is GetCursor()).
 HOSTAPI int SetCursorCalls();
 
-} // namespace sombril::win32probe
+} // namespace sim::win32

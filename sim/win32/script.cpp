@@ -2,7 +2,7 @@
 // showed, and the answering of menus, file dialogs and message boxes,
 // which both builds share.
 
-#include "script.h"
+#include "sim/win32/script.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace sombril::win32script {
+namespace sim::win32 {
 
 namespace {
 
@@ -380,4 +380,4 @@ void Reset()
     TheScript() = Script();
 }
 
-} // namespace sombril::win32script
+} // namespace sim::win32

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-namespace sombril::win32script {
+namespace sim::win32 {
 
 enum class Kind { Menu, File, MessageBox, Colours };
 
@@ -153,4 +153,4 @@ HOSTAPI void ReadMessageBoxes(void (*reader)(const MessageBoxShown& shown));
 // Forgets every answer, record and failure, and the message box reader.
 HOSTAPI void Reset();
 
-} // namespace sombril::win32script
+} // namespace sim::win32

@@ -14,11 +14,11 @@ const Class_ID kGradientClassID(0x2623211c, 0x7f9a026b);
 
 } // namespace
 
-sim::PluginLibrary* Library(std::string* error)
+sim::scene::PluginLibrary* Library(std::string* error)
 {
     static std::string openError;
-    static std::unique_ptr<sim::PluginLibrary> lib =
-        sim::PluginLibrary::Open(SOMBRIL_PLUGIN_PATH, openError);
+    static std::unique_ptr<sim::scene::PluginLibrary> lib =
+        sim::scene::PluginLibrary::Open(SOMBRIL_PLUGIN_PATH, openError);
     if (error)
         *error = openError;
     return lib.get();
@@ -86,9 +86,9 @@ RefResult Holder::NotifyRefChanged(Interval changeInt, RefTargetHandle hTarget, 
 void PluginTest::SetUp()
 {
     sim::ResetHostState();
-    sim::ResetBitmapState();
+    sim::shading::ResetBitmapState();
     std::string error;
-    sim::PluginLibrary* lib = Library(&error);
+    sim::scene::PluginLibrary* lib = Library(&error);
     ASSERT_NE(lib, nullptr) << error;
     desc = lib->Desc(0);
     ASSERT_NE(desc, nullptr);
@@ -96,8 +96,8 @@ void PluginTest::SetUp()
 
 void PluginTest::TearDown()
 {
-    sim::SetAnimateMode(false);
-    sim::ResetBitmapState();
+    sim::graph::SetAnimateMode(false);
+    sim::shading::ResetBitmapState();
 }
 
 MapPtr PluginTest::NewMap(BOOL loading)

@@ -20,7 +20,7 @@
 namespace sombril_test {
 
 // The opened library, or null with the loader's error in *error.
-sim::PluginLibrary* Library(std::string* error = nullptr);
+sim::scene::PluginLibrary* Library(std::string* error = nullptr);
 
 struct MapDeleter {
     void operator()(GradientTexmap* m) const

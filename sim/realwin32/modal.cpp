@@ -4,19 +4,19 @@
 // native stand-in's own calls (sim/win32/script.cpp), on the real menus and
 // windows.
 
-#include "sim/windows/windows_host.h"
+#include "sim/realwin32/hooks.h"
 
 #include <iterator>
 #include <string>
 
 #include "sim/win32/script.h"
-#include "sim/windows/imports.h"
+#include "sim/realwin32/imports.h"
 
-namespace sim::windows {
+namespace sim::realwin32 {
 
 namespace {
 
-namespace script = sombril::win32script;
+namespace script = sim::win32;
 
 // ---------------------------------------------------------------- menus
 
@@ -120,4 +120,4 @@ void AnswerModalCalls(HMODULE library)
     RedirectImports(library, SCRIPTED, std::size(SCRIPTED));
 }
 
-} // namespace sim::windows
+} // namespace sim::realwin32

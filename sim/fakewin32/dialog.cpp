@@ -24,14 +24,14 @@
 // Windows does but draw nothing; the dialog's background is erased in
 // COLOR_BTNFACE.
 
-#include "internal.h"
+#include "sim/fakewin32/state.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <strings.h>
 
-namespace sombril::win32 {
+namespace sim::fakewin32 {
 
 namespace {
 
@@ -384,9 +384,9 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-} // namespace sombril::win32
+} // namespace sim::fakewin32
 
-using namespace sombril::win32;
+using namespace sim::fakewin32;
 
 extern "C" {
 

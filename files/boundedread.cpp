@@ -1,8 +1,9 @@
-#include "app/boundedread.h"
+#include "files/boundedread.h"
 
 #include <cerrno>
 
 namespace sombril {
+namespace files {
 
 ReadEnd ReadLine(FILE* f, size_t most, std::string& line)
 {
@@ -51,4 +52,5 @@ std::string SizeText(size_t bytes)
     return std::to_string(bytes) + " bytes";
 }
 
+} // namespace files
 } // namespace sombril

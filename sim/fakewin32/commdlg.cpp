@@ -6,14 +6,14 @@
 // windows build shares; here a path that does not fit in nMaxFile fails with
 // FNERR_BUFFERTOOSMALL.
 
-#include "internal.h"
-#include "script.h"
+#include "sim/fakewin32/state.h"
+#include "sim/win32/script.h"
 
-namespace sombril::win32 {
+namespace sim::fakewin32 {
 
 namespace {
 
-namespace script = sombril::win32script;
+namespace script = sim::win32;
 
 BOOL FileDialog(LPOPENFILENAMEA ofn, bool save)
 {
@@ -41,10 +41,10 @@ BOOL FileDialog(LPOPENFILENAMEA ofn, bool save)
 
 } // namespace
 
-} // namespace sombril::win32
+} // namespace sim::fakewin32
 
-using namespace sombril::win32;
-namespace script = sombril::win32script;
+using namespace sim::fakewin32;
+namespace script = sim::win32;
 
 extern "C" {
 

@@ -1,8 +1,8 @@
 // Walking a loaded module's import descriptors by DLL and function name.
 
-#include "sim/windows/imports.h"
+#include "sim/realwin32/imports.h"
 
-namespace sim::windows {
+namespace sim::realwin32 {
 
 namespace {
 
@@ -68,4 +68,4 @@ FARPROC ImportEntry(HMODULE module, const char* dll, const char* name)
     return found;
 }
 
-} // namespace sim::windows
+} // namespace sim::realwin32

@@ -1,5 +1,5 @@
 #pragma once
-// Shared state of the Win32 stand-in. Not for use outside sim/win32/.
+// Shared state of the Win32 stand-in. Not for use outside sim/fakewin32/.
 //
 // Everything lives in one process-wide State, used from one user-interface
 // thread (the stand-in has no other). Handles of windows, menus, GDI objects
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace sombril::win32 {
+namespace sim::fakewin32 {
 
 void SetError(DWORD error);
 
@@ -287,4 +287,4 @@ struct State {
 
 State& S();
 
-} // namespace sombril::win32
+} // namespace sim::fakewin32

@@ -9,7 +9,7 @@
 #include "host/maxtypes.h"
 #include "host/win32.h"
 
-namespace sim::windows {
+namespace sim::realwin32 {
 
 // The module's imports of `name` from `dll` (compared without regard to
 // case, as the loader compares DLL names) are to lead to `to`.
@@ -34,4 +34,4 @@ void RedirectImports(HMODULE module, const Redirect* redirects, std::size_t coun
 // library's calls lead.
 HOSTAPI FARPROC ImportEntry(HMODULE module, const char* dll, const char* name);
 
-} // namespace sim::windows
+} // namespace sim::realwin32

@@ -3,11 +3,13 @@
 // is taken only up to a size that no real one comes near, so an endless
 // or enormous input (/dev/zero, a wrong file) is refused within moments
 // and in little memory instead of being gathered until memory runs out.
+// For the tool only: it uses the C++ library.
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
 namespace sombril {
+namespace files {
 
 enum class ReadEnd {
     LINE,     // a line, its "\n" taken off
@@ -26,4 +28,5 @@ bool ReadWhole(FILE* f, size_t most, std::string& text, bool& tooLong);
 // "64 MiB" and the like for the bounds in messages.
 std::string SizeText(size_t bytes);
 
+} // namespace files
 } // namespace sombril

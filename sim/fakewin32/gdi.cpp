@@ -16,11 +16,11 @@
 // the outline with the brush; with a null pen the brush fills
 // (left..right-2, top..bottom-2), one pixel less on the right and bottom.
 
-#include "internal.h"
+#include "sim/fakewin32/state.h"
 
 #include <algorithm>
 
-namespace sombril::win32 {
+namespace sim::fakewin32 {
 
 namespace {
 
@@ -198,9 +198,9 @@ HBRUSH SysColorBrush(int index)
     return h;
 }
 
-} // namespace sombril::win32
+} // namespace sim::fakewin32
 
-using namespace sombril::win32;
+using namespace sim::fakewin32;
 
 extern "C" {
 

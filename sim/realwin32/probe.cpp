@@ -3,16 +3,16 @@
 // through the update calls, and counts kept by counting wrappers that the
 // import address tables of the host and of each watched library lead to.
 
-#include "sim/windows/windows_host.h"
+#include "sim/realwin32/hooks.h"
 
 #include <iterator>
 #include <set>
 #include <string>
 
 #include "sim/win32/probe.h"
-#include "sim/windows/imports.h"
+#include "sim/realwin32/imports.h"
 
-namespace sim::windows {
+namespace sim::realwin32 {
 
 namespace {
 
@@ -386,11 +386,11 @@ HMODULE LoadWatched(const char* path)
     return m;
 }
 
-} // namespace sim::windows
+} // namespace sim::realwin32
 
-namespace sombril::win32probe {
+namespace sim::win32 {
 
-using sim::windows::C;
+using sim::realwin32::C;
 
 HWND FindDescendant(HWND root, int id)
 {
@@ -479,13 +479,13 @@ UpdateRegion Update(HWND hwnd)
         for (int y = 0; y < u.height; ++y)
             for (int x = 0; x < u.width; ++x)
                 u.mask[static_cast<std::size_t>(y) * u.width + x] = PtInRegion(region, x, y) ? 1 : 0;
-        sim::windows::theEraseAsked = false;
-        sim::windows::theOriginalProc = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&sim::windows::NoteErase)));
+        sim::realwin32::theEraseAsked = false;
+        sim::realwin32::theOriginalProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&sim::realwin32::NoteErase)));
         RECT ignored;
         GetUpdateRect(hwnd, &ignored, TRUE);
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sim::windows::theOriginalProc));
-        u.erase = sim::windows::theEraseAsked;
+        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sim::realwin32::theOriginalProc));
+        u.erase = sim::realwin32::theEraseAsked;
     }
     DeleteObject(region);
     return u;
@@ -505,14 +505,14 @@ int LiveMenus()
 {
     std::set<HMENU> seen;
     for (HMENU m : C().menus)
-        sim::windows::AddMenuTree(m, seen);
+        sim::realwin32::AddMenuTree(m, seen);
     return static_cast<int>(seen.size());
 }
 
 int LiveWindows()
 {
     int count = 0;
-    EnumWindows(sim::windows::CountTopWindow, reinterpret_cast<LPARAM>(&count));
+    EnumWindows(sim::realwin32::CountTopWindow, reinterpret_cast<LPARAM>(&count));
     return count;
 }
 
@@ -542,4 +542,4 @@ int SetCursorCalls()
     return C().setCursorCalls;
 }
 
-} // namespace sombril::win32probe
+} // namespace sim::win32

@@ -11,13 +11,13 @@
 // a command was chosen; with TPM_RETURNCMD it answers the command (0 for
 // none) and posts nothing.
 
-#include "internal.h"
-#include "script.h"
+#include "sim/fakewin32/state.h"
+#include "sim/win32/script.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace sombril::win32 {
+namespace sim::fakewin32 {
 
 namespace {
 
@@ -132,10 +132,10 @@ Menu* MenuOf(HMENU menu, bool setError)
     return &it->second;
 }
 
-} // namespace sombril::win32
+} // namespace sim::fakewin32
 
-using namespace sombril::win32;
-namespace script = sombril::win32script;
+using namespace sim::fakewin32;
+namespace script = sim::win32;
 
 extern "C" {
 

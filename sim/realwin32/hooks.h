@@ -1,12 +1,12 @@
 #pragma once
 // What the stand-in host adds to the real Win32 API in the windows build,
-// where sim/win32/ (the native stand-in) is not compiled. The same script of
+// where sim/fakewin32/ (the native stand-in) is not compiled. The same script of
 // modal answers (sim/win32/script.h) and the same inspection calls
 // (sim/win32/probe.h) are offered there, built on real Win32:
 //
 // - Modal calls: the host rewrites each opened library's import entries for
 //   TrackPopupMenu, GetOpenFileNameA, GetSaveFileNameA and MessageBoxA
-//   (sim/windows/imports.h) to lead to the answerers here, which look at
+//   (sim/realwin32/imports.h) to lead to the answerers here, which look at
 //   the real menu (its items, texts and states through the menu calls) and
 //   the dialog's settings, record what a person would have seen, take the
 //   script's answer and return as the real call would have (a chosen
@@ -22,7 +22,7 @@
 //   runs.
 #include "host/win32.h"
 
-namespace sim::windows {
+namespace sim::realwin32 {
 
 // Leads the library's imports of the modal calls to the scripted
 // answerers.
@@ -37,4 +37,4 @@ void Watch(HMODULE library);
 // notification comes then.
 HMODULE LoadWatched(const char* path);
 
-} // namespace sim::windows
+} // namespace sim::realwin32

@@ -1,10 +1,10 @@
-#include "probe.h"
+#include "sim/win32/probe.h"
 
-#include "internal.h"
+#include "sim/fakewin32/state.h"
 
-namespace sombril::win32probe {
+namespace sim::win32 {
 
-using namespace sombril::win32;
+using namespace sim::fakewin32;
 
 HWND FindDescendant(HWND root, int id)
 {
@@ -95,4 +95,4 @@ int SetCursorCalls()
     return S().setCursorCalls;
 }
 
-} // namespace sombril::win32probe
+} // namespace sim::win32

@@ -14,14 +14,14 @@
 // window with a non-empty update region when no posted message is waiting,
 // and BeginPaint erases (WM_ERASEBKGND) when an invalidation asked for it.
 
-#include "internal.h"
+#include "sim/fakewin32/state.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <strings.h>
 
-namespace sombril::win32 {
+namespace sim::fakewin32 {
 
 namespace {
 
@@ -422,9 +422,9 @@ std::vector<HWND> AllWindows()
     return out;
 }
 
-} // namespace sombril::win32
+} // namespace sim::fakewin32
 
-using namespace sombril::win32;
+using namespace sim::fakewin32;
 
 extern "C" {
 

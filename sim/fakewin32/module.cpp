@@ -6,7 +6,7 @@
 // ".rsrc". The instance handle names a Module record; as on Windows the
 // module is complete (path, resources) before its DllMain runs.
 
-#include "internal.h"
+#include "sim/fakewin32/state.h"
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -19,7 +19,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace sombril::win32 {
+namespace sim::fakewin32 {
 
 namespace {
 
@@ -336,9 +336,9 @@ const unsigned char* ResourceBytes(HINSTANCE instance, LPCSTR name, LPCSTR type,
     return m->rsrc.data() + e->offset;
 }
 
-} // namespace sombril::win32
+} // namespace sim::fakewin32
 
-using namespace sombril::win32;
+using namespace sim::fakewin32;
 
 extern "C" {
 
