@@ -163,6 +163,10 @@ constexpr double ESTIMATE_PARTS = 4096.0;
 
 }  // namespace
 
+alignas(16) extern const float theChannelScales[4];
+alignas(16) const float theChannelScales[4] = {GRADIENT_CHANNEL_SCALE, GRADIENT_CHANNEL_SCALE,
+                                               GRADIENT_CHANNEL_SCALE, GRADIENT_CHANNEL_SCALE};
+
 void KeyTable::KeysChanged()
 {
     KeyIndex& x = index;

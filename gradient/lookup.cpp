@@ -10,6 +10,11 @@
 #include "gradient/pixels.h"
 #include "gradient/truncate.h"
 
+// The 32-bit 1/255 in four lanes, defined in keytable.cpp: out of this
+// file's sight, the multiplication reads it from memory as it is, where a
+// constant of its own would be loaded as one lane and spread.
+alignas(16) extern const float theChannelScales[4];
+
 namespace {
 
 // Whether the processor has SSE2, asked once when the library loads: the
@@ -197,8 +202,6 @@ double Finite(double d)
     return above < FAR_POSITION ? above : FAR_POSITION;
 }
 
-alignas(16) const float CHANNEL_SCALES[4] = {GRADIENT_CHANNEL_SCALE, GRADIENT_CHANNEL_SCALE,
-                                             GRADIENT_CHANNEL_SCALE, GRADIENT_CHANNEL_SCALE};
 
 // from + (d - start) * slope in double for the four lanes, truncated toward
 // zero (RecordWhole), times the 32-bit 1/255 and rounded to floats. The channels of a
@@ -217,7 +220,7 @@ __m128i RecordWhole(const LookupRecord& r, double dc)
 
 __m128 RecordColour(const LookupRecord& r, double dc)
 {
-    return _mm_mul_ps(_mm_cvtepi32_ps(RecordWhole(r, dc)), _mm_load_ps(CHANNEL_SCALES));
+    return _mm_mul_ps(_mm_cvtepi32_ps(RecordWhole(r, dc)), _mm_load_ps(theChannelScales));
 }
 
 // The same lane by lane.
