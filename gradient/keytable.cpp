@@ -143,6 +143,22 @@ int32_t WithinBytes(const KeyTable& keys)
     return 1;
 }
 
+// FNV-1a over the count and the four words of each of keys 1..count, a
+// word at a time (written out: debug builds run it at every lookup).
+uint64_t HashOfKeys(const KeyTable& keys)
+{
+    const uint64_t prime = 0x100000001b3u;
+    uint64_t h = (0xcbf29ce484222325u ^ static_cast<uint32_t>(keys.count)) * prime;
+    const int32_t n = keys.count <= GRADIENT_MAX_KEYS ? keys.count : 0;
+    for (const GradientKey* key = keys.slots + 1; key <= keys.slots + n; ++key) {
+        h = (h ^ static_cast<uint32_t>(key->pos)) * prime;
+        h = (h ^ static_cast<uint32_t>(key->r)) * prime;
+        h = (h ^ static_cast<uint32_t>(key->g)) * prime;
+        h = (h ^ static_cast<uint32_t>(key->b)) * prime;
+    }
+    return h;
+}
+
 // How many entries the table needs (0: too wide for them, or channels too
 // wide), for base and the top of the running maximum: q from base - 1 to
 // top + 1. In 64 bits: positions from a file may lie anywhere in int32.
@@ -172,6 +188,7 @@ void KeyTable::KeysChanged()
     KeyIndex& x = index;
     x.entries = 0;
     x.base = 0;
+    x.keysHash = HashOfKeys(*this);
     if (count <= 0)
         return;
     x.most[1] = slots[1].pos;
@@ -194,9 +211,16 @@ void KeyTable::KeysChanged()
     ForEachEntry(*this, [&x](int32_t j, int32_t s) { x.recordOffset[j] = OffsetOf(s); });
 }
 
+bool KeyTable::KeysUnchanged() const
+{
+    return index.keysHash == HashOfKeys(*this);
+}
+
 bool KeyTable::IndexCurrent() const
 {
     const KeyIndex& x = index;
+    if (x.keysHash != HashOfKeys(*this))
+        return false;
     if (count <= 0)
         return x.entries == 0;
     if (x.most[1] != slots[1].pos)

@@ -103,6 +103,7 @@ struct KeyIndex {
     double estimateOffset; // (2 + 2^-12 - base) * 4096: d / S * 4096 + estimateOffset, cut
     double estimateTop;    // (entries - 1) * 4096 + 4095, the highest estimate
     double belowBase;      // base - 2: entry j's q - 1 is j + belowBase
+    uint64_t keysHash; // of count and keys 1..count (KeyTable::KeysUnchanged)
     // 1 when every key's channels lie in 0-255: then no interpolated value
     // leaves 0-255 (a value stays below the next whole number beyond its
     // segment's channels), and the clamped lookup has nothing to limit.
@@ -134,8 +135,12 @@ struct KeyTable {
     // Rebuilds index from count and keys 1..count.
     void KeysChanged();
     // Whether index is what KeysChanged would make of the keys now: a check
-    // for tests, and for the lookups in debug builds.
+    // for tests.
     bool IndexCurrent() const;
+    // Whether the keys are those the index was built from, by a hash of
+    // count and keys 1..count that KeysChanged keeps: the lookups' check in
+    // debug builds, which costs no more than reading the keys.
+    bool KeysUnchanged() const;
 
     // The default four-key gradient; nothing but count, keys 1-4 and the
     // index changes.

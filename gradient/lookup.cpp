@@ -26,7 +26,8 @@ bool CpuHasSse2()
     return __get_cpuid(1, &a, &b, &c, &d) != 0 && (d & bit_SSE2) != 0;
 }
 
-bool theLookupSse2 = CpuHasSse2();
+const bool theCpuHasSse2 = CpuHasSse2();
+bool theLookupSse2 = theCpuHasSse2;
 
 double ScaledPos(const GradientKey& key)
 {
@@ -301,7 +302,7 @@ AColor PlainLookup(const KeyTable& keys, double d)
 {
     if (keys.count <= 0)
         return AColor(0.0f, 0.0f, 0.0f, 0.0f);
-    assert(keys.IndexCurrent() && "KeysChanged() missing after a change of the keys");
+    assert(keys.KeysUnchanged() && "KeysChanged() missing after a change of the keys");
     const KeyIndex& x = keys.index;
     if (x.entries == 0)
         return WideLookup(keys, d, CLAMP);
@@ -316,7 +317,7 @@ AColor PlainLookup(const KeyTable& keys, double d)
 // SSE2.
 bool Fast(const KeyTable& keys)
 {
-    assert(keys.count <= 0 || keys.IndexCurrent());
+    assert(keys.count <= 0 || keys.KeysUnchanged());
     return keys.count > 0 && keys.index.entries > 0 && theLookupSse2;
 }
 
@@ -369,7 +370,7 @@ bool GradientLookupUsesSse2()
 
 void GradientLookupChooseSse2(bool sse2)
 {
-    theLookupSse2 = sse2 && CpuHasSse2();
+    theLookupSse2 = sse2 && theCpuHasSse2;
 }
 
 AColor GradientLookup(const KeyTable& keys, double d)

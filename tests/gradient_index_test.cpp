@@ -39,6 +39,16 @@ std::string PixelText(const BMM_Color_64& p)
            std::to_string(p.a);
 }
 
+bool Same(const AColor& a, const AColor& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool Same(const BMM_Color_64& a, const BMM_Color_64& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 std::string ColourBits(const AColor& c)
 {
     char buf[64];
@@ -248,22 +258,35 @@ TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
         std::vector<double> positions = {maker.Position(*t), maker.Position(*t)};
         for (const std::vector<double>& run : {maker.RandomRun(*t, 4), maker.ScanlineRun(*t, 8)})
             positions.insert(positions.end(), run.begin(), run.end());
+        // The plain scan's colours, once for both forms.
+        std::vector<AColor> plainWant, clampedWant;
+        for (const double d : positions) {
+            plainWant.push_back(reference::Lookup(*t, d, false));
+            clampedWant.push_back(reference::Lookup(*t, d, true));
+        }
         for (const bool sse2 : {true, false}) {
             GradientLookupChooseSse2(sse2);
             const char* form = sse2 ? "SSE2" : "scalar";
-            for (const double d : positions) {
+            for (std::size_t i = 0; i < positions.size(); ++i) {
+                const double d = positions[i];
+                // Bits compared; told as text only when they differ.
                 const AColor plain = GradientLookup(*t, d);
+                ASSERT_TRUE(Same(plain, plainWant[i]))
+                    << form << " d=" << d << ": " << ColourBits(plain) << ", not "
+                    << ColourBits(plainWant[i]) << "; " << KeysText(*t);
                 const AColor clamped = GradientLookupClamped(*t, d);
-                ASSERT_EQ(ColourBits(plain), ColourBits(reference::Lookup(*t, d, false)))
-                    << form << " d=" << d << " " << KeysText(*t);
-                ASSERT_EQ(ColourBits(clamped), ColourBits(reference::Lookup(*t, d, true)))
-                    << form << " d=" << d << " " << KeysText(*t);
+                ASSERT_TRUE(Same(clamped, clampedWant[i]))
+                    << form << " clamped d=" << d << ": " << ColourBits(clamped) << ", not "
+                    << ColourBits(clampedWant[i]) << "; " << KeysText(*t);
                 const float factor = factors[compared % (sizeof factors / sizeof factors[0])];
-                ASSERT_EQ(ColourBits(GradientLookupScaled(*t, d, factor)),
-                          ColourBits(reference::Scaled(reference::Lookup(*t, d, false), factor, t->count)))
-                    << form << " d=" << d << " factor " << factor << " " << KeysText(*t);
-                ASSERT_EQ(sombril_test::Bits(GradientLookupMono(*t, d)),
-                          sombril_test::Bits(reference::Mono(reference::Lookup(*t, d, false), t->count)))
+                const AColor scaled = GradientLookupScaled(*t, d, factor);
+                const AColor scaledWant = reference::Scaled(plainWant[i], factor, t->count);
+                ASSERT_TRUE(Same(scaled, scaledWant))
+                    << form << " d=" << d << " factor " << factor << ": " << ColourBits(scaled)
+                    << ", not " << ColourBits(scaledWant) << "; " << KeysText(*t);
+                const float mono = GradientLookupMono(*t, d);
+                const float monoWant = reference::Mono(plainWant[i], t->count);
+                ASSERT_EQ(sombril_test::Bits(mono), sombril_test::Bits(monoWant))
                     << form << " d=" << d << " " << KeysText(*t);
                 ++compared;
             }
@@ -277,11 +300,14 @@ TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
                 std::vector<BMM_Color_64> pixels(positions.size());
                 GradientLookupPixelRow(*t, positions.data() + first, n, pixels.data());
                 for (int i = 0; i < n; ++i) {
-                    const AColor want = reference::Lookup(*t, positions[first + i], true);
-                    ASSERT_EQ(ColourBits(row[i]), ColourBits(want))
-                        << form << " row d=" << positions[first + i] << " " << KeysText(*t);
-                    ASSERT_EQ(PixelText(pixels[i]), PixelText(ViewportPixel(want)))
-                        << form << " pixel row d=" << positions[first + i] << " " << KeysText(*t);
+                    const AColor& want = clampedWant[first + i];
+                    ASSERT_TRUE(Same(row[i], want))
+                        << form << " row d=" << positions[first + i] << ": " << ColourBits(row[i])
+                        << ", not " << ColourBits(want) << "; " << KeysText(*t);
+                    const BMM_Color_64 pixel = ViewportPixel(want);
+                    ASSERT_TRUE(Same(pixels[i], pixel))
+                        << form << " pixel row d=" << positions[first + i] << ": "
+                        << PixelText(pixels[i]) << ", not " << PixelText(pixel) << "; " << KeysText(*t);
                 }
             }
         }
@@ -383,8 +409,9 @@ KeyTable Default()
     return t;
 }
 
-// The check the lookups make in debug builds sees any change behind the
-// index's back: a position, a colour, the count.
+// Both checks, the whole one and the keys' hash the lookups check in debug
+// builds, see any change behind the index's back: a position, a colour, the
+// count.
 TEST(KeyIndex, IndexCurrentNoticesChangesNotFollowedByKeysChanged)
 {
     struct Change {
@@ -405,11 +432,12 @@ TEST(KeyIndex, IndexCurrentNoticesChangesNotFollowedByKeysChanged)
     };
     for (const Change& c : changes) {
         KeyTable t = Default();
-        ASSERT_TRUE(t.IndexCurrent()) << c.name;
+        ASSERT_TRUE(t.IndexCurrent() && t.KeysUnchanged()) << c.name;
         c.apply(t);
         EXPECT_FALSE(t.IndexCurrent()) << c.name;
+        EXPECT_FALSE(t.KeysUnchanged()) << c.name;
         t.KeysChanged();
-        EXPECT_TRUE(t.IndexCurrent()) << c.name;
+        EXPECT_TRUE(t.IndexCurrent() && t.KeysUnchanged()) << c.name;
     }
     // Fields the lookups do not read are not the index's business.
     KeyTable t = Default();
@@ -418,7 +446,7 @@ TEST(KeyIndex, IndexCurrentNoticesChangesNotFollowedByKeysChanged)
     t.greyDisplay = 1;
     t.clipboard = GradientKey{10, 1, 2, 3};
     t.slots[7] = GradientKey{5, 5, 5, 5};
-    EXPECT_TRUE(t.IndexCurrent());
+    EXPECT_TRUE(t.IndexCurrent() && t.KeysUnchanged());
 }
 
 bool SameKeys(const KeyTable& a, const KeyTable& b)
