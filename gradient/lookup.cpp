@@ -496,3 +496,56 @@ void GradientLookupPixelRow(const KeyTable& keys, const double* d, int n, BMM_Co
         ViewportPixels(colours, m, out + i);
     }
 }
+
+// The colour of every d of [d - margin, d + margin] is the same where both
+// ends give the same cut channels in the same entry: the estimate's parts
+// of d lie at least a part from the entry's ends (a part is S / 4096, far
+// beyond the margin), so every d of the span takes that entry without a
+// comparison, and there each channel's cut value rises or falls with d
+// (every step of the arithmetic is monotonic), so the ends bound it.
+int GradientLookupPixelRowWithin(const KeyTable& keys, const double* d, double margin, int n,
+                                 BMM_Color_64* out, unsigned char* sure)
+{
+    int i = 0;
+    int unsure = 0;
+    if (Fast(keys) && keys.index.withinBytes) {
+        const KeyIndex& x = keys.index;
+        const __m128d scale = _mm_set1_pd(ESTIMATE_SCALE);
+        const __m128d offset = _mm_set1_pd(x.estimateOffset);
+        const __m128d low = _mm_set1_pd(ESTIMATE_LOW);
+        const __m128d top = _mm_set1_pd(x.estimateTop);
+        const __m128d farAbove = _mm_set1_pd(FAR_POSITION);
+        const __m128d farBelow = _mm_set1_pd(-FAR_POSITION);
+        const __m128d span = _mm_set1_pd(margin);
+        for (; i + 2 <= n; i += 2) {
+            const __m128d di = _mm_loadu_pd(d + i);
+            const int nan = _mm_movemask_pd(_mm_cmpunord_pd(di, di));
+            const __m128d lo = _mm_min_pd(_mm_max_pd(_mm_sub_pd(di, span), farBelow), farAbove);
+            const __m128d hi = _mm_min_pd(_mm_max_pd(_mm_add_pd(di, span), farBelow), farAbove);
+            const __m128d estimate = _mm_add_pd(_mm_mul_pd(di, scale), offset);
+            const __m128i parts = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(estimate, low), top));
+            const uint32_t p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(parts));
+            const uint32_t p1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(parts, 4)));
+            const LookupRecord& r0 = RecordOf(x, p0 >> ESTIMATE_SHIFT);
+            const LookupRecord& r1 = RecordOf(x, p1 >> ESTIMATE_SHIFT);
+            const __m128i lo0 = RecordWhole(r0, _mm_cvtsd_f64(lo));
+            const __m128i hi0 = RecordWhole(r0, _mm_cvtsd_f64(hi));
+            const __m128i lo1 = RecordWhole(r1, _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
+            const __m128i hi1 = RecordWhole(r1, _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
+            const bool sure0 = !(nan & 1) && (p0 & ESTIMATE_SURE) != 0 &&
+                               _mm_movemask_epi8(_mm_cmpeq_epi32(lo0, hi0)) == 0xFFFF;
+            const bool sure1 = !(nan & 2) && (p1 & ESTIMATE_SURE) != 0 &&
+                               _mm_movemask_epi8(_mm_cmpeq_epi32(lo1, hi1)) == 0xFFFF;
+            const __m128i k = _mm_packs_epi32(lo0, lo1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_mullo_epi16(k, _mm_set1_epi16(257)));
+            sure[i] = sure0;
+            sure[i + 1] = sure1;
+            unsure += !sure0 + !sure1;
+        }
+    }
+    for (; i < n; ++i) {
+        sure[i] = 0;
+        ++unsure;
+    }
+    return unsure;
+}

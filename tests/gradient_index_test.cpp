@@ -309,6 +309,26 @@ TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
                         << form << " pixel row d=" << positions[first + i] << ": "
                         << PixelText(pixels[i]) << ", not " << PixelText(pixel) << "; " << KeysText(*t);
                 }
+                // Positions known within a margin: a pixel the lookup is
+                // sure of is that of both ends of the margin.
+                const double margin = 1e-12;
+                std::vector<unsigned char> sure(positions.size());
+                const int unsure = GradientLookupPixelRowWithin(*t, positions.data() + first, margin, n,
+                                                                pixels.data(), sure.data());
+                int counted = 0;
+                for (int i = 0; i < n; ++i) {
+                    counted += !sure[i];
+                    if (!sure[i])
+                        continue;
+                    const double d = positions[first + i];
+                    for (const double end : {d - margin, d + margin}) {
+                        const BMM_Color_64 pixel = ViewportPixel(reference::Lookup(*t, end, true));
+                        ASSERT_TRUE(Same(pixels[i], pixel))
+                            << form << " sure pixel d=" << d << " end " << end << ": "
+                            << PixelText(pixels[i]) << ", not " << PixelText(pixel) << "; " << KeysText(*t);
+                    }
+                }
+                ASSERT_EQ(unsure, counted);
             }
         }
         GradientLookupChooseSse2(true);

@@ -10,6 +10,8 @@
 
 #include "gradient/lookuppath.h"
 #include "gradient/pixels.h"
+#include "texmap/encase.h"
+#include "texmap/shapes.h"
 #include "texmap/wiremap.h"
 
 namespace {
@@ -65,6 +67,35 @@ bool MirroredAboutTheMiddle(const float* us, int size)
         if (static_cast<double>(us[x]) - 0.5 != -(static_cast<double>(us[size - x]) - 0.5))
             return false;
     return true;
+}
+
+// The pixel of the encase shape at (u, v) as the map's own position gives it.
+BMM_Color_64 ExactEncasePixel(const KeyTable& keys, float u, float v)
+{
+    return ViewportPixel(
+        GradientLookupClamped(keys, EncaseOf(static_cast<double>(u), static_cast<double>(v))));
+}
+
+// The pixels of the encase shape for columns x0 .. x0 + n - 1 of a row at v,
+// n at most CHUNK: from the estimates where the lookup is sure of them, the
+// others from EncaseOf. With the columns mirrored, the estimate (which
+// reads u - 0.5 by its size) is the same in column size - x as in x, so a
+// pixel the lookup is sure of is copied there; the others are worked out
+// there too.
+void EncasePixels(const KeyTable& keys, const float* us, float v, int x0, int n, int size,
+                  bool mirrored, double* positions, BMM_Color_64* pixels)
+{
+    unsigned char sure[CHUNK];
+    EncaseEstimateRow(us + x0, v, n, positions);
+    const int unsure = GradientLookupPixelRowWithin(keys, positions, ENCASE_MARGIN, n, pixels + x0, sure);
+    for (int i = 0; i < n; ++i) {
+        const int x = x0 + i;
+        if (unsure > 0 && !sure[i])
+            pixels[x] = ExactEncasePixel(keys, us[x], v);
+        const int m = size - x;
+        if (mirrored && x >= 1 && m > x)
+            pixels[m] = sure[i] ? pixels[x] : ExactEncasePixel(keys, us[m], v);
+    }
 }
 
 bool SamePixel(const BMM_Color_64& a, const BMM_Color_64& b)
@@ -137,12 +168,18 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
         us[x] = u;
         u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
     }
-    // The radial shape reads u - 0.5 squared: where the columns mirror each
-    // other, the left half and the middle column are worked out and the
-    // right half copied from them.
-    const int worked = ShapeOf(flags) == PositionShape::RADIAL && MirroredAboutTheMiddle(us, size)
-                           ? size / 2 + 1
-                           : size;
+    // The radial shape reads u - 0.5 squared, the encase shape's estimate
+    // its size: where the columns mirror each other, the left half and the
+    // middle column are worked out and the right half copied from them.
+    // The encase shape's atan2 and hypot, taken from the C library for every
+    // pixel, cost four times the rest of the pixel: where SSE2 is there, an
+    // estimate within ENCASE_MARGIN gives each pixel whose colour cannot
+    // change within that margin, and the C library's the others.
+    const PositionShape shape = ShapeOf(flags);
+    const bool estimateEncase = shape == PositionShape::ENCASE && GradientLookupUsesSse2();
+    const bool mirrored = (shape == PositionShape::RADIAL || estimateEncase) &&
+                          MirroredAboutTheMiddle(us, size);
+    const int worked = mirrored ? size / 2 + 1 : size;
     double positions[CHUNK];
     float v = static_cast<float>(1.0 - inverse * 0.5);
     for (int y = 0; y < size; ++y) {
@@ -153,11 +190,16 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
         } else if (y == 0 || inputs == PositionInputs::U_AND_V) {
             for (int x = 0; x < worked; x += CHUNK) {
                 const int n = std::min(CHUNK, worked - x);
-                GradientPositionRow(flags, us + x, v, n, positions);
-                GradientLookupPixelRow(keys, positions, n, pixels + x);
+                if (estimateEncase) {
+                    EncasePixels(keys, us, v, x, n, size, mirrored, positions, pixels);
+                } else {
+                    GradientPositionRow(flags, us + x, v, n, positions);
+                    GradientLookupPixelRow(keys, positions, n, pixels + x);
+                }
             }
-            for (int x = worked; x < size; ++x)
-                pixels[x] = pixels[size - x];
+            if (mirrored && !estimateEncase)
+                for (int x = worked; x < size; ++x)
+                    pixels[x] = pixels[size - x];
         }
         bm->PutPixels(0, y, size, pixels);
         v = static_cast<float>(static_cast<double>(v) - static_cast<double>(step));
