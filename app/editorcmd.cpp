@@ -8,13 +8,15 @@
 
 #include "app/errors.h"
 #include "app/events.h"
-#include "app/gradientcmd.h"
+#include "app/gradientkeys.h"
 #include "app/mapsetup.h"
+#include "app/mapstate.h"
 #include "app/numbers.h"
 #include "app/outfile.h"
 #include "app/pages.h"
 #include "app/player.h"
 #include "app/pngfile.h"
+#include "app/pngname.h"
 #include "files/boundedread.h"
 #include "files/reader.h"
 #include "gradient/gradientfile.h"
@@ -22,6 +24,7 @@
 #include "sim/graph/undo.h"
 #include "sim/win32/probe.h"
 #include "sim/win32/script.h"
+#include "texmap/functions.h"
 
 namespace sombril::app {
 
@@ -65,7 +68,7 @@ void TellMessageBox(const script::MessageBoxShown& box)
     if (box.caption == SAVE_FAILED_CAPTION)
         return; // the player fails the run with it
     const size_t MOST = 500;
-    std::fprintf(stderr, "sombril: %s: message box \"%s\": %s\n", theWhere.c_str(),
+    std::fprintf(stderr, "sombril: editor: %s: message box \"%s\": %s\n", theWhere.c_str(),
                  Shown(box.caption, MOST).c_str(), Shown(box.text, MOST).c_str());
 }
 
@@ -78,25 +81,6 @@ public:
     MessageBoxReader(const MessageBoxReader&) = delete;
     MessageBoxReader& operator=(const MessageBoxReader&) = delete;
 };
-
-// The six flags in the order they are told: the first one set names the
-// gradient function.
-std::string FunctionName(GradientTexmap* map, TimeValue t)
-{
-    const struct {
-        int param;
-        const char* name;
-    } flags[] = {{PB_HORIZONTAL, "horizontal"}, {PB_VERTICAL, "vertical"}, {PB_ENCASE, "encase"},
-                 {PB_CUBIC, "cubic"},           {PB_RADIAL, "radial"},     {PB_DIAGONAL, "diagonal"}};
-    for (const auto& f : flags) {
-        int on = 0;
-        Interval scratch = NEVER;
-        map->pblock->GetValue(f.param, t, on, scratch);
-        if (on)
-            return f.name;
-    }
-    return "none";
-}
 
 // One map's block of --print: its keys, their state, its function and
 // intensity at time t, and the MtlChanged calls of its material editor.
@@ -112,11 +96,8 @@ void Print(GradientTexmap* map, TimeValue t, int notified)
         std::printf("clipboard %d %d %d %d\n", keys.clipboard.pos, keys.clipboard.r,
                     keys.clipboard.g, keys.clipboard.b);
     std::printf("grey %d\n", keys.greyDisplay);
-    std::printf("function %s\n", FunctionName(map, t).c_str());
-    float intensity = 0.0f;
-    Interval scratch = NEVER;
-    map->pblock->GetValue(PB_INTENSITY, t, intensity, scratch);
-    std::printf("intensity %s\n", Format9(intensity).c_str());
+    PrintFunction(FlagsOf(map, t));
+    std::printf("intensity %s\n", Format9(Intensity(map, t)).c_str());
     std::printf("notified %d\n", notified);
 }
 
@@ -153,45 +134,55 @@ CLI::App* AddEditorCommand(CLI::App& tool, EditorArgs& a)
 {
     CLI::App* cmd = tool.add_subcommand(
         "editor",
-        "Open the map's Setup page in the stand-in material editor (through CreateParamDlg), "
-        "play a script of a person's events on it, then print the map's state, save its keys "
-        "and draw the gradient editor");
+        "Play a person's edits on the map's Setup page: it is opened as the host's material "
+        "editor opens it, a script of mouse clicks, menu choices and dialog answers is played "
+        "on it, then the map's state is printed, its keys saved and a picture taken of its "
+        "gradient editor.");
     AddMapOptions(*cmd, a.map);
-    cmd->add_option("--channel", a.channel,
-                    "The material editor's sample slot: diffuse renders EvalColor, bump "
-                    "EvalMono, which makes the gradient editor paint grey (default diffuse)")
-        ->transform(CLI::IsMember({"diffuse", "bump"}, CLI::ignore_case))
+    AddChoiceOption(*cmd, "--channel", a.channel, {"diffuse", "bump"},
+                    "The channel the map is shown in by the material editor's sample: "
+                    "diffuse (its colours) or bump (its mono values, after which the gradient "
+                    "editor paints its strip grey); default diffuse")
         ->type_name("CHANNEL");
     cmd->add_option("--events", a.events,
-                    "The events to play, one a line ('-': standard input): down X Y [shift] "
-                    "[ctrl]; up X Y; move X Y [left] [right] [shift] [ctrl]; rclick X Y "
-                    "[choose COMMAND|none] [file PATH|cancel] [colours WORD... [cancel]]; "
-                    "function NAME; intensity X; spin X... [cancel]; paint; undo; page N (1-8: "
-                    "the events that follow go to page N, a new map of its own at its first "
-                    "use); close N (page N's material editor closes, its map stays). '#' "
-                    "starts a comment. X Y are the gradient editor's client coordinates. "
-                    "Message boxes are acknowledged with OK and their text goes to standard "
-                    "error")
+                    "The events to play, one a line (- for standard input):\n"
+                    "down X Y [shift] [ctrl]; up X Y: the left button;\n"
+                    "move X Y [left] [right] [shift] [ctrl];\n"
+                    "rclick X Y [choose ITEM|none] [file PATH|cancel] [colours COLOUR... "
+                    "[cancel]]: the right button, and the answers to the menu (an item's name, "
+                    "e.g. copy, or number), the file dialog and the colour dialog (#rrggbb, "
+                    "#rgb, r,g,b, a CSS name, or the Windows word 0x00BBGGRR);\n"
+                    "function NAME; intensity X; spin X... [cancel];\n"
+                    "paint; undo;\n"
+                    "page N: the events that follow go to page N (1-8), a map of its own;\n"
+                    "close N: page N closes, its map stays.\n"
+                    "X Y are the gradient editor's own coordinates; # starts a comment. A "
+                    "message box is closed with OK and its text goes to standard error.")
         ->type_name("FILE");
     cmd->add_flag("--print", a.print,
-                  "Print count N, key I POS R G B per key, selected S, menukey M, clipboard "
-                  "empty|POS R G B, grey G, function NAME|none, intensity X, notified N "
-                  "(MtlChanged calls since the page opened), each page's block after a line "
-                  "page N when several pages were used, then undo NAME per undo step, oldest "
-                  "first");
+                  "Print the map's state after the events: count N, key I POS R G B per key, "
+                  "selected S, menukey M, clipboard empty|POS R G B, grey G, function "
+                  "NAME|none, intensity X, notified N (the times the map told the material "
+                  "editor it changed, MtlChanged); each page's block after a line page N when "
+                  "several pages were used; then undo NAME per undo step, oldest first");
     cmd->add_option("--save", a.save,
-                    "Write the current page's keys to this gradient file as Save Gradient "
-                    "does")
+                    "Write the current page's keys to this gradient file, as the editor's Save "
+                    "Gradient does, or - for standard output")
         ->type_name("FILE.TG");
     cmd->add_option("--snapshot", a.snapshot,
-                    "Write the current page's gradient editor's client area (304 x 50) as "
-                    "painted, 8-bit RGB")
+                    "Write a picture of the current page's gradient editor as painted (304 x "
+                    "50, 8-bit RGB), a name ending in .png or -")
         ->type_name("FILE.png");
     return cmd;
 }
 
 int RunEditor(const EditorArgs& a, const char* argv0)
 {
+    // A run that plays, prints and writes nothing would end unseen.
+    if (a.events.empty() && !a.print && a.save.empty() && a.snapshot.empty() &&
+        a.map.saveScene.empty())
+        throw BadInput("nothing to do: give --events, --print, --save, --snapshot or "
+                       "--save-scene");
     std::vector<Event> events;
     std::string name;
     if (!a.events.empty()) {
@@ -202,12 +193,15 @@ int RunEditor(const EditorArgs& a, const char* argv0)
     }
 
     std::vector<RunFile> inputs = MapInputs(a.map);
-    if (a.events != "-")
-        inputs.push_back({"--events", a.events});
+    inputs.push_back({"--events", a.events});
     std::vector<RunFile> outputs = MapOutputs(a.map);
+    if (a.print)
+        outputs.insert(outputs.begin(), {"--print", "-"});
     outputs.push_back({"--save", a.save});
     outputs.push_back({"--snapshot", a.snapshot});
     CheckOutputs(inputs, outputs, {{"--scene", "--save-scene"}, {"--gradient", "--save"}});
+    if (!a.snapshot.empty())
+        CheckPngName("--snapshot", a.snapshot);
     // Made now, so that an output that cannot be written is told before
     // anything is played; nothing appears at any target until all are
     // ready, after the last event.

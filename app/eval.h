@@ -13,6 +13,7 @@ struct EvalArgs {
     MapOptions map;
     bool mono = false;
     bool bump = false;
+    std::string format = "float"; // float, 255 or hex
     std::vector<std::string> points; // U V U V ...
 };
 

@@ -1,9 +1,13 @@
 #include "app/events.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
+#include "app/colourword.h"
 #include "app/numbers.h"
+#include "res/resource.h"
+#include "texmap/functions.h"
 
 namespace sombril::app {
 
@@ -24,7 +28,33 @@ bool Blank(char c)
     return c == ' ' || c == '\t';
 }
 
-// The words of one line, up to a comment.
+bool IsAnswerWord(const Word& w)
+{
+    return !w.quoted && (w.text == "choose" || w.text == "file" || w.text == "colours");
+}
+
+// Whether the words so far leave an rclick's colour list open (as Answers
+// reads them), where a word "#..." is a colour and not a comment.
+bool ColourListOpen(const std::vector<Word>& words)
+{
+    if (words.empty() || words[0].quoted || words[0].text != "rclick")
+        return false;
+    bool open = false;
+    for (size_t i = 3; i < words.size(); ++i) {
+        if (IsAnswerWord(words[i])) {
+            open = words[i].text == "colours";
+            if (!open)
+                ++i; // the answer's own word
+        } else if (open && !words[i].quoted && words[i].text == "cancel") {
+            open = false;
+        }
+    }
+    return open;
+}
+
+// The words of one line, up to a comment: a word that starts with '#',
+// except in a colour list, where "#ff8800" is a colour ("# ..." is still a
+// comment there).
 std::vector<Word> Split(const std::string& line)
 {
     std::vector<Word> words;
@@ -32,7 +62,10 @@ std::vector<Word> Split(const std::string& line)
     for (;;) {
         while (i < line.size() && Blank(line[i]))
             ++i;
-        if (i == line.size() || line[i] == '#')
+        if (i == line.size())
+            return words;
+        if (line[i] == '#' &&
+            (i + 1 == line.size() || Blank(line[i + 1]) || !ColourListOpen(words)))
             return words;
         if (line[i] == '"') {
             const size_t close = line.find('"', i + 1);
@@ -122,43 +155,57 @@ void Flags(Words& w, Event& e, bool buttons)
     }
 }
 
-bool HexDigit(char c, uint32_t& v)
+// The popup menus' commands by name: each item's text in any case, without
+// its "..." and the key number of "Delete Key #x"; "delete", "load" and
+// "save" stand for the whole texts too.
+const struct {
+    const char* name;
+    uint32_t command;
+} MENU_NAMES[] = {
+    {"edit settings", ID_KEY_EDIT},     {"copy", ID_KEY_COPY},
+    {"paste", ID_KEY_PASTE},            {"delete key", ID_KEY_DELETE},
+    {"delete", ID_KEY_DELETE},          {"load gradient", ID_GRADIENT_LOAD},
+    {"load", ID_GRADIENT_LOAD},         {"save gradient", ID_GRADIENT_SAVE},
+    {"save", ID_GRADIENT_SAVE},         {"reset", ID_GRADIENT_RESET},
+};
+
+std::string Lower(std::string s)
 {
-    if (c >= '0' && c <= '9')
-        v = static_cast<uint32_t>(c - '0');
-    else if (c >= 'a' && c <= 'f')
-        v = static_cast<uint32_t>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F')
-        v = static_cast<uint32_t>(c - 'A' + 10);
-    else
-        return false;
-    return true;
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
 }
 
-// A colour word: 0x and hexadecimal digits, or decimal digits; 32 bits.
-bool ParseWord32(const std::string& s, uint32_t& out)
+// A menu command after choose: a number 1-65535 or a name, which may be
+// two words ("edit settings") or one quoted word ("Edit Settings").
+uint32_t MenuCommand(Words& w, std::string& given)
 {
-    const bool hex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
-    const uint64_t base = hex ? 16 : 10;
-    size_t i = hex ? 2 : 0;
-    if (i == s.size())
-        return false;
-    uint64_t n = 0;
-    for (; i < s.size(); ++i) {
-        uint32_t d;
-        if (!HexDigit(s[i], d) || d >= base)
-            return false;
-        n = n * base + d;
-        if (n > 0xFFFFFFFFu)
-            return false;
+    const Word& c = w.Take("a command number, a menu item's name or none after choose");
+    given = c.text;
+    int32_t n;
+    if (ParseInt32(c.text, n)) {
+        if (n < 1 || n > 65535)
+            throw Problem{"choose: " + Shown(c.text) + " is outside the command numbers 1-65535"};
+        return static_cast<uint32_t>(n);
     }
-    out = static_cast<uint32_t>(n);
-    return true;
-}
-
-bool IsAnswerWord(const Word& w)
-{
-    return !w.quoted && (w.text == "choose" || w.text == "file" || w.text == "colours");
+    std::string name = Lower(c.text);
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, "...") == 0)
+        name.erase(name.size() - 3);
+    if (!c.quoted && w.More() && !w.Peek().quoted) {
+        const std::string two = name + " " + Lower(w.Peek().text);
+        for (const auto& m : MENU_NAMES)
+            if (two == m.name) {
+                given += " " + w.Take("").text;
+                return m.command;
+            }
+    }
+    for (const auto& m : MENU_NAMES)
+        if (name == m.name)
+            return m.command;
+    throw Problem{"choose: '" + Shown(c.text) +
+                  "' is no menu item; the names are edit settings, copy, paste, delete, load, "
+                  "save and reset (or the command numbers 40005, 40009, 40010, 40002, 40006, "
+                  "40007 and 40008), and none dismisses the menu"};
 }
 
 void Answers(Words& w, Event& e)
@@ -172,15 +219,12 @@ void Answers(Words& w, Event& e)
             (key.text == "colours" && e.colours))
             throw Problem{"'" + key.text + "' is given twice"};
         if (key.text == "choose") {
-            const Word& c = w.Take("a command number or none after choose");
             e.menu = true;
-            if (c.text == "none" && !c.quoted)
+            if (w.More() && w.Peek().text == "none" && !w.Peek().quoted) {
+                w.Take("");
                 continue;
-            int32_t n;
-            if (!ParseInt32(c.text, n) || n < 1 || n > 65535)
-                throw Problem{"choose: '" + Shown(c.text) +
-                              "' is not a command number (1-65535) or none"};
-            e.command = static_cast<uint32_t>(n);
+            }
+            e.command = MenuCommand(w, e.choice);
         } else if (key.text == "file") {
             const Word& p = w.Take("a file name or cancel after file");
             e.file = true;
@@ -198,12 +242,10 @@ void Answers(Words& w, Event& e)
                     e.coloursCancel = true;
                     break;
                 }
-                const std::string& c = next.text;
                 uint32_t word;
-                if (!ParseWord32(c, word))
-                    throw Problem{"colours: '" + Shown(c) +
-                                  "' is not a colour word (0x and hexadecimal digits, or "
-                                  "decimal; 32 bits)"};
+                std::string why;
+                if (!ParseColourWord(next.text, word, why))
+                    throw Problem{"colours: " + why};
                 e.words.push_back(word);
             }
         }
@@ -229,7 +271,14 @@ int PageNumber(Words& w)
     return n;
 }
 
-const char* const FUNCTIONS[] = {"horizontal", "vertical", "encase", "cubic", "radial", "diagonal"};
+// "horizontal, vertical, ...": the functions as the tool lists them.
+std::string FunctionList()
+{
+    std::string list;
+    for (const GradientFunction* f : GRADIENT_FUNCTIONS_BY_PRIORITY.rows)
+        list += (list.empty() ? "" : ", ") + std::string(f->name);
+    return list;
+}
 
 Event ParseLine(const std::vector<Word>& words)
 {
@@ -258,12 +307,8 @@ Event ParseLine(const std::vector<Word>& words)
     } else if (name == "function") {
         e.kind = EventKind::FUNCTION;
         e.text = w.Take("a function name").text;
-        bool known = false;
-        for (const char* f : FUNCTIONS)
-            known = known || e.text == f;
-        if (!known)
-            throw Problem{"function: '" + Shown(e.text) +
-                          "' is none of horizontal, vertical, encase, cubic, radial, diagonal"};
+        if (!FunctionNamed(e.text))
+            throw Problem{"function: '" + Shown(e.text) + "' is none of " + FunctionList()};
         w.End();
     } else if (name == "intensity") {
         e.kind = EventKind::INTENSITY;
@@ -337,7 +382,7 @@ bool ParseEvents(const std::string& text, const std::string& name, std::vector<E
 
 std::string MenuAnswerText(const Event& e)
 {
-    return e.command == 0 ? "choose none" : "choose " + std::to_string(e.command);
+    return e.command == 0 ? "choose none" : "choose " + e.choice;
 }
 
 std::string FileAnswerText(const Event& e)

@@ -15,20 +15,24 @@
 //   move X Y [left] [right] [shift] [ctrl]
 //                                the pointer moved with those buttons and
 //                                keys down (none named: nothing down)
-//   rclick X Y [choose COMMAND|none] [file PATH|cancel] [colours WORD... [cancel]]
+//   rclick X Y [choose COMMAND|none] [file PATH|cancel] [colours COLOUR... [cancel]]
 //                                the right button pressed; the answers for
-//                                what opens: the popup menu (a command
-//                                number 1-65535, or none to dismiss it), the
-//                                file dialog the command opens (the name as
-//                                typed, or cancel; a quoted "cancel" is a
-//                                file of that name), the colour dialog (each
-//                                word one change, hexadecimal 0x... or
-//                                decimal, 32 bits; no word: closed without a
-//                                change; cancel after the words: the dialog
-//                                is cancelled once they are played). Each
-//                                answer at most once, in any order.
-//   function NAME                click the radio button: horizontal,
-//                                vertical, encase, cubic, radial, diagonal
+//                                what opens: the popup menu (a menu item's
+//                                name, e.g. copy or edit settings, in any
+//                                case, or a command number 1-65535, or none
+//                                to dismiss it), the file dialog the command
+//                                opens (the name as typed, or cancel; a
+//                                quoted "cancel" is a file of that name), the
+//                                colour dialog (each colour one change, in
+//                                the forms of app/colourword.h, the Windows
+//                                word 0x00BBGGRR too; a word "#..." there
+//                                is a colour, "# ..." a comment; no colour:
+//                                closed without a change; cancel after the
+//                                colours: the dialog is cancelled once they
+//                                are played). Each answer at most once, in
+//                                any order.
+//   function NAME                click the radio button of the function the
+//                                tool names so (texmap/functions.h)
 //   intensity X                  type X (a number) in the intensity field
 //                                and press Enter
 //   spin X... [cancel]           drag the spinner through the values (at
@@ -67,6 +71,7 @@ struct Event {
     // rclick: the answers given, each with whether it was given.
     bool menu = false;
     uint32_t command = 0; // 0: none, the popup dismissed
+    std::string choice;   // the command as the script named it
     bool file = false;
     bool fileCancel = false;
     std::string path;
@@ -90,8 +95,9 @@ struct Event {
 bool ParseEvents(const std::string& text, const std::string& name, std::vector<Event>& events,
                  std::string& error);
 
-// The rclick answer as the script gave it, e.g. "choose 40006", "file
-// x.TG", "colours 0xff 0x80", "colours 0xff cancel"; for messages.
+// The rclick answer as the script gave it, e.g. "choose 40006", "choose
+// copy", "file x.TG"; the colours as their Windows words, "colours
+// 0x000000FF 0x00000080", "colours 0x000000FF cancel"; for messages.
 std::string MenuAnswerText(const Event& e);
 std::string FileAnswerText(const Event& e);
 std::string ColoursAnswerText(const Event& e);

@@ -3,7 +3,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/colourword.h"
 #include "app/errors.h"
+#include "app/gradientkeys.h"
+#include "app/gradientplot.h"
+#include "app/pngname.h"
+#include "app/samefile.h"
+#include "app/terminalstrip.h"
 #include "app/numbers.h"
 #include "app/outfile.h"
 #include "gradient/gradientfile.h"
@@ -13,79 +19,102 @@ namespace sombril::app {
 
 namespace {
 
-// The lowest and highest positions and channel values a well-formed key
-// has; 301 lets a key sit one pixel past the editor's right end.
-const int32_t CHECK_POS_MAX = 301;
-const int32_t CHECK_CHANNEL_MAX = 255;
-
-// A refused file is bad input, whichever command reads it.
-void Read(const std::string& path, KeyTable& keys)
-{
-    char err[512];
-    if (!ReadGradientFile(path.c_str(), keys, err, sizeof err))
-        throw BadInput(err);
-}
-
 int Show(const std::string& path)
 {
     // A key table is 8 KB: on the heap, zero-filled.
     auto keys = std::make_unique<KeyTable>();
-    Read(path, *keys);
+    ReadKeys(path, *keys);
     PrintKeys(*keys);
+    // A person at a terminal sees the gradient too.
+    if (ColourTerminal()) {
+        keys->KeysChanged();
+        const int width = TerminalWidth();
+        const std::string strip = TerminalStrip(*keys, width < 80 ? width : 80);
+        std::fwrite(strip.data(), 1, strip.size(), stdout);
+    }
     return 0;
 }
+
+int Plot(const std::string& path, const std::string& out)
+{
+    CheckOutputs({{"FILE", path}}, {{"-o", out}}, {});
+    CheckPngName("-o", out);
+    auto keys = std::make_unique<KeyTable>();
+    ReadKeys(path, *keys);
+    keys->KeysChanged();
+    OutputFile file(out);
+    WritePng(file, PlotChannels(*keys));
+    file.Commit();
+    return 0;
+}
+
+} // namespace
+
+namespace {
 
 int Check(const std::string& path)
 {
     auto keys = std::make_unique<KeyTable>();
-    Read(path, *keys);
-    int problems = 0;
-    auto report = [&](int32_t i, const std::string& what) {
-        std::printf("%s: key %d: %s\n", path.c_str(), i, what.c_str());
-        ++problems;
-    };
-    for (int32_t i = 1; i <= keys->count; ++i) {
-        const GradientKey& k = keys->slots[i];
-        if (k.pos < 0 || k.pos > CHECK_POS_MAX)
-            report(i, "position " + std::to_string(k.pos) + " is outside 0-" +
-                          std::to_string(CHECK_POS_MAX));
-        if (i > 1 && k.pos < keys->slots[i - 1].pos)
-            report(i, "position " + std::to_string(k.pos) + " is before key " +
-                          std::to_string(i - 1) + "'s position " +
-                          std::to_string(keys->slots[i - 1].pos));
-        const struct {
-            const char* name;
-            int32_t value;
-        } channels[3] = {{"red", k.r}, {"green", k.g}, {"blue", k.b}};
-        for (const auto& c : channels)
-            if (c.value < 0 || c.value > CHECK_CHANNEL_MAX)
-                report(i, std::string(c.name) + " " + std::to_string(c.value) +
-                              " is outside 0-" + std::to_string(CHECK_CHANNEL_MAX));
-    }
-    return problems == 0 ? 0 : EXIT_WORK_FAILED;
+    ReadKeys(path, *keys);
+    const std::vector<std::string> problems = Problems(*keys);
+    for (const std::string& p : problems)
+        std::printf("%s: %s\n", path.c_str(), p.c_str());
+    return problems.empty() ? 0 : EXIT_WORK_FAILED;
 }
 
-int New(const std::string& out, const std::vector<std::string>& words)
+int32_t Number(const std::string& word, size_t key)
+{
+    int32_t n;
+    if (!ParseInt32(word, n))
+        throw BadInput("--key " + std::to_string(key) + ": '" + Shown(word) +
+                       "' is not a whole number (32-bit)");
+    return n;
+}
+
+// One --key's words: POS COLOUR, or POS R G B (whole numbers, which
+// --unchecked lets lie outside 0-255).
+GradientKey KeyOf(const std::vector<std::string>& w, size_t key)
+{
+    if (w.size() == 4)
+        return GradientKey{Number(w[0], key), Number(w[1], key), Number(w[2], key),
+                           Number(w[3], key)};
+    if (w.size() != 2)
+        throw BadInput("--key " + std::to_string(key) + ": " + std::to_string(w.size()) +
+                       " words; a key is POS COLOUR or POS R G B");
+    const int32_t pos = Number(w[0], key);
+    Rgb8 c;
+    std::string why;
+    if (!ParseColour(w[1], c, why))
+        throw BadInput("--key " + std::to_string(key) + ": " + why);
+    return GradientKey{pos, c.r, c.g, c.b};
+}
+
+int New(const std::string& out, const std::vector<std::string>& words, bool unchecked)
 {
     auto keys = std::make_unique<KeyTable>();
     if (words.empty()) {
         keys->ResetKeys();
     } else {
-        const size_t n = words.size() / 4;
-        if (n > static_cast<size_t>(GRADIENT_MAX_KEYS))
-            throw BadInput("--key: " + std::to_string(n) +
+        // The words of each --key, the keys parted by an empty word.
+        std::vector<std::vector<std::string>> given(1);
+        for (const std::string& w : words) {
+            if (w.empty())
+                given.emplace_back();
+            else
+                given.back().push_back(w);
+        }
+        if (given.size() > static_cast<size_t>(GRADIENT_MAX_KEYS))
+            throw BadInput("--key: " + std::to_string(given.size()) +
                            " keys given, a gradient holds at most " +
                            std::to_string(GRADIENT_MAX_KEYS));
-        for (size_t i = 0; i < n; ++i) {
-            int32_t v[4];
-            for (int c = 0; c < 4; ++c)
-                if (!ParseInt32(words[4 * i + c], v[c]))
-                    throw BadInput("--key " + std::to_string(i + 1) + ": '" + words[4 * i + c] +
-                                   "' is not a whole number (32-bit)");
-            keys->slots[i + 1] = GradientKey{v[0], v[1], v[2], v[3]};
-        }
-        keys->count = static_cast<int32_t>(n);
+        for (size_t i = 0; i < given.size(); ++i)
+            keys->slots[i + 1] = KeyOf(given[i], i + 1);
+        keys->count = static_cast<int32_t>(given.size());
     }
+    const std::vector<std::string> problems = Problems(*keys);
+    if (!problems.empty() && !unchecked)
+        throw BadInput("--" + problems.front() + "; 'gradient check' refuses such a table (" +
+                       "--unchecked writes it all the same)");
     OutputFile file(out);
     WriteGradient(file, *keys);
     file.Commit();
@@ -94,53 +123,49 @@ int New(const std::string& out, const std::vector<std::string>& words)
 
 } // namespace
 
-void WriteGradient(OutputFile& out, const KeyTable& keys)
-{
-    unsigned char bytes[GRADIENT_FILE_MAX_SIZE];
-    const size_t size = EncodeGradient(keys, bytes, sizeof bytes);
-    if (size == 0)
-        throw WorkFailed("cannot write " + out.Path() + ": key count " +
-                         std::to_string(keys.count) + " is outside 0-" +
-                         std::to_string(GRADIENT_MAX_KEYS));
-    std::fwrite(bytes, 1, size, out.Stream());
-}
-
-void PrintKeys(const KeyTable& keys)
-{
-    std::printf("count %d\n", keys.count);
-    for (int32_t i = 1; i <= keys.count; ++i) {
-        const GradientKey& k = keys.slots[i];
-        std::printf("key %d %d %d %d %d\n", i, k.pos, k.r, k.g, k.b);
-    }
-}
-
 CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& a)
 {
     CLI::App* gradient =
-        tool.add_subcommand("gradient", "Show, check and make gradient files (*.TG), and import and export "
-                     "gradients of other formats");
+        tool.add_subcommand("gradient", "Make, show, check and change gradient files: the "
+                                        "map's keys in a file of its own (.TG), as its editor "
+                                        "loads and saves them. Also import and export the "
+                                        "gradients of other programs.");
     gradient->require_subcommand(1);
 
-    a.show = gradient->add_subcommand("show", "Print a gradient file: \"count N\", then "
+    a.show = gradient->add_subcommand("show", "Print a gradient file's keys: \"count N\", then "
                                               "\"key I POS R G B\" for each key");
     a.show->add_option("file", a.file, "The gradient file")->required()->type_name("FILE.TG");
 
     a.check = gradient->add_subcommand(
         "check", "Check a gradient file: exit 0 when every key is in order, its position in "
-                 "0-301 and its channels in 0-255; else one line per problem and exit 1");
+                 "0-301 and its channels in 0-255; otherwise one line a problem and exit 1.");
     a.check->add_option("file", a.file, "The gradient file")->required()->type_name("FILE.TG");
 
     a.create = gradient->add_subcommand(
-        "new", "Write a gradient file of the given keys in the given order, or of the default "
-               "gradient when none is given");
-    a.create->add_option("-o,--output", a.out, "The gradient file to write")
+        "new", "Make a gradient file: the keys given, in the order given, or the map's default "
+               "gradient when none is given.");
+    a.create->add_option("-o,--output", a.out, "The gradient file to write, or - for standard output")
         ->required()
         ->type_name("FILE.TG");
-    a.create->add_option("--key", a.keyWords, "A key: position and red, green, blue (repeatable)")
-        ->type_size(4)
-        ->expected(1)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->type_name("POS R G B");
+    CLI::Option* key = a.create->add_option(
+        "--key", a.keyWords,
+        "A key: its position (0-300) and colour, as #rrggbb, #rgb, r,g,b or a CSS colour name, "
+        "or as red, green and blue (0-255) (repeatable)");
+    key->expected(2, 4)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->type_name(
+        "POS COLOUR");
+    key->inject_separator(); // the keys' words parted by ""
+    a.create->add_flag("--unchecked", a.unchecked,
+                       "Write keys that 'gradient check' refuses (out of order, a position "
+                       "outside 0-301, a channel outside 0-255)");
+    a.plot = gradient->add_subcommand(
+        "plot", "Draw a gradient file's red, green and blue against position, the keys marked "
+                "and the gradient's colours under them, as a PNG picture (321 x 306).");
+    a.plot->add_option("file", a.file, "The gradient file")->required()->type_name("FILE.TG");
+    a.plot->add_option("-o,--output", a.out,
+                       "The picture to write, a name ending in .png, or - for standard output")
+        ->required()
+        ->type_name("FILE.png");
+    AddGradientEditCommands(*gradient, a.edit);
     AddGradientIoCommands(*gradient, a.io);
     return gradient;
 }
@@ -148,13 +173,15 @@ CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& a)
 int RunGradient(const GradientArgs& a)
 {
     int code;
-    if (RunGradientIo(a.io, code))
+    if (RunGradientIo(a.io, code) || RunGradientEdit(a.edit, code))
         return code;
     if (a.show->parsed())
         return Show(a.file);
     if (a.check->parsed())
         return Check(a.file);
-    return New(a.out, a.keyWords);
+    if (a.plot->parsed())
+        return Plot(a.file, a.out);
+    return New(a.out, a.keyWords, a.unchecked);
 }
 
 } // namespace sombril::app

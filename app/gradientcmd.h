@@ -1,13 +1,13 @@
 #pragma once
-// sombril gradient show|check|new|import|export: gradient files without a map.
+// sombril gradient: gradient files without a map (show, check, new, plot, and
+// the commands of app/gradientedit.h and app/gradientio.h).
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "app/gradientedit.h"
 #include "app/gradientio.h"
-
-struct KeyTable;
 
 namespace sombril::app {
 
@@ -15,9 +15,12 @@ struct GradientArgs {
     CLI::App* show = nullptr;
     CLI::App* check = nullptr;
     CLI::App* create = nullptr;
+    CLI::App* plot = nullptr;
     std::string file;                  // show, check: the file read
-    std::string out;                   // new: the file written
-    std::vector<std::string> keyWords; // new: POS R G B of each --key
+    std::string out;                   // new, plot: the file written
+    std::vector<std::string> keyWords; // new: the words of each --key, parted by ""
+    bool unchecked = false;            // new: --unchecked
+    GradientEditArgs edit;             // reverse, simplify, resample
     GradientIoArgs io;                 // import, export
 };
 
@@ -26,15 +29,5 @@ CLI::App* AddGradientCommand(CLI::App& tool, GradientArgs& args);
 
 // Runs the subcommand that was given; answers the exit code.
 int RunGradient(const GradientArgs& args);
-
-// "count N", then "key I POS R G B" for keys 1..count, on standard output:
-// the form of `gradient show` and of the editor's --print.
-void PrintKeys(const KeyTable& keys);
-
-class OutputFile;
-
-// The gradient file of keys 1..count, to out's stream (committed by the
-// caller); a count outside what a file holds is refused naming out.
-void WriteGradient(OutputFile& out, const KeyTable& keys);
 
 } // namespace sombril::app

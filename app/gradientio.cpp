@@ -10,6 +10,7 @@
 #include "app/errors.h"
 #include "app/gradientstrip.h"
 #include "app/outfile.h"
+#include "app/pngname.h"
 #include "app/samefile.h"
 #include "formats/cpt.h"
 #include "formats/css.h"
@@ -154,7 +155,10 @@ std::string Encoded(const std::vector<GradientKey>& keys)
 
 int Import(const GradientIoArgs& a)
 {
-    CheckOutputs({{"SOURCE", a.source}}, {{"-o", a.out}, {"--compare", a.compare}}, {});
+    CheckOutputs({{"SOURCE", a.source}},
+                 {{"the summary", "-"}, {"-o", a.out}, {"--compare", a.compare}}, {});
+    if (!a.compare.empty())
+        CheckPngName("--compare", a.compare);
     const std::string format = FormatOf(a.format, a.source, "--format");
     if (!a.id.empty() && format != "svg")
         throw BadInput("--id: only SVG files name their gradients");
@@ -170,7 +174,7 @@ int Import(const GradientIoArgs& a)
         }
         const fm::Source src = ReadFormat(format, text, a.source, a.id);
         for (const std::string& note : src.notes)
-            std::fprintf(stderr, "sombril: %s: note: %s\n", a.source.c_str(), note.c_str());
+            std::fprintf(stderr, "sombril: gradient import: %s: note: %s\n", a.source.c_str(), note.c_str());
         fm::FitResult fit;
         if (a.exact) {
             fit.keys = fm::ExactKeys(src, a.source);
@@ -184,7 +188,7 @@ int Import(const GradientIoArgs& a)
         if (fit.met)
             return 0;
         std::fprintf(stderr,
-                     "sombril: %s: no table of at most %d keys stays within %g; wrote the "
+                     "sombril: gradient import: %s: no table of at most %d keys stays within %g; wrote the "
                      "closest, max error %.2f\n",
                      a.source.c_str(), GRADIENT_MAX_KEYS, a.tolerance, fit.maxError);
         return EXIT_WORK_FAILED;
@@ -250,8 +254,9 @@ void AddGradientIoCommands(CLI::App& gradient, GradientIoArgs& a)
                          "The largest colour difference allowed (CIELAB 1976), default 2")
         ->type_name("E");
     a.import->add_option("--compare", a.compare,
-                         "Also write a picture: the source's colours above the map's, 301 x "
-                         "40 (the text form: the map in both)")
+                         "Also write a picture (301 x 82): the source's colours above the "
+                         "map's, and under them their colour difference, 0.1 a row up to 4 "
+                         "(the text form: the map in both)")
         ->type_name("FILE.png");
     a.import->add_flag("--exact", a.exact,
                        "Every stop a key (position rounded to 0-300, colour to 8 bits); "

@@ -16,12 +16,16 @@
 #include <io.h>
 #endif
 
+#include "app/arguments.h"
+#include "app/completion.h"
 #include "app/editorcmd.h"
 #include "app/errors.h"
 #include "app/eval.h"
 #include "app/gradientcmd.h"
+#include "app/helptext.h"
 #include "app/numbers.h"
 #include "app/render.h"
+#include "app/scenecmd.h"
 #include "files/writer.h"
 
 #ifndef SOMBRIL_VERSION
@@ -29,13 +33,6 @@
 #endif
 
 namespace {
-
-int Usage(const std::string& message, const std::string& command)
-{
-    std::fprintf(stderr, "sombril: %s\nRun '%s --help' for more information.\n",
-                 message.c_str(), command.c_str());
-    return sombril::app::EXIT_BAD_INPUT;
-}
 
 // The parser takes a word that starts with "-" and a digit for a value, but
 // "-.5" for an option; such a word gets its leading zero ("-0.5"), which
@@ -66,50 +63,33 @@ const CLI::App* Deepest(const CLI::App& tool)
     }
 }
 
-// "sombril gradient" for the gradient command, for the hint after an error.
-std::string CommandPath(const CLI::App* app)
-{
-    std::string path = app->get_name();
-    for (const CLI::App* p = app->get_parent(); p; p = p->get_parent())
-        path = p->get_name() + " " + path;
-    return path;
-}
-
-// "gradient: " before a message about the gradient command; nothing at the
+// "gradient show: " before a message about that command; nothing at the
 // top, where the message stands after "sombril: " already.
 std::string Where(const CLI::App* app)
 {
-    if (!app->get_parent())
-        return std::string();
-    std::string path = app->get_name();
-    for (const CLI::App* p = app->get_parent(); p->get_parent(); p = p->get_parent())
-        path = p->get_name() + " " + path;
-    return path + ": ";
+    const std::string path = sombril::app::CommandPath(app);
+    const size_t space = path.find(' ');
+    return space == std::string::npos ? std::string() : path.substr(space + 1) + ": ";
 }
 
-// The message for a command that needs a further command word and did not
-// get a known one; the parser itself only says that one is required.
-std::string MissingCommand(const CLI::App* app)
+// Every message of the tool has one form, "sombril: COMMAND: WHAT: WHY";
+// a mistake in the command line is followed by where its help is.
+int Usage(const CLI::App* command, const std::string& message)
 {
-    std::string names;
-    const std::vector<const CLI::App*> subs =
-        app->get_subcommands([](const CLI::App*) { return true; });
-    for (size_t i = 0; i < subs.size(); ++i)
-        names += (i == 0 ? "" : (i + 1 == subs.size() ? " and " : ", ")) + subs[i]->get_name();
-    const std::vector<std::string> extra = app->remaining();
-    if (!extra.empty())
-        return Where(app) + "unknown command '" + extra.front() + "'; the commands are " + names;
-    return Where(app) + "a command is required; the commands are " + names;
+    std::fprintf(stderr, "sombril: %s%s\nRun '%s --help' for more information.\n",
+                 Where(command).c_str(), message.c_str(),
+                 sombril::app::CommandPath(command).c_str());
+    return sombril::app::EXIT_BAD_INPUT;
 }
 
 // Answers on standard output that did not all arrive (a full disk, say)
 // fail the work like any other output that cannot be written.
-int OutputWritten(int code)
+int OutputWritten(const CLI::App* command, int code)
 {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return code;
     const int err = errno;
-    std::fprintf(stderr, "sombril: cannot write standard output: %s\n",
+    std::fprintf(stderr, "sombril: %scannot write standard output: %s\n", Where(command).c_str(),
                  err != 0 ? std::strerror(err) : "write error");
     return code == 0 ? sombril::app::EXIT_WORK_FAILED : code;
 }
@@ -127,14 +107,22 @@ int main(int argc, char** argv)
     // An interruption leaves no new file half made, and a file size limit
     // fails a write instead of ending the tool.
     sombril::files::TakeOverSignals();
-    CLI::App tool("Sombril, a gradient texture map, in a stand-in host: render it, "
-                  "evaluate it, edit it in its Setup page and handle its gradient files.",
+    CLI::App tool("sombril opens the Sombril gradient texture map (the plug-in "
+                  "tov_sombril.dlt) as its 3D animation host does, and renders it, prints its "
+                  "colours and plays a person's edits on its Setup page; it also makes, checks, "
+                  "changes and converts the map's gradient files.",
                   "sombril");
-    tool.set_version_flag("--version", "sombril " SOMBRIL_VERSION);
-    tool.footer("Run 'sombril COMMAND --help' for a command's options.\n"
-                "Exit codes: 0 success; 1 the work failed (e.g. an output that cannot be "
-                "written); 2 bad usage or bad input (an unknown option, a number that does "
-                "not parse, a gradient file or scene that is refused).");
+    tool.formatter(sombril::app::HelpFormatter());
+    tool.set_help_flag("-h,--help", "Print this help and exit");
+    tool.set_version_flag("-V,--version", "sombril " SOMBRIL_VERSION,
+                          "Print the version and exit");
+    tool.footer("Run 'sombril COMMAND --help' for a command's options and 'man sombril' for "
+                "the whole manual.\n\n"
+                "Exit status: 0 when the work is done; 1 when it failed (an output that cannot "
+                "be written, a check that found problems, an import that misses its "
+                "tolerance); 2 for a mistake in the command line or in what was read (an "
+                "unknown option, a number that does not parse, a gradient file or a scene "
+                "that is refused).");
     tool.require_subcommand(1);
     // Options start with "-" alone: a word that starts with "/" is a path on
     // every system ("/tmp/g.TG" under Wine, the root of the drive on
@@ -150,33 +138,43 @@ int main(int argc, char** argv)
     CLI::App* editor = sombril::app::AddEditorCommand(tool, editorArgs);
     sombril::app::GradientArgs gradientArgs;
     sombril::app::AddGradientCommand(tool, gradientArgs);
+    sombril::app::SceneArgs sceneArgs;
+    sombril::app::AddSceneCommand(tool, sceneArgs);
+    sombril::app::CompletionArgs completionArgs;
+    sombril::app::AddCompletionCommand(tool, completionArgs);
 
+    std::vector<std::string> words = NumbersAsValues(argc, argv);
     try {
-        tool.parse(NumbersAsValues(argc, argv));
+        sombril::app::CheckArguments(tool, std::vector<std::string>(words.rbegin(), words.rend()));
+        tool.parse(words);
+    } catch (const sombril::app::UsageProblem& e) {
+        return Usage(e.command, e.what());
     } catch (const CLI::Success& e) {
         // --help and --version.
         return tool.exit(e);
     } catch (const CLI::ParseError& e) {
-        const CLI::App* deepest = Deepest(tool);
-        const bool noCommand = deepest->get_require_subcommand_min() > 0 &&
-                               deepest->get_subcommands().empty();
-        return Usage(noCommand ? MissingCommand(deepest) : Where(deepest) + e.what(),
-                     CommandPath(deepest));
+        // What is left to the library: a value its option refused, in our
+        // words already ("--size: 'big' is not a whole number").
+        return Usage(Deepest(tool), e.what());
     }
 
     try {
         if (eval->parsed())
-            return OutputWritten(sombril::app::RunEval(evalArgs, argv[0]));
+            return OutputWritten(Deepest(tool), sombril::app::RunEval(evalArgs, argv[0]));
         if (render->parsed())
-            return OutputWritten(sombril::app::RunRender(renderArgs, argv[0]));
+            return OutputWritten(Deepest(tool), sombril::app::RunRender(renderArgs, argv[0]));
         if (editor->parsed())
-            return OutputWritten(sombril::app::RunEditor(editorArgs, argv[0]));
-        return OutputWritten(sombril::app::RunGradient(gradientArgs));
+            return OutputWritten(Deepest(tool), sombril::app::RunEditor(editorArgs, argv[0]));
+        if (sceneArgs.show->parsed())
+            return OutputWritten(Deepest(tool), sombril::app::RunScene(sceneArgs, argv[0]));
+        if (completionArgs.command->parsed())
+            return OutputWritten(Deepest(tool), sombril::app::RunCompletion(tool, completionArgs));
+        return OutputWritten(Deepest(tool), sombril::app::RunGradient(gradientArgs));
     } catch (const sombril::app::ToolError& e) {
-        std::fprintf(stderr, "sombril: %s\n", e.what());
+        std::fprintf(stderr, "sombril: %s%s\n", Where(Deepest(tool)).c_str(), e.what());
         return e.Code();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "sombril: %s\n", e.what());
+        std::fprintf(stderr, "sombril: %s%s\n", Where(Deepest(tool)).c_str(), e.what());
         return sombril::app::EXIT_WORK_FAILED;
     }
 }

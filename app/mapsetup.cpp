@@ -1,21 +1,20 @@
 #include "app/mapsetup.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/errors.h"
 #include "app/outfile.h"
 #include "app/pluginpath.h"
+#include "files/boundedread.h"
 #include "gradient/gradientfile.h"
 #include "host/classdesc.h"
 #include "sim/scene/scene.h"
+#include "texmap/functions.h"
 
 namespace sombril::app {
 
-namespace {
-
-// The class the tool was built against; a library whose first class is
-// another one is refused rather than driven as a Sombril map.
 const Class_ID SOMBRIL_CLASS_ID(0x2623211c, 0x7f9a026b);
-
-} // namespace
 
 void MapSession::RootsDeleter::operator()(std::vector<ReferenceTarget*>* r) const
 {
@@ -34,6 +33,9 @@ MapSession::MapSession(const MapOptions& o, const char* argv0)
     : options(o), pluginPath(o.plugin.empty() ? DefaultPluginPath(argv0) : o.plugin)
 {
     const std::string& path = pluginPath;
+    if (path == "-")
+        throw BadInput("--plugin: -: the library is opened from a file as the host opens it, "
+                       "not read from standard input; give its path");
     std::string error;
     library = sim::scene::PluginLibrary::Open(path, error);
     if (!library) {
@@ -96,13 +98,32 @@ MapSession::Made MapSession::LoadScene(const std::string& path)
 {
     std::vector<ReferenceTarget*> loaded;
     std::string error;
-    if (!sim::scene::LoadScene(path, loaded, error))
+    if (path == "-") {
+        // Standard input is read once; a further map is loaded from the
+        // same bytes.
+        if (!sceneRead) {
+            std::string text;
+            bool tooLong = false;
+            if (!files::ReadWhole(stdin, sim::scene::SCENE_MAX_SIZE, text, tooLong))
+                throw BadInput(tooLong ? "<stdin>: larger than " +
+                                             files::SizeText(sim::scene::SCENE_MAX_SIZE) +
+                                             ", more than a scene of maps holds"
+                                       : std::string("<stdin>: cannot read: ") +
+                                             std::strerror(errno));
+            sceneBytes.assign(text.begin(), text.end());
+            sceneRead = true;
+        }
+        if (!sim::scene::LoadSceneBytes(sceneBytes, "<stdin>", loaded, error))
+            throw BadInput(error);
+    } else if (!sim::scene::LoadScene(path, loaded, error)) {
         throw BadInput(error);
+    }
     Made m;
     m.roots.reset(new std::vector<ReferenceTarget*>(std::move(loaded)));
     ReferenceTarget* found = sim::scene::FindFirst(*m.roots, TEXMAP_CLASS_ID, SOMBRIL_CLASS_ID);
     if (!found)
-        throw BadInput(path + ": the scene holds no Sombril map");
+        throw BadInput((path == "-" ? std::string("<stdin>") : path) +
+                       ": the scene holds no Sombril map");
     m.map = static_cast<GradientTexmap*>(found);
     return m;
 }
@@ -123,13 +144,8 @@ void MapSession::Apply(GradientTexmap* map, const MapOptions& o)
     if (!o.function.empty()) {
         // All six flags, the chosen one 1, in the order the Setup page
         // writes its radio buttons.
-        const std::string& f = o.function;
-        map->SetRadial(f == "radial", 0);
-        map->SetDiagonal(f == "diagonal", 0);
-        map->SetCubic(f == "cubic", 0);
-        map->SetHorizontal(f == "horizontal", 0);
-        map->SetVertical(f == "vertical", 0);
-        map->SetEncase(f == "encase", 0);
+        for (const GradientFunction& f : GRADIENT_FUNCTIONS)
+            map->SetFunctionFlag(f, o.function == f.name, 0);
         map->NotifyChanged();
         map->DiscardTexHandle();
     }

@@ -3,6 +3,7 @@
 // opened as the host opens it, one Sombril map made by the library's class
 // descriptor (or taken from a scene file), the map options applied to it,
 // and the object being shaded.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@
 namespace sombril::app {
 
 class OutputFile;
+
+// The class the tool was built against; a library whose first class is
+// another one is refused rather than driven as a Sombril map.
+extern const Class_ID SOMBRIL_CLASS_ID;
 
 // The --save-scene output of the options, or null when none is asked.
 std::unique_ptr<OutputFile> SceneOutput(const MapOptions& options);
@@ -38,6 +43,9 @@ public:
     MapSession& operator=(const MapSession&) = delete;
 
     GradientTexmap* Map() const { return map; }
+    // The objects the map came with: the map itself, or the roots of its
+    // scene.
+    const std::vector<ReferenceTarget*>& SceneRoots() const { return *roots; }
     // Another map made as the first was (by the class descriptor, or from
     // the scene read again) with the same options applied. It lives as
     // long as the session; WriteScene writes the first map alone.
@@ -90,6 +98,9 @@ private:
     std::vector<Roots> more; // the other maps' roots
     GradientTexmap* map = nullptr; // one of the roots or referenced by one
     TimeValue time = 0;
+    // A scene from standard input ("-"), kept for further maps.
+    std::vector<uint8_t> sceneBytes;
+    bool sceneRead = false;
 };
 
 } // namespace sombril::app

@@ -63,6 +63,15 @@ std::string Shown(const std::string& word, size_t most)
     return shown;
 }
 
+uint8_t To8(double c)
+{
+    if (c > 1.0)
+        c = 1.0;
+    if (!(c >= 0.0))
+        c = 0.0;
+    return static_cast<uint8_t>(c * 255.0 + 0.5);
+}
+
 std::string Format9(float f)
 {
     char buf[32];

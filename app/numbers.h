@@ -20,6 +20,10 @@ bool ParseInt32(const std::string& word, int32_t& out);
 // \xNN, so that a binary or endless word still makes one short line.
 std::string Shown(const std::string& word, size_t most = 40);
 
+// A channel of 0-1 as 8 bits, as the pictures store it: clamped (what is
+// not at least 0, NaN too, becomes 0) and rounded to the nearest step.
+uint8_t To8(double channel);
+
 // "%.9g" of a 32-bit float: nine significant digits tell every float apart.
 std::string Format9(float f);
 

@@ -1,8 +1,36 @@
 #include "app/options.h"
 
+#include <cctype>
+#include <map>
+#include <vector>
+
+#include "app/nearest.h"
 #include "app/numbers.h"
+#include "texmap/functions.h"
 
 namespace sombril::app {
+
+namespace {
+
+// "a, b or c".
+std::string ChoiceList(const std::vector<std::string>& choices)
+{
+    std::string list;
+    for (size_t i = 0; i < choices.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
+    return list;
+}
+
+// The tool's names of the gradient functions, in the order it lists them.
+std::vector<std::string> FunctionNames()
+{
+    std::vector<std::string> names;
+    for (const GradientFunction* f : GRADIENT_FUNCTIONS_BY_PRIORITY.rows)
+        names.push_back(f->name);
+    return names;
+}
+
+} // namespace
 
 CLI::Option* AddFloatOption(CLI::App& app, const std::string& name, std::optional<float>& target,
                             const std::string& help)
@@ -35,12 +63,50 @@ CLI::Option* AddIntOption(CLI::App& app, const std::string& name, std::optional<
     return opt->type_name("INT");
 }
 
+namespace {
+
+std::map<const CLI::Option*, std::vector<std::string>>& Choices()
+{
+    static std::map<const CLI::Option*, std::vector<std::string>> choices;
+    return choices;
+}
+
+} // namespace
+
+const std::vector<std::string>* ChoicesOf(const CLI::Option* option)
+{
+    const auto found = Choices().find(option);
+    return found == Choices().end() ? nullptr : &found->second;
+}
+
+CLI::Option* AddChoiceOption(CLI::App& app, const std::string& name, std::string& target,
+                             const std::vector<std::string>& choices, const std::string& help)
+{
+    CLI::Option* opt = app.add_option_function<std::string>(
+        name,
+        [&target, name, choices](const std::string& word) {
+            std::string lower = word;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            for (const std::string& c : choices)
+                if (lower == c) {
+                    target = c;
+                    return;
+                }
+            throw CLI::ValidationError(name, "'" + Shown(word) + "' is not " +
+                                                 ChoiceList(choices) + DidYouMean(word, choices));
+        },
+        help);
+    Choices()[opt] = choices;
+    return opt;
+}
+
 void AddMapOptions(CLI::App& command, MapOptions& o)
 {
     const std::string group = "Map options";
     command.add_option("--plugin", o.plugin,
-                       "The plug-in library to open (default: tov_sombril.dlt next to sombril, else in "
-                       "the folder an install puts it in)")
+                       "The plug-in library to open (default: tov_sombril.dlt next to sombril, "
+                       "else in ../lib/sombril/ beside it, where an install puts it)")
         ->type_name("PATH")
         ->group(group);
     command.add_option("--gradient", o.gradient,
@@ -48,24 +114,25 @@ void AddMapOptions(CLI::App& command, MapOptions& o)
                        "does")
         ->type_name("FILE.TG")
         ->group(group);
-    command.add_option("--function", o.function,
-                       "The gradient function, set as the Setup page's radio buttons do "
-                       "(default: the map's own, horizontal for a new map); cubic is Particle "
-                       "Age and radial Particle Size on a particle system")
-        ->transform(CLI::IsMember(
-            {"horizontal", "vertical", "encase", "cubic", "radial", "diagonal"}, CLI::ignore_case))
+    AddChoiceOption(command, "--function", o.function, FunctionNames(),
+                    "How the map turns (u, v) into a place on the gradient: " +
+                        ChoiceList(FunctionNames()) +
+                        ", as the Setup page's buttons set it (default: the map's own, "
+                        "horizontal for a new map); on a particle system cubic follows the "
+                        "particles' age and radial their size")
         ->type_name("FUNCTION")
         ->group(group);
     AddFloatOption(command, "--intensity", o.intensity,
-                   "The Additive Intensity, set through the map's setter at time 0")
+                   "The map's Additive Intensity, which multiplies its colour and alpha "
+                   "(default 1)")
         ->group(group);
     AddIntOption(command, "--time", o.time,
-                 "The time in ticks: the shading contexts' current time and the map's "
-                 "update time (default 0)")
+                 "The moment of the scene the map is shaded at, in the host's ticks "
+                 "(default 0)")
         ->group(group);
     AddIntOption(command, "--particle-age", o.particleAge,
-                 "Shade a particle system whose particles have this age in ticks (-1 when "
-                 "not given)")
+                 "Shade a particle system whose particles have this age in ticks, instead "
+                 "of a plain object (-1 when only the other particle options are given)")
         ->group(group);
     AddIntOption(command, "--particle-life", o.particleLife,
                  "... and this life in ticks (-1 when not given)")
@@ -74,14 +141,14 @@ void AddMapOptions(CLI::App& command, MapOptions& o)
                    "... and this size (0 when not given)")
         ->group(group);
     command.add_option("--scene", o.scene,
-                       "Take the first Sombril map of this scene file instead of a new map; the "
-                       "other map options apply to it")
+                       "Take the first Sombril map of this scene file (one --save-scene wrote) "
+                       "instead of a new map; the other map options apply to it")
         ->type_name("FILE")
         ->group(group);
     command.add_option("--save-scene", o.saveScene,
-                       "After the map options are applied (in editor: after the events), save "
-                       "the map and everything it references to this scene file, once the "
-                       "command's work is done")
+                       "Save the map, with everything it uses, to this scene file once the "
+                       "work is done: after the other map options, and in editor after the "
+                       "events")
         ->type_name("FILE")
         ->group(group);
 }

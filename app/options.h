@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -16,6 +17,15 @@ CLI::Option* AddFloatOption(CLI::App& app, const std::string& name, std::optiona
                             const std::string& help);
 CLI::Option* AddIntOption(CLI::App& app, const std::string& name, std::optional<int32_t>& target,
                           const std::string& help);
+
+// An option that takes one of `choices`, in any case, kept in lower case;
+// another word is a usage error naming the choices (and the nearest).
+CLI::Option* AddChoiceOption(CLI::App& app, const std::string& name, std::string& target,
+                             const std::vector<std::string>& choices, const std::string& help);
+
+// The choices of an option made by AddChoiceOption, or null for another
+// option (for completion).
+const std::vector<std::string>* ChoicesOf(const CLI::Option* option);
 
 struct MapOptions {
     std::string plugin;   // empty: DefaultPluginPath (app/pluginpath.h)

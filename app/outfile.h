@@ -2,7 +2,8 @@
 // An output of the tool, written in full or not at all by the one writer
 // (files/writer.h), which leaves the target the kind of file it was. The
 // bytes are gathered first, away from the target; only when they are all
-// there is the target touched.
+// there is the target touched. The path "-" is standard output, written
+// through its stream when the output is placed.
 #include <cstdio>
 #include <memory>
 #include <string>

@@ -7,6 +7,7 @@
 #include "app/errors.h"
 #include "app/numbers.h"
 #include "res/resource.h"
+#include "texmap/functions.h"
 #include "sim/graph/undo.h"
 #include "sim/ui/controls.h"
 #include "sim/ui/hsvdlg.h"
@@ -39,21 +40,6 @@ HWND FindEditorWindow(HWND page)
             return w;
     }
     return nullptr;
-}
-
-int RadioButton(const std::string& function)
-{
-    if (function == "horizontal")
-        return IDC_HORIZONTAL;
-    if (function == "vertical")
-        return IDC_VERTICAL;
-    if (function == "encase")
-        return IDC_ENCASE;
-    if (function == "cubic")
-        return IDC_CUBIC;
-    if (function == "radial")
-        return IDC_RADIAL;
-    return IDC_DIAGONAL;
 }
 
 std::string Asker(const std::string& answer)
@@ -110,7 +96,7 @@ void Player::Play(const Event& e)
         }
         if (e.colours) {
             sim::ui::QueueColourAnswer(std::vector<DWORD>(e.words.begin(), e.words.end()),
-                                  e.coloursCancel);
+                                       e.coloursCancel);
             given.push_back(ColoursAnswerText(e));
         }
         // The button goes down; the popup menu takes its release.
@@ -119,7 +105,7 @@ void Player::Play(const Event& e)
     case EventKind::FUNCTION:
         // As a person's click: the button checks itself, clears the rest
         // of its group and tells the page.
-        SendMessageA(GetDlgItem(page, RadioButton(e.text)), BM_CLICK, 0, 0);
+        SendMessageA(GetDlgItem(page, FunctionNamed(e.text)->button), BM_CLICK, 0, 0);
         break;
     case EventKind::INTENSITY:
         sim::ui::TypeInEdit(GetDlgItem(page, IDC_INTENSITY_EDIT), e.text, true);

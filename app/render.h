@@ -12,11 +12,11 @@ namespace sombril::app {
 
 struct RenderArgs {
     MapOptions map;
-    std::optional<int32_t> size;
+    std::string size; // N or WxH; empty: the default
     bool mono = false;
     bool viewport = false;
     std::string shape = "plane";
-    std::string out = "sombril.png";
+    std::string out; // empty: sombril.png, said on standard error
 };
 
 CLI::App* AddRenderCommand(CLI::App& tool, RenderArgs& args);

@@ -24,7 +24,7 @@ bool FileOrNothing(const fs::path& p, bool& exists)
 
 bool SameFile(const std::string& a, const std::string& b)
 {
-    if (a.empty() || b.empty())
+    if (a.empty() || b.empty() || a == "-" || b == "-")
         return false;
     bool aExists = false, bExists = false;
     if (!FileOrNothing(a, aExists) || !FileOrNothing(b, bExists))
@@ -42,6 +42,17 @@ bool SameFile(const std::string& a, const std::string& b)
 void CheckOutputs(const std::vector<RunFile>& inputs, const std::vector<RunFile>& outputs,
                   const std::vector<std::pair<std::string, std::string>>& allowed)
 {
+    // One stream cannot carry two files.
+    for (size_t i = 0; i < inputs.size(); ++i)
+        for (size_t e = 0; e < i; ++e)
+            if (inputs[i].path == "-" && inputs[e].path == "-")
+                throw BadInput(inputs[i].option + ": - is standard input, already read by " +
+                               inputs[e].option);
+    for (size_t o = 0; o < outputs.size(); ++o)
+        for (size_t e = 0; e < o; ++e)
+            if (outputs[o].path == "-" && outputs[e].path == "-")
+                throw BadInput(outputs[o].option + ": - is standard output, already used by " +
+                               outputs[e].option);
     for (size_t o = 0; o < outputs.size(); ++o) {
         const RunFile& out = outputs[o];
         for (const RunFile& in : inputs) {

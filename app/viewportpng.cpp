@@ -48,14 +48,14 @@ public:
         if (failure)
             throw *failure;
         if (!written)
-            throw WorkFailed("render --viewport: the map made no viewport texture");
+            throw WorkFailed("--viewport: the map made no viewport texture");
     }
 
 private:
     void Write(Bitmap& bm)
     {
         if (bm.Width() != size || bm.Height() != size)
-            throw WorkFailed("render --viewport: the map's viewport texture is " +
+            throw WorkFailed("--viewport: the map's viewport texture is " +
                              std::to_string(bm.Width()) + " x " + std::to_string(bm.Height()) +
                              " pixels, not " + std::to_string(size) + " x " + std::to_string(size));
         PngWriter png(out, size, size, PixelFormat::RGBA16);
@@ -63,7 +63,7 @@ private:
         std::vector<uint8_t> bytes(static_cast<size_t>(size) * 8);
         for (int y = 0; y < size; ++y) {
             if (!bm.GetPixels(0, y, size, pixels.data()))
-                throw WorkFailed("render --viewport: the map's viewport texture gives no row " +
+                throw WorkFailed("--viewport: the map's viewport texture gives no row " +
                                  std::to_string(y));
             // Each channel most significant byte first, as PNG stores it.
             uint8_t* b = bytes.data();

@@ -25,6 +25,7 @@
 #include "sim/scene/plugin_loader.h"
 #include "sim/scene/scene.h"
 #include "sim/shading/shadecontext.h"
+#include "texmap/functions.h"
 #include "texmap/wiremap.h"
 #include "ui/gradientdlg.h"
 
@@ -154,46 +155,21 @@ void RegisterQueries()
 
 constexpr int VIEWPORT_SIZE = 512;
 
-enum class Function { HORIZONTAL, VERTICAL, DIAGONAL, RADIAL, ENCASE, CUBIC };
-
-const char* FunctionName(Function f)
-{
-    switch (f) {
-    case Function::HORIZONTAL:
-        return "Horizontal";
-    case Function::VERTICAL:
-        return "Vertical";
-    case Function::DIAGONAL:
-        return "Diagonal";
-    case Function::RADIAL:
-        return "Radial";
-    case Function::ENCASE:
-        return "Encase";
-    case Function::CUBIC:
-        return "Cubic";
-    }
-    return "";
-}
-
 // The one flag of f set, as the Setup page's radio buttons leave them.
-void ChooseFunction(GradientTexmap& map, Function f)
+void ChooseFunction(GradientTexmap& map, const GradientFunction& f)
 {
-    map.SetHorizontal(f == Function::HORIZONTAL, 0);
-    map.SetVertical(f == Function::VERTICAL, 0);
-    map.SetDiagonal(f == Function::DIAGONAL, 0);
-    map.SetRadial(f == Function::RADIAL, 0);
-    map.SetEncase(f == Function::ENCASE, 0);
-    map.SetCubic(f == Function::CUBIC, 0);
+    for (const GradientFunction& g : GRADIENT_FUNCTIONS)
+        map.SetFunctionFlag(g, &g == &f, 0);
 }
 
 // Handles dropped by DiscardTexHandle keep their pixels in the stand-in
 // until its bitmap state is reset; both sides of a viewport pair reset it
 // after each bitmap, so that both free what they made.
-Side ViewportSide(MapPtr map, Function f)
+Side ViewportSide(MapPtr map, const GradientFunction& f)
 {
     auto maker = std::make_shared<sim::shading::TexHandleMakerImpl>(VIEWPORT_SIZE);
-    return Side{std::string("Viewport ") + FunctionName(f),
-                [map, f, maker] {
+    return Side{std::string("Viewport ") + f.label,
+                [map, &f, maker] {
                     ChooseFunction(*map, f);
                     map->ActivateTexDisplay(FALSE);
                     DWORD handle = map->GetActiveTexHandle(0, *maker);
@@ -271,7 +247,7 @@ void RegisterViewport()
 {
     const std::string size = std::to_string(VIEWPORT_SIZE) + "x" + std::to_string(VIEWPORT_SIZE);
     struct Row {
-        Function f;
+        const char* function;
         int32_t keys;
         PixelFloor floor;
         double target;
@@ -280,25 +256,26 @@ void RegisterViewport()
     // against the fill plus the lookup's arithmetic at every pixel, and
     // against the older floor of the plainer arithmetic, kept to compare.
     const Row rows[] = {
-        {Function::HORIZONTAL, 4, PixelFloor::NONE, 1.1},
-        {Function::HORIZONTAL, 499, PixelFloor::NONE, 1.1},
-        {Function::VERTICAL, 4, PixelFloor::NONE, 1.1},
-        {Function::VERTICAL, 499, PixelFloor::NONE, 1.1},
-        {Function::DIAGONAL, 4, PixelFloor::INTERP_TIGHT, 1.3},
-        {Function::RADIAL, 4, PixelFloor::INTERP_TIGHT, 1.3},
-        {Function::ENCASE, 4, PixelFloor::INTERP_TIGHT, 1.3},
-        {Function::CUBIC, 4, PixelFloor::INTERP_TIGHT, 1.3},
-        {Function::DIAGONAL, 499, PixelFloor::INTERP_TIGHT, 1.3},
-        {Function::DIAGONAL, 4, PixelFloor::INTERP_ONLY, 0.0},
-        {Function::RADIAL, 4, PixelFloor::INTERP_ONLY, 0.0},
-        {Function::ENCASE, 4, PixelFloor::INTERP_ONLY, 0.0},
-        {Function::CUBIC, 4, PixelFloor::INTERP_ONLY, 0.0},
+        {"horizontal", 4, PixelFloor::NONE, 1.1},
+        {"horizontal", 499, PixelFloor::NONE, 1.1},
+        {"vertical", 4, PixelFloor::NONE, 1.1},
+        {"vertical", 499, PixelFloor::NONE, 1.1},
+        {"diagonal", 4, PixelFloor::INTERP_TIGHT, 1.3},
+        {"radial", 4, PixelFloor::INTERP_TIGHT, 1.3},
+        {"encase", 4, PixelFloor::INTERP_TIGHT, 1.3},
+        {"cubic", 4, PixelFloor::INTERP_TIGHT, 1.3},
+        {"diagonal", 499, PixelFloor::INTERP_TIGHT, 1.3},
+        {"diagonal", 4, PixelFloor::INTERP_ONLY, 0.0},
+        {"radial", 4, PixelFloor::INTERP_ONLY, 0.0},
+        {"encase", 4, PixelFloor::INTERP_ONLY, 0.0},
+        {"cubic", 4, PixelFloor::INTERP_ONLY, 0.0},
     };
     for (const Row& r : rows) {
         Side floor = PlainFillSide(r.floor);
-        const std::string label = std::string("Viewport ") + size + " " + FunctionName(r.f) + ", " +
+        const GradientFunction& f = *FunctionNamed(r.function);
+        const std::string label = std::string("Viewport ") + size + " " + f.label + ", " +
                                   std::to_string(r.keys) + " keys / " + floor.name;
-        AddPair(label, ViewportSide(NewMap(r.keys, true), r.f), std::move(floor), r.target);
+        AddPair(label, ViewportSide(NewMap(r.keys, true), f), std::move(floor), r.target);
     }
 }
 
@@ -314,14 +291,10 @@ Side ParamReadsSide()
                     IParamBlock* pb = map->pblock;
                     Opaque(pb);
                     for (std::size_t i = 0; i < BATCH; ++i) {
-                        int flags[6];
+                        GradientFlags flags;
                         Interval scratch = FOREVER;
-                        pb->GetValue(PB_RADIAL, 0, flags[0], scratch);
-                        pb->GetValue(PB_DIAGONAL, 0, flags[1], scratch);
-                        pb->GetValue(PB_CUBIC, 0, flags[2], scratch);
-                        pb->GetValue(PB_HORIZONTAL, 0, flags[3], scratch);
-                        pb->GetValue(PB_VERTICAL, 0, flags[4], scratch);
-                        pb->GetValue(PB_ENCASE, 0, flags[5], scratch);
+                        for (const GradientFunction& f : GRADIENT_FUNCTIONS)
+                            pb->GetValue(f.param, 0, flags.*f.flag, scratch);
                         Consume(flags);
                     }
                 },

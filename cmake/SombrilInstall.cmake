@@ -17,22 +17,47 @@ if(NOT WIN32)
     INSTALL_RPATH "$ORIGIN")
 endif()
 install(FILES README.md DESTINATION ${SOMBRIL_INSTALL_DOCDIR})
+if(WIN32)
+  # The Debian package's copyright file holds the licence.
+  install(FILES LICENSE DESTINATION ${SOMBRIL_INSTALL_DOCDIR})
+  # The ZIP's README for Windows users, with Windows' line ends.
+  file(READ ${PROJECT_SOURCE_DIR}/docs/windows-readme.txt text)
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${CMAKE_BINARY_DIR}/README.txt "${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/windows-readme.txt)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION ${SOMBRIL_INSTALL_DOCDIR})
+endif()
 install(DIRECTORY examples/ DESTINATION ${SOMBRIL_INSTALL_DOCDIR}/examples)
+# The sample gradients of other programs that README's import examples read.
+install(DIRECTORY docs/gradients/ DESTINATION ${SOMBRIL_INSTALL_DOCDIR}/docs/gradients)
 
 if(NOT CMAKE_CROSSCOMPILING)
   # The manual page, from the built tool's own --help.
-  find_program(SOMBRIL_HELP2MAN help2man REQUIRED)
   find_program(SOMBRIL_GZIP gzip REQUIRED)
   set(man_page ${CMAKE_BINARY_DIR}/man/sombril.1.gz)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
   add_custom_command(OUTPUT ${man_page}
-    COMMAND ${CMAKE_COMMAND} -DSOMBRIL=$<TARGET_FILE:sombril> -DHELP2MAN=${SOMBRIL_HELP2MAN}
+    COMMAND ${CMAKE_COMMAND} -DSOMBRIL=$<TARGET_FILE:sombril>
             -DGZIP=${SOMBRIL_GZIP} -DOUT=${man_page} -P ${PROJECT_SOURCE_DIR}/cmake/SombrilManPage.cmake
     DEPENDS sombril ${PROJECT_SOURCE_DIR}/cmake/SombrilManPage.cmake
     COMMENT "Writing the manual page of sombril from its --help"
     VERBATIM)
   add_custom_target(sombril_man ALL DEPENDS ${man_page})
   install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+  # The shells' completion, from the built tool's own definitions, where
+  # bash-completion and Debian's zsh look for them.
+  set(completion ${CMAKE_BINARY_DIR}/completion)
+  file(MAKE_DIRECTORY ${completion})
+  add_custom_command(OUTPUT ${completion}/sombril ${completion}/_sombril
+    COMMAND $<TARGET_FILE:sombril> completion bash > ${completion}/sombril
+    COMMAND $<TARGET_FILE:sombril> completion zsh > ${completion}/_sombril
+    DEPENDS sombril
+    COMMENT "Writing the shells' completion of sombril"
+    VERBATIM)
+  add_custom_target(sombril_completion ALL DEPENDS ${completion}/sombril ${completion}/_sombril)
+  install(FILES ${completion}/sombril DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+  install(FILES ${completion}/_sombril DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 endif()
 
 set(CPACK_PACKAGE_NAME sombril)

@@ -54,3 +54,12 @@ function(sombril_embed_resources target resfile)
             $<TARGET_FILE:${target}>
     VERBATIM)
 endfunction()
+
+# sombril_link_resources(TARGET RESFILE): the msvc build's linker takes the
+# compiled resources as an input of its own.
+function(sombril_link_resources target resfile)
+  get_property(res_target GLOBAL PROPERTY "SOMBRIL_RESOURCES_TARGET:${resfile}")
+  add_dependencies(${target} ${res_target})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${resfile})
+  target_link_options(${target} PRIVATE ${resfile})
+endfunction()

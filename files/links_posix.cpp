@@ -93,8 +93,8 @@ bool Resolve(const char* path, char* target, bool& linked, Problem& problem)
             return Fail(problem, ELOOP);
         if (!MayFollow(target, ls))
             return Say(problem, EACCES,
-                       "%s is a symbolic link in a sticky folder, and belongs to another user "
-                       "than the folder's; it is not followed",
+                       "%s is another user's symbolic link in a sticky folder; it is not "
+                       "followed",
                        here);
         char to[PATH_ROOM];
         const ssize_t n = readlink(here, to, sizeof to);

@@ -19,6 +19,7 @@ bool ReadAtMost(const char* path, void* buffer, size_t room, size_t& got, bool& 
     wchar_t wide[PATH_ROOM];
     if (!detail::Wide(path, wide))
         return detail::Fail(problem, ENAMETOOLONG);
+    detail::Turn turn(path);
     detail::Handle h(CreateFileW(wide, GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -46,6 +47,7 @@ bool ReadAtMost(const char* path, void* buffer, size_t room, size_t& got, bool& 
 
 FILE* OpenForReading(const char* path)
 {
+    const detail::Turn turn(path);
     FILE* f = std::fopen(path, "rb");
     if (f) {
         const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));

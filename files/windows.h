@@ -41,6 +41,23 @@ private:
 // another handle holds one that excludes it.
 bool LockWhole(HANDLE h, bool exclusive);
 
+// The turn of one file's writers and readers, held while it goes: a mutex
+// named after the file's full path. A replacement is no single step there
+// (Wine's moves the old file away first), so a writer or reader that came
+// in between would find no file; they wait their turn instead. A file
+// that is open cannot be replaced on Windows, so the file itself is not
+// locked for that.
+class Turn {
+public:
+    explicit Turn(const char* path);
+    ~Turn();
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+private:
+    HANDLE mutex;
+};
+
 } // namespace detail
 } // namespace files
 } // namespace sombril

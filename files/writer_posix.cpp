@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,10 +140,36 @@ int LinkUnnamed(int fd, const Output& out)
     return 0;
 }
 
-// Writes in place: the new size reserved first (a full disk is found
-// before an old byte changes, and the file keeps its old length then), the
-// old bytes overwritten without emptying the file, the file cut to its new
-// length at the end.
+// Sets aside the room that a write in place of size bytes needs beyond the
+// file's end, without changing the file (its length stays): a full disk or
+// a file size limit is found now, before any output of the run is placed.
+// Where the file system cannot set room aside, Place finds it instead.
+int Reserve(const char* target, size_t size)
+{
+    const int fd = Open(target, O_WRONLY | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0)
+        return errno;
+    struct stat st;
+    int err = fstat(fd, &st) != 0 ? errno : 0;
+    const size_t old = err == 0 ? static_cast<size_t>(st.st_size) : 0;
+    if (err == 0 && size > old) {
+        struct rlimit limit;
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            size > limit.rlim_cur)
+            err = EFBIG;
+        else if (fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(old),
+                           static_cast<off_t>(size - old)) != 0 &&
+                 (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+            err = errno;
+    }
+    close(fd);
+    return err;
+}
+
+// Writes in place: what goes past the old end is written first (a full
+// disk is found before an old byte changes, and the file keeps its old
+// length then), the old bytes are overwritten without emptying the file,
+// and the file is cut to its new length at the end.
 int WriteInPlace(int fd, const unsigned char* bytes, size_t size)
 {
     struct stat st;
@@ -151,24 +178,24 @@ int WriteInPlace(int fd, const unsigned char* bytes, size_t size)
     const size_t old = static_cast<size_t>(st.st_size);
     size_t head = size;
     if (size > old) {
-        const int err = posix_fallocate(fd, static_cast<off_t>(old), static_cast<off_t>(size - old));
-        // Where space cannot be set aside, what goes past the old end is
-        // written first instead.
-        int tailErr = err == 0 ? 0 : (err == ENOSPC || err == EFBIG ? err : -1);
-        if (tailErr == -1)
-            tailErr = detail::WriteAll(fd, bytes + old, size - old, static_cast<long long>(old));
-        if (tailErr != 0) {
+        const int err = detail::WriteAll(fd, bytes + old, size - old, static_cast<long long>(old));
+        if (err != 0) {
             while (ftruncate(fd, static_cast<off_t>(old)) != 0 && errno == EINTR) {
             }
-            return tailErr;
+            return err;
         }
-        if (err != 0)
-            head = old;
+        head = old;
     }
     int err = detail::WriteAll(fd, bytes, head, 0);
     if (err == 0 && size < old && ftruncate(fd, static_cast<off_t>(size)) != 0)
         err = errno;
     return err;
+}
+
+bool StageInPlace(Output& out, Problem& problem)
+{
+    const int err = Reserve(out.target, out.size);
+    return err == 0 ? true : Fail(problem, err);
 }
 
 int CloseKeeping(int fd, int err)
@@ -240,6 +267,8 @@ bool Stage(Output& out, const char* path, const void* bytes, size_t size, Proble
         return false;
     out.bytes = static_cast<const unsigned char*>(bytes);
     out.size = size;
+    if (out.rule == Rule::IN_PLACE)
+        return StageInPlace(out, problem);
     if (out.rule != Rule::NEW && out.rule != Rule::REPLACE)
         return true;
     struct stat old;
@@ -253,7 +282,7 @@ bool Stage(Output& out, const char* path, const void* bytes, size_t size, Proble
         const int err = errno;
         if (replacing && (err == EACCES || err == EPERM || err == EROFS)) {
             out.rule = Rule::IN_PLACE; // the folder takes no new file
-            return true;
+            return StageInPlace(out, problem);
         }
         return Fail(problem, err);
     }

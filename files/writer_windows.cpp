@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 #include "files/detail.h"
 #include "files/windows.h"
@@ -98,19 +99,47 @@ DWORD WriteInPlace(HANDLE h, const unsigned char* bytes, size_t size)
     return err;
 }
 
-// The final file a link leads to, in the program's code page.
-bool FinalPath(HANDLE h, char* target)
+// The path without the "\\?\" that marks a path the system takes as it is.
+const wchar_t* Plain(const wchar_t* path)
 {
-    wchar_t final[PATH_ROOM];
+    return std::wcsncmp(path, L"\\\\?\\", 4) == 0 ? path + 4 : path;
+}
+
+// The file that the open handle h, opened by the name `wide`, is: the name's
+// own file, or, when the name is a link (Windows' own, or a symbolic link of
+// the system beneath Wine, which shows no reparse point), the final file it
+// leads to, into target in the program's code page. Written there, the
+// link stays a link and its file is replaced. Where the system cannot name
+// the final file, only a reparse point is refused.
+bool FinalPath(HANDLE h, const wchar_t* wide, bool reparsePoint, char* target)
+{
+    wchar_t final[PATH_ROOM], full[PATH_ROOM];
     const DWORD n = GetFinalPathNameByHandleW(h, final, PATH_ROOM, FILE_NAME_NORMALIZED);
     if (n == 0 || n >= PATH_ROOM)
-        return false;
+        return !reparsePoint;
+    const DWORD m = GetFullPathNameW(wide, PATH_ROOM, full, nullptr);
+    if (m > 0 && m < PATH_ROOM && lstrcmpiW(Plain(final), Plain(full)) == 0)
+        return true; // the name is the file's own
     const int size = WideCharToMultiByte(CP_ACP, 0, final, static_cast<int>(n), target,
                                          static_cast<int>(PATH_ROOM) - 1, nullptr, nullptr);
     if (size <= 0)
         return false;
     target[size] = '\0';
     return true;
+}
+
+// Whether a name that opens as no file is still there in its folder: a link
+// to nothing. (Windows lists such a link; Wine knows its entry but answers
+// that no file matched.)
+bool LinkToNothing(const wchar_t* wide)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE h = FindFirstFileW(wide, &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        FindClose(h);
+        return true;
+    }
+    return GetLastError() == ERROR_NO_MORE_FILES;
 }
 
 // The new file's short name beside the target: ".sombril-" and six
@@ -148,6 +177,7 @@ bool Plan(Output& out, const char* path, Problem& problem)
     wchar_t wide[PATH_ROOM];
     if (!detail::Wide(path, wide) || !detail::CopyPath(out.target, path))
         return Fail(problem, ENAMETOOLONG);
+    const detail::Turn turn(path);
     // Opened for nothing but its kind: a device answers too.
     Handle h(CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -155,6 +185,8 @@ bool Plan(Output& out, const char* path, Problem& problem)
         const DWORD err = GetLastError();
         if (err != ERROR_FILE_NOT_FOUND)
             return FailWin(problem, err);
+        if (LinkToNothing(wide))
+            return Say(problem, ENOENT, "it is a symbolic link to a missing file");
         // A new file: its folder must be there.
         char folder[PATH_ROOM];
         detail::FolderOf(path, folder);
@@ -186,8 +218,8 @@ bool Plan(Output& out, const char* path, Problem& problem)
         return Fail(problem, EISDIR);
     if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
         return Say(problem, EACCES, "the file is read-only");
-    // A link: its final target is what is written.
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !FinalPath(h.Get(), out.target))
+    if (!FinalPath(h.Get(), wide, (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
+                   out.target))
         return FailWin(problem, GetLastError());
     out.rule = info.nNumberOfLinks > 1 ? Rule::IN_PLACE : Rule::REPLACE;
     return true;
@@ -250,6 +282,7 @@ bool WritesTheTarget(const Output& out)
 bool Place(Output& out, Problem& problem)
 {
     DWORD err = 0;
+    const detail::Turn turn(out.target);
     switch (out.rule) {
     case Rule::NEW:
     case Rule::REPLACE: {
@@ -368,6 +401,36 @@ bool Wide(const char* path, wchar_t* wide)
         return false;
     }
     return true;
+}
+
+Turn::Turn(const char* path) : mutex(nullptr)
+{
+    wchar_t full[PATH_ROOM];
+    if (!Full(path, full))
+        return;
+    // FNV-1a over the path in capitals (names differ only in case there),
+    // without the prefix of a path taken as it is.
+    unsigned long long hash = 14695981039346656037ull;
+    for (const wchar_t* c = Plain(full); *c; ++c) {
+        hash ^= static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(
+                    CharUpperW(reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(*c)))) &
+                0xFFFF);
+        hash *= 1099511628211ull;
+    }
+    wchar_t name[64];
+    swprintf(name, 64, L"sombril-file-%016llx", hash);
+    mutex = CreateMutexW(nullptr, FALSE, name);
+    // A turn left by a program that ended in it is taken over.
+    if (mutex)
+        WaitForSingleObject(mutex, INFINITE);
+}
+
+Turn::~Turn()
+{
+    if (mutex) {
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
 }
 
 bool LockWhole(HANDLE h, bool exclusive)

@@ -41,6 +41,7 @@
 #include "sim/host.h"
 #include "sim/win32/probe.h"
 #include "sim/win32/script.h"
+#include "texmap/functions.h"
 
 namespace {
 
@@ -66,16 +67,6 @@ int LineCount(const std::string& text)
 bool InRange(int32_t v)
 {
     return v >= -32768 && v <= 32767;
-}
-
-bool KnownFunction(const std::string& name)
-{
-    static const char* const NAMES[] = {"horizontal", "vertical", "encase",
-                                        "cubic",      "radial",   "diagonal"};
-    for (const char* n : NAMES)
-        if (name == n)
-            return true;
-    return false;
 }
 
 bool Positioned(EventKind k)
@@ -109,7 +100,7 @@ void CheckEvent(const Event& e)
     }
 
     if (e.kind == EventKind::FUNCTION) {
-        CHECK(KnownFunction(e.text));
+        CHECK(FunctionNamed(e.text));
     } else if (e.kind == EventKind::INTENSITY) {
         float f;
         CHECK(sombril::app::ParseFloat32(e.text, f) && std::isfinite(f));

@@ -20,10 +20,15 @@
 
 #include "fuzz/fuzz_support.h"
 #include "sim/shading/shadecontext.h"
+#include "texmap/functions.h"
 
 namespace {
 
-enum Function { HORIZONTAL, VERTICAL, ENCASE, CUBIC, RADIAL, DIAGONAL, NUM_FUNCTIONS };
+// Bit i of the input's flag byte is the function of priority i + 1.
+const GradientFunction& FunctionOfBit(int i)
+{
+    return *GRADIENT_FUNCTIONS_BY_PRIORITY.rows[i];
+}
 
 struct Map {
     GradientTexmap* map = nullptr;
@@ -76,13 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sombril::fuzz::ConsumeKeys(in, keys, tame);
     keys.KeysChanged();
 
-    const uint8_t flags = in.ConsumeIntegral<uint8_t>() & ((1u << NUM_FUNCTIONS) - 1);
-    map->SetHorizontal((flags >> HORIZONTAL) & 1, 0);
-    map->SetVertical((flags >> VERTICAL) & 1, 0);
-    map->SetEncase((flags >> ENCASE) & 1, 0);
-    map->SetCubic((flags >> CUBIC) & 1, 0);
-    map->SetRadial((flags >> RADIAL) & 1, 0);
-    map->SetDiagonal((flags >> DIAGONAL) & 1, 0);
+    const uint8_t flags = in.ConsumeIntegral<uint8_t>() & ((1u << GRADIENT_NUM_FUNCTIONS) - 1);
+    bool particleFlag = false; // a flag set that reads the particle
+    const GradientFunction* only = nullptr; // the one flag set, if one is
+    for (int i = 0; i < GRADIENT_NUM_FUNCTIONS; ++i) {
+        const bool on = (flags >> i) & 1;
+        map->SetFunctionFlag(FunctionOfBit(i), on, 0);
+        particleFlag = particleFlag || (on && FunctionOfBit(i).particle != ParticleInput::NONE);
+        if (flags == 1u << i)
+            only = &FunctionOfBit(i);
+    }
     const float intensity = AnyFloat(in, 0.0f, 4.0f);
     map->SetIntensity(intensity, 0);
     Interval valid = FOREVER;
@@ -101,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sim::shading::ParticleSystem particles(age, life, particleSize);
     sc.evalObject = kind == 0 ? nullptr : kind == 1 ? static_cast<Object*>(&plain) : &particles;
     const bool onParticles = kind == 2;
-    const bool asksParticles = onParticles && (flags & (1u << CUBIC | 1u << RADIAL)) != 0;
+    const bool asksParticles = onParticles && particleFlag;
 
     for (int n = 0; n < 16 && in.remaining_bytes() > 0; ++n) {
         const float u = AnyFloat(in, -0.25f, 1.25f);
@@ -124,24 +132,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const double du = u, dv = v;
         bool known = true;
         double d = du;
-        switch (flags) {
-        case 0:
-        case 1u << HORIZONTAL:
+        switch (flags == 0 ? PB_HORIZONTAL : only ? only->param : -1) {
+        case PB_HORIZONTAL:
             d = du;
             break;
-        case 1u << VERTICAL:
+        case PB_VERTICAL:
             d = dv;
             break;
-        case 1u << DIAGONAL:
+        case PB_DIAGONAL:
             d = (du + dv) * 0.5;
             break;
-        case 1u << CUBIC:
+        case PB_CUBIC:
             if (!onParticles)
                 d = du > dv ? du : dv;
             else if (age >= 0 && life >= 0)
                 d = static_cast<double>(age) / static_cast<double>(life);
             break;
-        case 1u << RADIAL:
+        case PB_RADIAL:
             if (onParticles)
                 d = static_cast<double>(particleSize) * static_cast<double>(0x1.99999Ap-4f);
             else

@@ -10,7 +10,7 @@ struct BMM_Color_64 {
 // The host's 32-bit true-colour bitmap type.
 const int BMM_TRUE_32 = 6;
 
-class HOSTAPI BitmapInfo {
+class BMM_API BitmapInfo {
 public:
     BitmapInfo();
     void SetName(const char* n);
@@ -27,7 +27,7 @@ private:
     int width, height, type;
 };
 
-class HOSTAPI Bitmap {
+class BMM_API Bitmap {
 public:
     virtual int Width() = 0;
     virtual int Height() = 0;
@@ -40,7 +40,7 @@ protected:
     virtual ~Bitmap();
 };
 
-class HOSTAPI BitmapManager {
+class BMM_API BitmapManager {
 public:
     // A new bitmap as described, or null when none can be made.
     virtual Bitmap* Create(BitmapInfo* bi) = 0;
@@ -49,10 +49,10 @@ protected:
     virtual ~BitmapManager();
 };
 
-extern HOSTAPI BitmapManager* TheManager;
+extern BMM_API BitmapManager* TheManager;
 
 // A texture the viewport holds; it outlives the bitmap it was made from.
-class HOSTAPI TexHandle {
+class CORE_API TexHandle {
 public:
     virtual DWORD GetHandle() = 0;
     virtual void DeleteThis() = 0;
@@ -61,7 +61,7 @@ protected:
     virtual ~TexHandle();
 };
 
-class HOSTAPI TexHandleMaker {
+class CORE_API TexHandleMaker {
 public:
     virtual TexHandle* CreateHandle(Bitmap* bm, int symflags = 0, int extraFlags = 0) = 0;
     // The edge length in pixels of the textures the viewport wants.

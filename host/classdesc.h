@@ -2,7 +2,7 @@
 // How a plug-in library describes each class it offers to the host.
 #include "host/maxtypes.h"
 
-class HOSTAPI ClassDesc {
+class CORE_API ClassDesc {
 public:
     virtual ~ClassDesc();
     virtual int IsPublic() = 0;
@@ -17,7 +17,7 @@ public:
 };
 
 // The category text of 2D maps in the material browser.
-extern HOSTAPI const char* const TEXMAP_CAT_2D;
+extern CORE_API const char* const TEXMAP_CAT_2D;
 
 // The version word of plug-ins built for this host release.
 const ULONG HOST_PLUGIN_VERSION = 0x0BB80700;

@@ -2,7 +2,7 @@
 // The host's string. Its storage belongs to the host library.
 #include "host/maxtypes.h"
 
-class HOSTAPI CStr {
+class MAXUTIL_API CStr {
 public:
     CStr();
     CStr(const char* s);

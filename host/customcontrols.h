@@ -16,7 +16,7 @@ const UINT CC_COLOR_BUTTONDOWN = 1630;
 const UINT CC_COLOR_BUTTONUP = 1631;
 const UINT WM_CUSTEDIT_ENTER = 1709;
 
-class HOSTAPI ISpinnerControl {
+class CORE_API ISpinnerControl {
 public:
     virtual float GetFVal() = 0;
     virtual int GetIVal() = 0;
@@ -29,7 +29,7 @@ protected:
     virtual ~ISpinnerControl();
 };
 
-class HOSTAPI IColorSwatch {
+class CORE_API IColorSwatch {
 public:
     virtual COLORREF SetColor(COLORREF c, int notify = FALSE) = 0;
     virtual COLORREF GetColor() = 0;
@@ -41,14 +41,14 @@ protected:
 
 // Binds the spinner idSpin and its edit field idEdit of dialog hwnd, with
 // limits, initial value and drag scale.
-HOSTAPI ISpinnerControl* SetupFloatSpinner(HWND hwnd, int idSpin, int idEdit, float min,
+CORE_API ISpinnerControl* SetupFloatSpinner(HWND hwnd, int idSpin, int idEdit, float min,
                                            float max, float val, float scale = 0.1f);
-HOSTAPI void ReleaseISpinner(ISpinnerControl* isc);
+CORE_API void ReleaseISpinner(ISpinnerControl* isc);
 
 // The interface of the colour swatch window hw, showing col; `name` titles
 // the colour dialog the swatch opens.
-HOSTAPI IColorSwatch* GetIColorSwatch(HWND hw, COLORREF col, const char* name);
-HOSTAPI void ReleaseIColorSwatch(IColorSwatch* ics);
+CORE_API IColorSwatch* GetIColorSwatch(HWND hw, COLORREF col, const char* name);
+CORE_API void ReleaseIColorSwatch(IColorSwatch* ics);
 
-HOSTAPI void SetCheckBox(HWND hw, int id, BOOL b);
-HOSTAPI BOOL GetCheckBox(HWND hw, int id);
+CORE_API void SetCheckBox(HWND hw, int id, BOOL b);
+CORE_API BOOL GetCheckBox(HWND hw, int id);

@@ -3,7 +3,7 @@
 #include "host/geom.h"
 #include "host/maxtypes.h"
 
-class HOSTAPI HSVCallback {
+class CORE_API HSVCallback {
 public:
     virtual void ButtonDown() = 0;
     virtual void ButtonUp(BOOL accept) = 0;
@@ -18,5 +18,5 @@ protected:
 // Shows the dialog over `owner` starting from *colour and returns when it
 // closes, with *colour as the dialog leaves it. `position` (may be null)
 // places the dialog and receives where it was.
-HOSTAPI int HSVDlg_Do(HWND owner, DWORD* colour, IPoint2* position, HSVCallback* callback,
+CORE_API int HSVDlg_Do(HWND owner, DWORD* colour, IPoint2* position, HSVCallback* callback,
                       const char* title);

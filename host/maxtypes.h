@@ -4,8 +4,20 @@
 
 #include "host/win32.h"
 
-// Everything the stand-in host implements is exported from its library and
-// imported by the plug-in, as the real host's libraries are.
+// Everything the host implements is exported from one of its four libraries
+// and imported by the plug-in. Each declaration of host/ names its library:
+//   CORE_API     core: the reference system and the objects built on it
+//                (animatables, maps, coordinate generators, parameter
+//                blocks, shading contexts, scene streams), class
+//                descriptors, undo, the material editor, its custom
+//                controls and colour dialog, the viewport's texture handles;
+//   GEOM_API     geom: the geometric and colour value types (all inline here,
+//                so nothing of geom is imported);
+//   MAXUTIL_API  maxutil: the string and the assertion report;
+//   BMM_API      bmm: bitmaps and their manager.
+// The stand-in host builds them as one library (sim/), so on Linux and in the
+// mingw build the four are the same; in the Microsoft-ABI build the plug-in
+// imports each name from the library named here.
 #if defined(_WIN32)
 #if defined(SOMBRIL_BUILDING_HOST)
 #define HOSTAPI __declspec(dllexport)
@@ -15,6 +27,10 @@
 #else
 #define HOSTAPI __attribute__((visibility("default")))
 #endif
+#define CORE_API HOSTAPI
+#define GEOM_API HOSTAPI
+#define MAXUTIL_API HOSTAPI
+#define BMM_API HOSTAPI
 
 // Time in ticks.
 typedef int32_t TimeValue;

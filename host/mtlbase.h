@@ -14,7 +14,7 @@ class IMtlParams;
 class Texmap;
 
 // Called back by a coordinate generator with the (u, v) it worked out.
-class HOSTAPI MapSampler {
+class CORE_API MapSampler {
 public:
     virtual AColor Sample(ShadeContext& sc, float u, float v) = 0;
     virtual AColor SampleFilter(ShadeContext& sc, float u, float v, float du, float dv) = 0;
@@ -26,7 +26,7 @@ protected:
     virtual ~MapSampler();
 };
 
-class HOSTAPI MtlBase : public ReferenceTarget {
+class CORE_API MtlBase : public ReferenceTarget {
 public:
     MtlBase();
     ~MtlBase() override;
@@ -66,7 +66,7 @@ public:
     virtual void ActivateTexDisplay(BOOL onoff);
 };
 
-class HOSTAPI Texmap : public MtlBase {
+class CORE_API Texmap : public MtlBase {
 public:
     Texmap();
     SClass_ID SuperClassID() override;
@@ -84,7 +84,7 @@ public:
 const int MAPSLOT_TEXTURE = 0;
 const int MAPSLOT_ENVIRON = 1;
 
-class HOSTAPI UVGen : public MtlBase {
+class CORE_API UVGen : public MtlBase {
 public:
     SClass_ID SuperClassID() override;
 
@@ -102,4 +102,4 @@ public:
 };
 
 // A new coordinate generator with the host's default settings.
-HOSTAPI UVGen* GetNewDefaultUVGen();
+CORE_API UVGen* GetNewDefaultUVGen();

@@ -3,7 +3,7 @@
 #include "host/maxtypes.h"
 #include "host/references.h"
 
-class HOSTAPI IMtlParams {
+class CORE_API IMtlParams {
 public:
     // Re-renders the material editor's sample of the edited material.
     virtual void MtlChanged() = 0;
@@ -21,7 +21,7 @@ protected:
 };
 
 // A map's or coordinate generator's dialog in the material editor.
-class HOSTAPI ParamDlg {
+class CORE_API ParamDlg {
 public:
     virtual Class_ID ClassID() = 0;
     virtual void SetThing(ReferenceTarget* m) = 0;

@@ -23,7 +23,7 @@ struct ParamBlockDescID {
 };
 
 // How the host shows a parameter's value to the user.
-class HOSTAPI ParamDimension {
+class CORE_API ParamDimension {
 public:
     virtual ~ParamDimension();
     virtual const char* DimensionName() = 0;
@@ -32,10 +32,10 @@ public:
 };
 
 // Colours shown as 0-255, and plain numbers.
-extern HOSTAPI ParamDimension* stdColor255Dim;
-extern HOSTAPI ParamDimension* defaultDim;
+extern CORE_API ParamDimension* stdColor255Dim;
+extern CORE_API ParamDimension* defaultDim;
 
-class HOSTAPI IParamBlock : public ReferenceTarget {
+class CORE_API IParamBlock : public ReferenceTarget {
 public:
     virtual int NumParams() = 0;
     virtual ParamType GetParameterType(int i) = 0;
@@ -58,4 +58,4 @@ public:
     virtual void SwapControllers(int j, int k) = 0;
 };
 
-HOSTAPI IParamBlock* CreateParameterBlock(const ParamBlockDescID* pdesc, int count, DWORD version);
+CORE_API IParamBlock* CreateParameterBlock(const ParamBlockDescID* pdesc, int count, DWORD version);

@@ -49,7 +49,7 @@ struct GetParamDim {
     int32_t index;
 };
 
-class HOSTAPI Animatable {
+class CORE_API Animatable {
 public:
     Animatable();
     virtual ~Animatable();
@@ -69,7 +69,7 @@ public:
 
 struct HostReferenceLinks;
 
-class HOSTAPI ReferenceMaker : public Animatable {
+class CORE_API ReferenceMaker : public Animatable {
 public:
     ReferenceMaker();
     // Drops every reference this maker still holds; a target loses its last
@@ -99,7 +99,7 @@ private:
 
 struct HostDependents;
 
-class HOSTAPI ReferenceTarget : public ReferenceMaker {
+class CORE_API ReferenceTarget : public ReferenceMaker {
 public:
     ReferenceTarget();
     // Tells every dependent that this target is gone.
@@ -127,7 +127,7 @@ private:
 
 // The host's record of what a copy has already cloned: within one copy,
 // each target is cloned once and every later request gets that clone.
-class HOSTAPI RemapDir {
+class CORE_API RemapDir {
 public:
     virtual ~RemapDir();
     virtual RefTargetHandle CloneRef(RefTargetHandle oldTarg) = 0;

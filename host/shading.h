@@ -5,7 +5,7 @@
 #include "host/maxtypes.h"
 #include "host/references.h"
 
-class HOSTAPI Object : public ReferenceTarget {
+class CORE_API Object : public ReferenceTarget {
 public:
     SClass_ID SuperClassID() override;
     virtual BOOL IsParticleSystem();
@@ -15,7 +15,7 @@ public:
     virtual float ParticleSize(TimeValue t, int i);
 };
 
-class HOSTAPI ShadeContext {
+class CORE_API ShadeContext {
 public:
     ShadeContext();
     virtual ~ShadeContext();

@@ -7,7 +7,7 @@ const IOResult IO_OK = 0;
 const IOResult IO_END = 1;
 const IOResult IO_ERROR = 2;
 
-class HOSTAPI ISave {
+class CORE_API ISave {
 public:
     virtual ~ISave();
     virtual void BeginChunk(uint16_t id) = 0;
@@ -15,7 +15,7 @@ public:
     virtual IOResult Write(const void* buf, uint32_t nbytes, uint32_t* nwrit) = 0;
 };
 
-class HOSTAPI ILoad {
+class CORE_API ILoad {
 public:
     virtual ~ILoad();
     // IO_OK while a further chunk follows at this level; that chunk is then open.

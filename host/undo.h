@@ -3,7 +3,7 @@
 // Cancel undoes them.
 #include "host/maxtypes.h"
 
-class HOSTAPI RestoreObj {
+class CORE_API RestoreObj {
 public:
     virtual ~RestoreObj();
     virtual void Restore(int isUndo) = 0;
@@ -12,7 +12,7 @@ public:
 
 struct HostHoldData;
 
-class HOSTAPI Hold {
+class CORE_API Hold {
 public:
     Hold();
     ~Hold();
@@ -31,4 +31,4 @@ private:
     HostHoldData* data;
 };
 
-extern HOSTAPI Hold theHold;
+extern CORE_API Hold theHold;

@@ -4,7 +4,7 @@
 #include "host/maxtypes.h"
 
 // Reports a failed assertion at `line` of source `file`; the host goes on.
-HOSTAPI void assert1(int line, const char* file);
+MAXUTIL_API void assert1(int line, const char* file);
 
 // Registers the host's custom control window classes for the library hInst.
-HOSTAPI void InitCustomControls(HINSTANCE hInst);
+CORE_API void InitCustomControls(HINSTANCE hInst);

@@ -3,7 +3,7 @@
 #
 # - Folders. Inside the plug-in a folder includes only folders to its left in
 #   files, host <- gradient <- texmap <- ui <- plugin (res/ holds the
-#   resource ids, for the user interface and above); files/ (the one writer)
+#   resource ids, for the table of gradient functions and above); files/ (the one writer)
 #   and host/ include nothing else of ours; the tool's gradient formats
 #   (formats/) stand on the key table alone; the stand-in host (sim/)
 #   includes only itself, host/ and files/, never the plug-in.
@@ -25,7 +25,7 @@ declare -A allowed=(
   [files]="files"
   [host]="host"
   [gradient]="gradient host files"
-  [texmap]="texmap gradient host files"
+  [texmap]="texmap gradient host files res"
   [ui]="ui texmap gradient host files res"
   [plugin]="plugin ui texmap gradient host files res"
   [res]="res host"

@@ -10,10 +10,12 @@
 # P/bin/sombril renders a picture, tells its version, has its manual page and
 # runs README's examples (scripts/readme-examples.sh), and renders through a
 # link to it. The Debian package has
-# no lintian errors; as root, and when no sombril package is installed
+# no lintian errors or warnings but cpack's ldconfig calls; as root, and
+# when no sombril package is installed
 # already, it is installed with dpkg, runs the same, and is removed again,
 # leaving nothing behind.
 # Windows: the ZIP holds the plug-in, the tool, the stand-in host's DLL,
+# the licence, the sample gradients,
 # README and the examples, and the unpacked sombril.exe runs README's
 # examples under Wine.
 set -euo pipefail
@@ -46,9 +48,13 @@ if [[ ${1:-} == --windows ]]; then
   [[ -f $zip ]] || fail "cpack made no $zip"
   unzip -q "$zip" -d "$work/zip"
   dir=$work/zip/sombril-$version-win32
-  for f in tov_sombril.dlt sombril.exe sombril_host.dll README.md; do
+  for f in tov_sombril.dlt sombril.exe sombril_host.dll README.md README.txt LICENSE \
+    docs/gradients/sunset.ggr; do
     [[ -f $dir/$f ]] || fail "the ZIP holds no $f"
   done
+  # README.txt is for Windows users: every line ends in CR LF.
+  [[ $(grep -c $'\r$' "$dir/README.txt") -eq $(wc -l < "$dir/README.txt") ]] ||
+    fail "the ZIP's README.txt has lines that do not end in CR LF"
   for g in examples/*.TG; do
     [[ -f $dir/$g && -f $dir/${g%.TG}.png ]] || fail "the ZIP holds no $g with its picture"
   done
@@ -70,13 +76,28 @@ mkdir "$work/links"
 ln -s "$work/P/bin/sombril" "$work/links/sombril"
 clean_env "$work/links/sombril" render -o "$work/link.png" ||
   fail "a link to P/bin/sombril finds no plug-in"
-MANPAGER=cat clean_env man -l "$work/P/share/man/man1/sombril.1.gz" | grep -q '^SOMBRIL(1)' ||
-  fail "the installed manual page does not show"
+# The manual page: its sections in order, the version, and nothing that
+# man warns of.
+page=$(MANPAGER=cat MANWIDTH=80 clean_env man -l "$work/P/share/man/man1/sombril.1.gz")
+[[ $(grep -E '^[A-Z][A-Z ]+$' <<<"$page" | tr '\n' ,) == \
+  "NAME,SYNOPSIS,DESCRIPTION,COMMANDS,OPTIONS,EXIT STATUS,FILES,EXAMPLES,SEE ALSO," ]] ||
+  fail "the manual page's sections are not NAME ... SEE ALSO"
+grep -q "sombril $version" <<<"$page" || fail "the manual page does not carry the version"
+warnings=$(clean_env man --warnings -l "$work/P/share/man/man1/sombril.1.gz" 2>&1 >/dev/null)
+[[ -z $warnings ]] || fail "man warns of the manual page: $warnings"
+for f in share/bash-completion/completions/sombril share/zsh/vendor-completions/_sombril; do
+  [[ -s $work/P/$f ]] || fail "the install holds no $f"
+done
+cmp -s "$work/P/share/bash-completion/completions/sombril" <(clean_env "$work/P/bin/sombril" completion bash) ||
+  fail "the installed bash completion is not what the tool makes"
 echo "install-check: P/bin/sombril works with its build folder gone"
 
 deb=$work/pkg/sombril_${version}_$(dpkg --print-architecture).deb
 [[ -f $deb ]] || fail "cpack made no $deb"
-lintian --fail-on error "$deb" || fail "lintian found errors in $deb"
+# Only the ldconfig calls that cpack writes into the maintainer scripts (for
+# the libraries in /usr/lib/sombril/) are let pass.
+lintian --fail-on error,warning --suppress-tags maintscript-calls-ldconfig "$deb" ||
+  fail "lintian found errors or warnings in $deb"
 if [[ $(id -u) -ne 0 ]]; then
   echo "install-check: not root, the package is not installed"
   exit 0
@@ -114,4 +135,4 @@ left=$(for f in $files; do [[ -e $f && ! -d $f ]] && echo "$f"; done || true)
 for d in /usr/lib/sombril /usr/share/doc/sombril; do
   [[ ! -e $d ]] || fail "removing the package left $d"
 done
-echo "install-check: the Debian package installs, runs and removes cleanly, no lintian errors"
+echo "install-check: the Debian package installs, runs and removes cleanly, lintian clean"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the native build and its tests need, the windows build
 # (mingw-w64, Wine with its 32-bit half, Xvfb), the fuzz build (clang 14
-# with its sanitizer and libFuzzer runtimes) and the install and package
-# check (help2man for the manual page, dpkg-dev and file for cpack's Debian
-# package, lintian, man-db, unzip), only where it is missing.
+# with its sanitizer and libFuzzer runtimes), the msvc build (clang-cl,
+# lld-link and the LLVM tools of version 14) and the install and package
+# check (dpkg-dev and file for cpack's Debian package, lintian, man-db,
+# unzip, zsh for the completion test), only where it is missing.
 # Runs as root on Debian without questions; safe to run again.
 set -euo pipefail
 
@@ -26,7 +27,8 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-i686-dev libz-mingw-w64-dev googletest
   wine wine32:i386 fonts-wine xvfb
   clang clang-14 libclang-rt-14-dev
-  help2man dpkg-dev file lintian man-db unzip
+  clang-tools-14 lld-14 llvm-14
+  dpkg-dev file lintian man-db unzip zsh
 )
 
 missing=()

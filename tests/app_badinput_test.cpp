@@ -10,7 +10,11 @@
 #include <filesystem>
 #include <map>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/mount.h>
+#endif
 #include <unistd.h>
 
 #include "app/run.h"
@@ -413,18 +417,18 @@ TEST(AppBadInput, EvalStandardInput)
         {"empty", input(""), 0, "", ""},
         {"last line without its line end", input("0.5 0.5"), 0, answer, ""},
         {"cut inside the last line", input("0.5 0.5\n0.5"), 2, answer,
-         "sombril: <stdin>:2: expected \"U V\", got \"0.5\"\n"},
+         "sombril: eval: <stdin>:2: expected \"U V\", got \"0.5\"\n"},
         {"a 4 MB line", input("0.5 0.5\n" + endless + "\n0.5 0.5\n"), 2, answer,
-         "sombril: <stdin>:2: the line is longer than 4 KiB; a line holds \"U V\"\n"},
+         "sombril: eval: <stdin>:2: the line is longer than 4 KiB; a line holds \"U V\"\n"},
         {"a zero byte inside a number", input(std::string("0.5\0x 0.5\n", 10)), 2, "",
-         "sombril: <stdin>:1: '0.5\\x00x' is not a number\n"},
+         "sombril: eval: <stdin>:1: '0.5\\x00x' is not a number\n"},
         {"a folder", fromFolder, 2, "",
-         OnPlatform("sombril: <stdin>: cannot read: Is a directory\n",
-                    "sombril: <stdin>: cannot read: Invalid argument\n")},
-        {"not open", closed, 2, "", "sombril: <stdin>: cannot read: Bad file descriptor\n"},
+         OnPlatform("sombril: eval: <stdin>: cannot read: Is a directory\n",
+                    "sombril: eval: <stdin>: cannot read: Invalid argument\n")},
+        {"not open", closed, 2, "", "sombril: eval: <stdin>: cannot read: Bad file descriptor\n"},
 #ifndef _WIN32
         {"endless zeros", zeros, 2, "",
-         "sombril: <stdin>:1: the line is longer than 4 KiB; a line holds \"U V\"\n"},
+         "sombril: eval: <stdin>:1: the line is longer than 4 KiB; a line holds \"U V\"\n"},
 #endif
     };
     for (const Case& c : cases) {
@@ -472,7 +476,16 @@ std::vector<Output> Outputs()
     };
 }
 
-enum class Target { MISSING_FOLDER, A_FOLDER, UNWRITABLE_FOLDER, FULL_DISK, FULL_DISK_OVER_A_FILE };
+enum class Target {
+    MISSING_FOLDER,
+    A_FOLDER,
+    UNWRITABLE_FOLDER,
+    FULL_DISK,
+    FULL_DISK_OVER_A_FILE,
+    // A file of two hard links, so written in place: the limit must be met
+    // before an old byte changes.
+    FULL_DISK_OVER_A_LINKED_FILE,
+};
 
 struct OutputCase {
     Target target;
@@ -505,6 +518,11 @@ void RunOutputCase(const Output& o, const OutputCase& c)
         chmod((dir / "locked").c_str(), 0555);
         run.unprivileged = true;
         break;
+    case Target::FULL_DISK_OVER_A_LINKED_FILE:
+        WriteFile(dir / c.out, "the file before");
+        fs::create_hard_link(dir / c.out, dir / "other link");
+        run.fileSizeLimit = FULL_DISK;
+        break;
     case Target::FULL_DISK_OVER_A_FILE:
         WriteFile(dir / c.out, "the file before");
         [[fallthrough]];
@@ -524,29 +542,115 @@ void RunOutputCase(const Output& o, const OutputCase& c)
 TEST(AppBadOutput, FailedWritesLeaveEverythingAsItWas)
 {
     const OutputCase cases[] = {
-        {Target::MISSING_FOLDER, "missing/result", "No such file or directory"},
-        {Target::A_FOLDER, "taken", "Is a directory"},
-        {Target::FULL_DISK, "result", "File too large"},
-        {Target::FULL_DISK_OVER_A_FILE, "result", "File too large"},
+        {Target::MISSING_FOLDER, "missing/result.png", "No such file or directory"},
+        {Target::A_FOLDER, "taken.png", "Is a directory"},
+        {Target::FULL_DISK, "result.png", "File too large"},
+        {Target::FULL_DISK_OVER_A_FILE, "result.png", "File too large"},
+        {Target::FULL_DISK_OVER_A_LINKED_FILE, "result.png", "File too large"},
     };
     for (const Output& o : Outputs())
         for (const OutputCase& c : cases) {
 #ifdef _WIN32
             // Windows has no limit of a process's file sizes to stand for a
             // full disk.
-            if (c.target == Target::FULL_DISK || c.target == Target::FULL_DISK_OVER_A_FILE)
+            if (c.target == Target::FULL_DISK || c.target == Target::FULL_DISK_OVER_A_FILE ||
+                c.target == Target::FULL_DISK_OVER_A_LINKED_FILE)
                 continue;
 #endif
             RunOutputCase(o, c);
         }
 }
 
+#ifndef _WIN32
+// A disk of its own, a small tmpfs mounted for one test (root only), so
+// that it can be filled.
+class SmallDisk {
+public:
+    explicit SmallDisk(const std::string& where) : path(where)
+    {
+        fs::create_directory(path);
+        mounted = geteuid() == 0 && mount("tmpfs", path.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            umount2(path.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted; }
+    // Takes every block that is left.
+    void Fill() const
+    {
+        const int fd = open((path + "/filler").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        while (write(fd, block.data(), block.size()) > 0) {
+        }
+        close(fd);
+    }
+
+private:
+    std::string path;
+    bool mounted = false;
+};
+
+// On a disk that is really full, an output that needs more room than its
+// target had fails, naming the disk's problem, and leaves the target as it
+// was: a new file cannot be made, and a file written in place (two links)
+// sets its room aside before an old byte changes. An output that fits in
+// the old file's own room is written in place.
+TEST(AppBadOutput, AFullDiskLeavesTheTargetAsItWas)
+{
+    TempDir probe;
+    if (!SmallDisk(probe / "disk").Mounted())
+        GTEST_SKIP() << "a small disk is mounted by root only";
+    const size_t PAGE = 4096; // what the old file of a few bytes holds on tmpfs
+    for (const Output& o : Outputs())
+        for (bool linked : {false, true}) {
+            std::vector<std::string> args = o.command;
+            TempDir dir;
+            WriteFile(dir / "keys.TG", Words(Keys499()));
+            std::vector<std::string> fresh = args;
+            for (std::string& a : fresh)
+                if (a == "OUT")
+                    a = "fresh.png";
+            ASSERT_EQ(Sombril(fresh, dir.Path()).code, 0) << o.label;
+            const std::string bytes = ReadFile(dir / "fresh.png");
+            fs::remove(dir / "fresh.png");
+            fs::remove(dir / "x.png");
+
+            const SmallDisk disk(dir / "disk");
+            ASSERT_TRUE(disk.Mounted());
+            WriteFile(dir / "disk/result.png", "the file before");
+            if (linked)
+                fs::create_hard_link(dir / "disk/result.png", dir / "disk/other link");
+            disk.Fill();
+            for (std::string& a : args)
+                if (a == "OUT")
+                    a = "disk/result.png";
+            const std::string label =
+                std::string(o.label) + (linked ? ", two links: " : ": ") + Label(args);
+            // (Compared whole but not shown: the filler fills the disk.)
+            const auto before = Contents(dir);
+            const Result r = Sombril(args, dir.Path());
+            if (linked && bytes.size() <= PAGE) {
+                EXPECT_EQ(r.code, 0) << label << "\n" << r.err;
+                EXPECT_TRUE(ReadFile(dir / "disk/result.png") == bytes) << label;
+                EXPECT_TRUE(ReadFile(dir / "disk/other link") == bytes) << label;
+                continue;
+            }
+            ExpectFailure(r, 1, "disk/result.png", "No space left on device", label);
+            EXPECT_TRUE(Contents(dir) == before) << label << ": the folder changed";
+            EXPECT_EQ(ReadFile(dir / "disk/result.png"), "the file before") << label;
+        }
+}
+#endif
+
 TEST(AppBadOutput, UnwritableFolder)
 {
     if (const char* why = NoPermissionBits())
         GTEST_SKIP() << why;
     for (const Output& o : Outputs())
-        RunOutputCase(o, {Target::UNWRITABLE_FOLDER, "locked/result", "Permission denied"});
+        RunOutputCase(o, {Target::UNWRITABLE_FOLDER, "locked/result.png", "Permission denied"});
 }
 
 // Standard output is the output of eval and gradient show: lost answers
@@ -567,18 +671,20 @@ TEST(AppBadOutput, StandardOutputOnAFullDisk)
     struct Case {
         std::vector<std::string> args;
         RunOptions run;
+        const char* command; // as the message names it
     };
     const Case cases[] = {
-        {eval, full},
-        {{"eval"}, fullStream},
-        {{"gradient", "show", "keys.TG"}, full},
+        {eval, full, "eval"},
+        {{"eval"}, fullStream, "eval"},
+        {{"gradient", "show", "keys.TG"}, full, "gradient show"},
     };
     for (const Case& c : cases) {
         TempDir dir;
         WriteFile(dir / "keys.TG", Words(Keys499()));
         const Result r = Sombril(c.args, dir.Path(), c.run);
         EXPECT_EQ(r.code, 1) << Label(c.args);
-        EXPECT_EQ(r.err, "sombril: cannot write standard output: File too large\n")
+        EXPECT_EQ(r.err, std::string("sombril: ") + c.command +
+                             ": cannot write standard output: File too large\n")
             << Label(c.args);
         EXPECT_EQ(r.out.size(), static_cast<size_t>(FULL_DISK)) << Label(c.args);
     }

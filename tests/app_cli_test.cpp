@@ -10,6 +10,48 @@
 namespace sombril_test {
 namespace {
 
+// The commands a help lists under "Commands:".
+std::vector<std::string> CommandsListed(const std::string& help)
+{
+    std::vector<std::string> names;
+    bool in = false;
+    for (const std::string& line : Lines(help)) {
+        if (line == "Commands:")
+            in = true;
+        else if (line.empty())
+            in = false;
+        else if (in && line.compare(0, 2, "  ") == 0 && line[2] != ' ')
+            names.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+    return names;
+}
+
+// Every command's help, found from the top as a person would: lines of at
+// most 80 columns, and the exit status told once, at the top.
+TEST(AppCli, EveryHelpFitsEightyColumnsAndTellsTheExitStatusOnce)
+{
+    TempDir dir;
+    std::vector<std::vector<std::string>> paths{{}};
+    int exitStatus = 0;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        std::vector<std::string> args = paths[i];
+        args.push_back("--help");
+        const Result r = Sombril(args, dir.Path());
+        ASSERT_EQ(r.code, 0) << r.err;
+        for (const std::string& line : Lines(r.out))
+            EXPECT_LE(line.size(), 80u) << line;
+        if (r.out.find("Exit status:") != std::string::npos)
+            ++exitStatus;
+        for (const std::string& c : CommandsListed(r.out)) {
+            std::vector<std::string> sub = paths[i];
+            sub.push_back(c);
+            paths.push_back(sub);
+        }
+    }
+    EXPECT_GE(paths.size(), 10u); // the tool, its commands and gradient's
+    EXPECT_EQ(exitStatus, 1);
+}
+
 TEST(AppCli, HelpAndVersionGoToStandardOutputWithExitZero)
 {
     TempDir dir;
@@ -33,56 +75,109 @@ TEST(AppCli, HelpAndVersionGoToStandardOutputWithExitZero)
                                "--shape", "-o"})
         EXPECT_NE(map.out.find(option), std::string::npos) << option;
 
-    const Result version = Sombril({"--version"}, dir.Path());
-    EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.out.rfind("sombril ", 0), 0u) << version.out;
-    EXPECT_EQ(Lines(version.out).size(), 1u);
+    for (const char* flag : {"--version", "-V"}) {
+        const Result version = Sombril({flag}, dir.Path());
+        EXPECT_EQ(version.code, 0) << flag;
+        EXPECT_EQ(version.out.rfind("sombril ", 0), 0u) << version.out;
+        EXPECT_EQ(Lines(version.out).size(), 1u);
+    }
 }
 
-// Every usage error exits 2, says on stderr which argument is wrong, prints
-// nothing on stdout and writes nothing.
-TEST(AppCli, UsageErrorsExitTwoNamingTheArgument)
+// Every usage error exits 2 with one message, "sombril: COMMAND: WHAT: WHY",
+// then where the help is; it prints nothing on stdout and writes nothing.
+// The argument library's own texts never show: each mistake it would tell
+// is told first in the tool's words.
+TEST(AppCli, UsageErrorsExitTwoInOneStyle)
 {
     struct Case {
         std::vector<std::string> args;
-        const char* named; // a text the message must hold
+        const char* message; // the first line of standard error
     };
     const Case cases[] = {
-        {{}, "a command is required"},
-        {{"paint"}, "unknown command 'paint'"},
-        {{"eval", "--colour", "0", "0"}, "--colour"},
-        {{"eval", "0.5"}, "pairs"},
-        {{"eval", "0.5", "x"}, "argument 2: 'x'"},
-        {{"eval", "0.5", "0.5f"}, "'0.5f'"},
-        {{"eval", "--intensity", "one", "0", "0"}, "--intensity: 'one'"},
-        {{"eval", "--intensity"}, "--intensity"},
-        {{"eval", "--time", "1.5", "0", "0"}, "--time: '1.5'"},
-        {{"eval", "--time", "4294967296", "0", "0"}, "--time: '4294967296'"},
-        {{"eval", "--particle-age", "x", "0", "0"}, "--particle-age: 'x'"},
-        {{"eval", "--particle-size", "", "0", "0"}, "--particle-size"},
-        {{"eval", "--function", "spiral", "0", "0"}, "spiral"},
-        {{"eval", "--mono", "--bump", "0", "0"}, "--bump"},
-        {{"render", "--size", "0"}, "--size: 0"},
-        {{"render", "--size", "big"}, "--size: 'big'"},
-        {{"render", "--mono", "--viewport"}, "--viewport"},
-        {{"render", "--shape", "cube"}, "cube"},
-        {{"render", "--viewport", "--shape", "sphere"}, "--shape sphere"},
-        {{"gradient"}, "gradient: a command is required"},
-        {{"gradient", "show"}, "file"},
-        {{"gradient", "new"}, "--output"},
-        {{"gradient", "new", "-o", "g.TG", "--key", "0", "0", "0"}, "--key"},
-        {{"gradient", "new", "-o", "g.TG", "--key", "0", "0", "0", "x"}, "'x'"},
-        {{"eval", "--plugin", "missing.dlt", "0", "0"}, "missing.dlt"},
+        {{}, "sombril: a command is required; the commands are eval, render, editor, gradient, "
+             "scene and completion"},
+        // A misspelt command or option gets the nearest name.
+        {{"rendr"}, "sombril: rendr: unknown command; did you mean render? (the commands are "
+                    "eval, render, editor, gradient, scene and completion)"},
+        {{"paint"}, "sombril: paint: unknown command; the commands are eval, render, editor, "
+                    "gradient, scene and completion"},
+        {{"gradient", "shwo", "g.TG"},
+         "sombril: gradient: shwo: unknown command; did you mean show? (the commands are show, "
+         "check, new, plot, reverse, simplify, import and export)"},
+        {{"render", "--sise", "3"}, "sombril: render: --sise: unknown option; did you mean --size?"},
+        {{"eval", "--colour", "0", "0"}, "sombril: eval: --colour: unknown option"},
+        {{"render", "--function", "horizontl"},
+         "sombril: render: --function: 'horizontl' is not horizontal, vertical, encase, cubic, "
+         "radial or diagonal; did you mean horizontal?"},
+        // What the library took wrongly or told in its own words.
+        {{"render", "-o=x.png"}, "sombril: render: -o=x.png: give the value after a space (-o x.png)"},
+        {{"render", "--size", "1", "--size", "2"},
+         "sombril: render: --size: given twice; it is taken once"},
+        {{"render", "--mono=1"}, "sombril: render: --mono: takes no value ('--mono=1')"},
+        {{"render", "--size="}, "sombril: render: --size: needs N|WxH; '--size=' gives none"},
+        {{"eval", "--intensity"}, "sombril: eval: --intensity: needs FLOAT"},
+        {{"eval", "--mono", "--bump", "0", "0"}, "sombril: eval: --mono, --bump: give one or the other"},
+        {{"gradient", "show"}, "sombril: gradient show: FILE.TG: required"},
+        {{"gradient", "show", "a.TG", "b.TG"},
+         "sombril: gradient show: b.TG: unexpected argument; the command takes one FILE.TG"},
+        {{"gradient", "new"}, "sombril: gradient new: --output: required (FILE.TG)"},
+        {{"gradient", "new", "-o", "g.TG", "--key", "0"},
+         "sombril: gradient new: --key: needs POS COLOUR (2 words), got 1"},
+        {{"gradient", "new", "-o", "g.TG", "--key", "0", "0", "0"},
+         "sombril: gradient new: --key 1: 3 words; a key is POS COLOUR or POS R G B"},
+        {{"gradient", "new", "-o", "g.TG", "--key", "0", "0", "0", "x"},
+         "sombril: gradient new: --key 1: 'x' is not a whole number (32-bit)"},
+        {{"gradient", "new", "-o", "g.TG", "--key", "0", "0", "0", "0", "5"},
+         "sombril: gradient new: 5: unexpected argument; the command takes options only"},
+        // The commands' own checks, in the same form.
+        {{"eval", "0.5"}, "sombril: eval: U V: points come in pairs: 1 numbers given"},
+        {{"eval", "0.5", "x"}, "sombril: eval: argument 2: 'x' is not a number"},
+        {{"eval", "0.5", "0.5f"}, "sombril: eval: argument 2: '0.5f' is not a number"},
+        {{"eval", "--intensity", "one", "0", "0"}, "sombril: eval: --intensity: 'one' is not a number"},
+        {{"eval", "--time", "1.5", "0", "0"},
+         "sombril: eval: --time: '1.5' is not a whole number (32-bit)"},
+        {{"eval", "--time", "4294967296", "0", "0"},
+         "sombril: eval: --time: '4294967296' is not a whole number (32-bit)"},
+        {{"eval", "--particle-age", "x", "0", "0"},
+         "sombril: eval: --particle-age: 'x' is not a whole number (32-bit)"},
+        {{"eval", "--particle-size", "", "0", "0"}, "sombril: eval: --particle-size: '' is not a number"},
+        {{"eval", "--function", "spiral", "0", "0"},
+         "sombril: eval: --function: 'spiral' is not horizontal, vertical, encase, cubic, radial or "
+         "diagonal"},
+        {{"render", "--size", "0"}, "sombril: render: --size: 0 is outside 1-8192"},
+        {{"render", "--size", "big"}, "sombril: render: --size: 'big' is not N or WxH (whole numbers)"},
+        {{"render", "--mono", "--viewport"}, "sombril: render: --mono, --viewport: give one or the other"},
+        {{"render", "--shape", "cube"}, "sombril: render: --shape: 'cube' is not plane or sphere"},
+        {{"render", "--viewport", "--shape", "sphere"},
+         "sombril: render: --viewport, --shape sphere: the viewport bitmap has no shape; leave out "
+         "--shape sphere"},
+        // Every picture is a PNG, and named so.
+        {{"editor", "--snapshot", "e.jpg"},
+         "sombril: editor: --snapshot: e.jpg: the picture is a PNG; give a name ending in .png "
+         "(or - for standard output)"},
+        {{"gradient", "import", "a.ggr", "-o", "a.TG", "--compare", "a.gif"},
+         "sombril: gradient import: --compare: a.gif: the picture is a PNG; give a name ending "
+         "in .png (or - for standard output)"},
+        // An editor run that would play, print and write nothing.
+        {{"editor"}, "sombril: editor: nothing to do: give --events, --print, --save, --snapshot or "
+                     "--save-scene"},
+        {{"gradient"}, "sombril: gradient: a command is required; the commands are show, check, "
+                       "new, plot, reverse, simplify, import and export"},
+        {{"eval", "--plugin", "missing.dlt", "0", "0"}, nullptr},
     };
     for (const Case& c : cases) {
         TempDir dir;
         const Result r = Sombril(c.args, dir.Path());
-        std::string line;
+        std::string line = "sombril";
         for (const std::string& a : c.args)
             line += " " + a;
         EXPECT_EQ(r.code, 2) << line << "\n" << r.err;
-        EXPECT_NE(r.err.find(c.named), std::string::npos) << line << "\n" << r.err;
-        EXPECT_EQ(r.err.rfind("sombril: ", 0), 0u) << line << "\n" << r.err;
+        const std::vector<std::string> err = Lines(r.err);
+        ASSERT_FALSE(err.empty()) << line;
+        if (c.message)
+            EXPECT_EQ(err[0], c.message) << line;
+        else
+            EXPECT_NE(err[0].find("missing.dlt"), std::string::npos) << line << "\n" << r.err;
         EXPECT_EQ(r.out, "") << line;
         EXPECT_TRUE(dir.Names().empty()) << line;
     }
@@ -99,7 +194,7 @@ TEST(AppCli, NegativeNumbersAreValues)
     EXPECT_EQ(r.out, "-0 -0 -0.784313798 -1\n-0 -0 -0.784313798 -1\n");
 
     const Result key = Sombril(
-        {"gradient", "new", "-o", "g.TG", "--key", "-5", "0", "-1", "0"}, dir.Path());
+        {"gradient", "new", "-o", "g.TG", "--key", "-5", "0", "-1", "0", "--unchecked"}, dir.Path());
     ASSERT_EQ(key.code, 0) << key.err;
     EXPECT_EQ(Sombril({"gradient", "show", "g.TG"}, dir.Path()).out, "count 1\nkey 1 -5 0 -1 0\n");
 }

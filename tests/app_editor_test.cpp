@@ -53,6 +53,7 @@ TEST(AppEditor, PrintShowsTheOpenedMapInItsFixedOrder)
                                                  "clipboard empty\n"
                                                  "grey 0\n"
                                                  "function horizontal\n"
+                                                 "flags horizontal\n"
                                                  "intensity 1\n"
                                                  "notified 0\n");
     EXPECT_EQ(r.err, "");
@@ -70,10 +71,51 @@ TEST(AppEditor, PrintShowsTheOpenedMapInItsFixedOrder)
                                                       "clipboard 95 180 0 210\n"
                                                       "grey 0\n"
                                                       "function encase\n"
+                                                      "flags encase\n"
                                                       "intensity 2.25\n"
                                                       "notified 1\n"
                                                       "undo Parameter Change\n");
     EXPECT_EQ(Keys(edited), Sombril({"gradient", "show", "g.TG"}, dir.Path()).out);
+}
+
+// With several flags set (a scene can hold any), --print names the one that
+// decides, the function the map renders with, and lists them all.
+TEST(AppEditor, PrintNamesTheFunctionThatDecidesAndEveryFlagSet)
+{
+    TempDir dir;
+    ASSERT_EQ(Sombril({"eval", "--function", "horizontal", "--save-scene", "h.scene"}, dir.Path())
+                  .code,
+              0);
+    ASSERT_EQ(Sombril({"eval", "--function", "diagonal", "--save-scene", "d.scene"}, dir.Path())
+                  .code,
+              0);
+    // The two scenes differ only in the two flags' values, 1 in one and 0 in
+    // the other; taking the 1 of each gives a map with both set.
+    std::string both = ReadFile(dir / "h.scene");
+    const std::string d = ReadFile(dir / "d.scene");
+    ASSERT_EQ(both.size(), d.size());
+    int differing = 0;
+    for (size_t i = 0; i < both.size(); ++i) {
+        if (both[i] != d[i]) {
+            ++differing;
+            both[i] = static_cast<char>(both[i] | d[i]);
+        }
+    }
+    ASSERT_EQ(differing, 2);
+    WriteFile(dir / "both.scene", both);
+
+    const Result r = Sombril({"editor", "--scene", "both.scene", "--print"}, dir.Path());
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Printed(r, "function"), "diagonal");
+    EXPECT_EQ(Printed(r, "flags"), "horizontal diagonal");
+    // Diagonal is what the map renders with: at (0.3, 0.9) horizontal would
+    // give the colour at 0.3, diagonal the one at 0.6.
+    const Result rendered = Sombril({"eval", "--scene", "both.scene", "0.3", "0.9"}, dir.Path());
+    const Result diagonal = Sombril({"eval", "--function", "diagonal", "0.3", "0.9"}, dir.Path());
+    const Result horizontal = Sombril({"eval", "0.3", "0.9"}, dir.Path());
+    ASSERT_EQ(rendered.code, 0) << rendered.err;
+    EXPECT_EQ(rendered.out, diagonal.out);
+    EXPECT_NE(rendered.out, horizontal.out);
 }
 
 // A press in the editor's last two columns puts the key at 301, so the
@@ -199,6 +241,23 @@ TEST(AppEditor, TheKeyMenuCopiesPastesDeletesAndRecolours)
          "2", "2", "empty", "3"},
         {"the colour dialog closed without a change", "rclick 200 40 choose 40005 colours\n",
          DEFAULT_KEYS, "3", "3", "empty", "1"},
+        // Commands by their menu text, in any case, as by their numbers.
+        {"copy and paste by name", "rclick 1 40 choose copy\nrclick 299 45 choose PASTE\n",
+         "count 4\nkey 1 0 0 0 200\nkey 2 95 180 0 210\nkey 3 200 230 0 0\nkey 4 300 0 0 200\n",
+         "4", "0", "0 0 0 200", "1"},
+        {"delete by name", "rclick 95 40 choose Delete\n",
+         "count 3\nkey 1 0 0 0 200\nkey 2 200 230 0 0\nkey 3 300 255 255 0\n", "2", "0",
+         "empty", "1"},
+        // Colours as people write them; the last one stays. A word "#..."
+        // in the list is a colour, "# ..." starts the comment.
+        {"colours as people write them",
+         "rclick 95 40 choose edit settings colours #ff8800 orange 10,20,30 # a comment\n",
+         "count 4\nkey 1 0 0 0 200\nkey 2 95 10 20 30\nkey 3 200 230 0 0\nkey 4 300 255 255 0\n",
+         "2", "2", "empty", "4"},
+        // The Windows word keeps its order, blue in the high byte.
+        {"the Windows word", "rclick 95 40 choose \"Edit Settings...\" colours 0x00FF8800\n",
+         "count 4\nkey 1 0 0 0 200\nkey 2 95 0 136 255\nkey 3 200 230 0 0\nkey 4 300 255 255 0\n",
+         "2", "2", "empty", "2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +346,7 @@ TEST(AppEditor, MessageBoxesAreAcknowledgedAndTheirTextGoesToStandardError)
     EXPECT_EQ(Printed(r, "notified"), "0");
     const std::vector<std::string> lines = Lines(r.err);
     ASSERT_EQ(lines.size(), 1u) << r.err;
-    EXPECT_EQ(lines[0].find("sombril: <stdin>:1: message box \"Load Gradient\": "), 0u) << r.err;
+    EXPECT_EQ(lines[0].find("sombril: editor: <stdin>:1: message box \"Load Gradient\": "), 0u) << r.err;
     EXPECT_NE(lines[0].find("short.TG"), std::string::npos) << r.err;
     EXPECT_EQ(ReadFile(dir / "after.TG"), DEFAULT_FILE);
 }
@@ -299,7 +358,7 @@ TEST(AppEditor, AMenuSaveThatCannotBeWrittenFailsTheRun)
     const Result r = Sombril({"editor", "--events", "-", "--save", "after.TG"}, dir.Path(),
                              "paint\nrclick 150 10 choose 40007 file taken.TG\n");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "sombril: <stdin>:2: cannot write taken.TG: Is a directory\n");
+    EXPECT_EQ(r.err, "sombril: editor: <stdin>:2: cannot write taken.TG: Is a directory\n");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.TG"));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken.TG"});
 
@@ -367,11 +426,11 @@ TEST(AppEditor, ScriptsComeFromAFileWithCommentsAndCrLfLines)
     WriteFile(dir / "edit.events", "down 150 40\n\nup 150\n");
     const Result wrong = Sombril({"editor", "--events", "edit.events"}, dir.Path());
     EXPECT_EQ(wrong.code, 2);
-    EXPECT_EQ(wrong.err, "sombril: edit.events:3: up needs X and Y\n");
+    EXPECT_EQ(wrong.err, "sombril: editor: edit.events:3: up needs X and Y\n");
 
     const Result missing = Sombril({"editor", "--events", "none.events"}, dir.Path());
     EXPECT_EQ(missing.code, 2);
-    EXPECT_EQ(missing.err, "sombril: --events: cannot read none.events: No such file or directory\n");
+    EXPECT_EQ(missing.err, "sombril: editor: --events: cannot read none.events: No such file or directory\n");
 }
 
 // Every wrong script stops the tool with exit 2 and the line and problem on
@@ -390,9 +449,18 @@ TEST(AppEditor, WrongScriptsFailNamingTheLine)
         {"down 1 2 left\n", "<stdin>:1: unexpected 'left' after down X Y"},
         {"move 1 2 shift shift\n", "<stdin>:1: 'shift' is given twice"},
         {"up 1 2 3\n", "<stdin>:1: unexpected '3' after up"},
-        {"rclick 1 2 choose 0\n", "<stdin>:1: choose: '0' is not a command number"},
+        {"rclick 1 2 choose 0\n", "<stdin>:1: choose: 0 is outside the command numbers 1-65535"},
+        {"rclick 1 2 choose frob\n", "<stdin>:1: choose: 'frob' is no menu item; the names are "
+                                     "edit settings, copy, paste, delete, load, save and reset"},
+        {"rclick 1 2 choose edit\n", "<stdin>:1: choose: 'edit' is no menu item"},
         {"rclick 1 2 file\n", "<stdin>:1: rclick needs a file name or cancel after file"},
-        {"rclick 1 2 colours red\n", "<stdin>:1: colours: 'red' is not a colour word"},
+        {"rclick 1 2 colours reddish\n",
+         "<stdin>:1: colours: 'reddish' is not a colour (#rrggbb, #rgb, r,g,b (0-255) or a CSS "
+         "colour name, or the Windows word 0x00BBGGRR)"},
+        // In a colour list a word "#..." is a colour, not a comment.
+        {"rclick 1 2 colours #ff880\n", "<stdin>:1: colours: '#ff880' is not a colour"},
+        {"rclick 1 2 colours 1,2,256\n", "<stdin>:1: colours: '1,2,256': 256 is outside 0-255"},
+        {"rclick 1 2 colours 0x100000000\n", "<stdin>:1: colours: '0x100000000' is not a colour"},
         {"rclick 1 2 choose none choose none\n", "<stdin>:1: 'choose' is given twice"},
         {"rclick 1 2 file \"a b\n", "<stdin>:1: a quoted word has no closing quote"},
         {"function Vertical\n", "<stdin>:1: function: 'Vertical' is none of"},
@@ -416,8 +484,8 @@ TEST(AppEditor, WrongScriptsFailNamingTheLine)
         {"page 2\nclose 2\n", "--snapshot: page 2 is closed"},
         // Asked but not answered.
         {"down 1 40\nrclick 150 10\n",
-         "<stdin>:2: a popup menu (\"Load Gradient\", \"Save Gradient\", separator, \"Reset\") "
-         "was shown but no answer was given for it"},
+         "<stdin>:2: a popup menu (\"Load Gradient\" 40006, \"Save Gradient\" 40007, separator, "
+         "\"Reset\" 40008) was shown but no answer was given for it"},
         {"rclick 150 10 choose 40006\n",
          "<stdin>:1: an open file dialog \"Load Gradient File..\" was shown but no answer was "
          "given for it"},
@@ -442,7 +510,7 @@ TEST(AppEditor, WrongScriptsFailNamingTheLine)
         const Result r = Edit(dir, c.script, {"--save", "s.TG", "--snapshot", "s.png"});
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err.find(std::string("sombril: ") + c.error), 0u) << r.err;
+        EXPECT_EQ(r.err.find(std::string("sombril: editor: ") + c.error), 0u) << r.err;
         EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
         EXPECT_TRUE(dir.Names().empty());
     }
@@ -485,7 +553,7 @@ TEST(AppEditor, TheFileDialogsTellWhatTheyRefuse)
 #endif
         const Result r = Edit(dir, c.script, {"--save", "s.TG"});
         EXPECT_EQ(r.code, 2) << c.label;
-        EXPECT_EQ(r.err.find("sombril: " + c.error), 0u) << c.label << "\n" << r.err;
+        EXPECT_EQ(r.err.find("sombril: editor: " + c.error), 0u) << c.label << "\n" << r.err;
         EXPECT_EQ(Lines(r.err).size(), 1u) << c.label << "\n" << r.err;
         EXPECT_LT(r.err.size(), 300u) << c.label;
         EXPECT_FALSE(Exists(dir / "s.TG")) << c.label;
@@ -500,7 +568,7 @@ TEST(AppEditor, AnOutOfRangeCoordinateIsShownShortened)
     TempDir dir;
     const Result r = Edit(dir, "down 1 " + std::string(600, '0') + "40000\n");
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "sombril: <stdin>:1: Y " + std::string(40, '0') +
+    EXPECT_EQ(r.err, "sombril: editor: <stdin>:1: Y " + std::string(40, '0') +
                          "... is outside -32768-32767\n");
 }
 
@@ -514,7 +582,7 @@ TEST(AppEditor, OutputsThatCannotBeWrittenFailTheWork)
     EXPECT_NE(save.err.find("folder"), std::string::npos) << save.err;
     const Result snapshot = Sombril({"editor", "--snapshot", "none/e.png"}, dir.Path());
     EXPECT_EQ(snapshot.code, 1);
-    EXPECT_EQ(snapshot.err, "sombril: cannot write none/e.png: No such file or directory\n");
+    EXPECT_EQ(snapshot.err, "sombril: editor: cannot write none/e.png: No such file or directory\n");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"folder"});
 }
 

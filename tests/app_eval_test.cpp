@@ -112,6 +112,28 @@ TEST(AppEval, ColourAndMonoSamples)
     ExpectAnswers({"--mono", "--intensity", "2"}, {{"0.5", "0.5", "0.400000036"}});
 }
 
+// --format: the floats, the 8-bit values a picture stores (rounded, and
+// clamped: intensity 2 doubles the channels and the alpha), or #rrggbb.
+TEST(AppEval, AnswersAsEightBitValuesOrHex)
+{
+    // 0.5: 0.807843208 0 0.392156899 1, i.e. (206, 0, 100) of 255.
+    ExpectAnswers({"--format", "255"}, {{"0.5", "0.5", "206 0 100 255"}});
+    ExpectAnswers({"--format", "hex"}, {{"0.5", "0.5", "#ce0064"}});
+    ExpectAnswers({"--format", "float"}, {{"0.5", "0.5", AT_0_5}});
+    // 1.61568642 0 0.784313798 2: red and alpha clamp to 255, blue 200.
+    ExpectAnswers({"--format", "255", "--intensity", "2"}, {{"0.5", "0.5", "255 0 200 255"}});
+    ExpectAnswers({"--format", "HEX", "--intensity", "2"}, {{"0.5", "0.5", "#ff00c8"}});
+    // Mono 0.400000036 is 102 of 255, a grey.
+    ExpectAnswers({"--mono", "--format", "255"}, {{"0.5", "0.5", "102"}});
+    ExpectAnswers({"--mono", "--format", "hex"}, {{"0.5", "0.5", "#666666"}});
+
+    TempDir dir;
+    const Result bump = Sombril({"eval", "--bump", "--format", "hex", "0", "0"}, dir.Path());
+    EXPECT_EQ(bump.code, 2);
+    EXPECT_EQ(bump.err, "sombril: eval: --format hex: the bump answer is a vector; it is "
+                        "printed as floats only\n");
+}
+
 // Below the first key the mono value is flat: no perturbation. Horizontal
 // never changes with v, so the bump has no v part anywhere.
 TEST(AppEval, BumpIsThreeNumbers)

@@ -74,7 +74,7 @@ TEST(AppGradientIo, TextKeepsTablesTheOtherFormatsRefuse)
         const Result r =
             Sombril({"gradient", "export", "odd.TG", "-o", std::string("odd.") + format}, dir.Path());
         EXPECT_EQ(r.code, 2) << format;
-        EXPECT_EQ(r.err, "sombril: odd.TG: key 3 at position 100 lies before key 2 at 200; only "
+        EXPECT_EQ(r.err, "sombril: gradient export: odd.TG: key 3 at position 100 lies before key 2 at 200; only "
                          "the text form keeps keys out of order\n");
     }
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"back.TG", "odd.TG", "odd.txt"}));
@@ -91,7 +91,7 @@ TEST(AppGradientIo, ImportPrintsKeysAndError)
     // Of the two-key tables the one from (1, 1, 1) at 1 has the smallest
     // error: truncation keeps the map below the source, less so from there.
     EXPECT_EQ(r.out, "keys 2, max error 0.43\n");
-    EXPECT_EQ(r.err, "sombril: fg.ggr: note: foreground and background end colours taken as "
+    EXPECT_EQ(r.err, "sombril: gradient import: fg.ggr: note: foreground and background end colours taken as "
                      "black and white\n");
     EXPECT_EQ(ReadFile(dir / "fg.TG"), Table({{1, 1, 1, 1}, {300, 255, 255, 255}}));
 
@@ -125,7 +125,7 @@ TEST(AppGradientIo, ASourceThatCannotBeMetWritesTheClosest)
     const Result r = Sombril({"gradient", "import", "fine.svg", "-o", "fine.TG"}, dir.Path());
     if (!SOMBRIL_SVG_READABLE) {
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.err, "sombril: fine.svg: SVG cannot be read by this build: it has no XML "
+        EXPECT_EQ(r.err, "sombril: gradient import: fine.svg: SVG cannot be read by this build: it has no XML "
                          "library (none is packaged for the windows build); use the native "
                          "tool\n");
         EXPECT_EQ(dir.Names(), std::vector<std::string>{"fine.svg"});
@@ -139,7 +139,7 @@ TEST(AppGradientIo, ASourceThatCannotBeMetWritesTheClosest)
     EXPECT_EQ(r.out, "keys 10, max error 3.32\n");
     EXPECT_GT(std::stod(error), 2.0);
     EXPECT_LE(keys, 499u);
-    EXPECT_EQ(r.err, std::string("sombril: fine.svg: no table of at most 499 keys stays within "
+    EXPECT_EQ(r.err, std::string("sombril: gradient import: fine.svg: no table of at most 499 keys stays within "
                                  "2; wrote the closest, max error ") +
                          error + "\n");
     EXPECT_EQ(ReadFile(dir / "fine.TG").size(), 4 + 16 * keys);
@@ -256,7 +256,7 @@ TEST(AppGradientIo, BadInputsAreRefused)
             EXPECT_NE(r.err.find("SVG cannot be read by this build"), std::string::npos) << r.err;
         } else {
             EXPECT_EQ(r.code, 2);
-            EXPECT_EQ(r.err, std::string("sombril: ") + b.message + "\n");
+            EXPECT_EQ(r.err, std::string("sombril: gradient import: ") + b.message + "\n");
         }
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(dir.Names(), std::vector<std::string>{b.file});
@@ -265,7 +265,7 @@ TEST(AppGradientIo, BadInputsAreRefused)
     TempDir dir;
     const Result missing = Sombril({"gradient", "import", "missing.ggr", "-o", "out.TG"}, dir.Path());
     EXPECT_EQ(missing.code, 2);
-    EXPECT_EQ(missing.err, std::string("sombril: cannot read missing.ggr: ") +
+    EXPECT_EQ(missing.err, std::string("sombril: gradient import: cannot read missing.ggr: ") +
                                OnPlatform("No such file or directory", "No such file or directory") +
                                "\n");
     const Result noTable = Sombril({"gradient", "export", "missing.TG", "-o", "out.css"}, dir.Path());
@@ -280,9 +280,11 @@ TEST(AppGradientIo, BadInputsAreRefused)
 namespace sombril_test {
 namespace {
 
-// --compare draws the source above the map. At a hard step the error
-// leaves out the samples within a position, so the fewest keys with the
-// smallest error may take the step over one position.
+// --compare draws the source above the map, a black line between them and
+// under them, then the colour difference of the two as a bar from the
+// bottom. At a hard step the error leaves out the samples within a
+// position, so the fewest keys with the smallest error may take the step
+// over one position; the bar shows those samples light.
 TEST(AppGradientIo, ComparePicture)
 {
     TempDir dir;
@@ -294,9 +296,9 @@ TEST(AppGradientIo, ComparePicture)
     EXPECT_EQ(ReadFile(dir / "step.TG"), Table({{149, 0, 0, 0}, {150, 255, 255, 255}}));
     const Png png = ReadPng(dir / "step.png");
     ASSERT_EQ(png.width, 301u);
-    ASSERT_EQ(png.height, 40u);
+    ASSERT_EQ(png.height, 82u);
     ASSERT_EQ(png.channels, 3);
-    for (uint32_t y : {0u, 19u, 20u, 39u}) {
+    for (uint32_t y : {0u, 19u, 21u, 40u}) {
         SCOPED_TRACE(y);
         EXPECT_EQ(png.At(149, y, 0), 0u);
         EXPECT_EQ(png.At(150, y, 0), y < 20 ? 0u : 254u); // 0.5 belongs to the left; 150 x S is above it
@@ -304,6 +306,27 @@ TEST(AppGradientIo, ComparePicture)
         EXPECT_EQ(png.At(0, y, 1), 0u);
         EXPECT_EQ(png.At(300, y, 2), 255u);
     }
+    for (uint32_t x : {0u, 150u, 300u}) {
+        EXPECT_EQ(png.At(x, 20, 0) + png.At(x, 20, 1) + png.At(x, 41, 2), 0u) << x; // the dividers
+        // At the jump black meets near white, beyond the chart's 4, in the
+        // samples left out; elsewhere nothing, the grid line at 1 showing.
+        EXPECT_EQ(png.At(x, 42, 0), x == 150 ? 192u : 255u) << x;
+        EXPECT_EQ(png.At(x, 81, 0), x == 150 ? 192u : 255u) << x;
+        EXPECT_EQ(png.At(x, 71, 0), x == 150 ? 192u : 224u) << x;
+    }
+
+    // One key for red to blue: far off at both ends, where the error is
+    // measured: the bar dark, all 40 rows.
+    WriteFile(dir / "wide.css", "linear-gradient(red, blue)");
+    ASSERT_EQ(Sombril({"gradient", "import", "wide.css", "-o", "wide.TG", "--tolerance", "200",
+                       "--compare", "wide.png"},
+                      dir.Path())
+                  .code,
+              0);
+    const Png wide = ReadPng(dir / "wide.png");
+    for (uint32_t x : {0u, 300u})
+        for (uint32_t y = 42; y < 82; ++y)
+            EXPECT_EQ(wide.At(x, y, 0), 64u) << x << "," << y;
 
     // A picture that cannot be written: neither file, and the tool says why.
     const Result bad = Sombril(
@@ -319,12 +342,15 @@ TEST(AppGradientIo, ComparePicture)
         Sombril({"gradient", "import", "t.txt", "-o", "t.TG", "--compare", "t.png"}, dir.Path());
     EXPECT_EQ(text.code, 0) << text.err;
     const Png same = ReadPng(dir / "t.png");
-    ASSERT_EQ(same.height, 40u);
-    for (uint32_t x = 0; x < 301; ++x)
-        EXPECT_EQ(same.At(x, 0, 0), same.At(x, 39, 0)) << x;
+    ASSERT_EQ(same.height, 82u);
+    for (uint32_t x = 0; x < 301; ++x) {
+        EXPECT_EQ(same.At(x, 0, 0), same.At(x, 40, 0)) << x;
+        EXPECT_EQ(same.At(x, 81, 0), 255u) << x; // no difference
+    }
     EXPECT_EQ(same.At(150, 0, 0), 127u); // the map truncates: 127.49...
     EXPECT_EQ(dir.Names(),
-              (std::vector<std::string>{"step.TG", "step.css", "step.png", "t.TG", "t.png", "t.txt"}));
+              (std::vector<std::string>{"step.TG", "step.css", "step.png", "t.TG", "t.png", "t.txt",
+                                        "wide.TG", "wide.css", "wide.png"}));
 }
 
 } // namespace

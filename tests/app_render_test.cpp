@@ -105,17 +105,85 @@ TEST(AppRender, PlaneColourAndMono)
     EXPECT_EQ(png.At(1, 1, 0), 100u);
 }
 
-// The default picture: 256 x 256, sombril.png in the current folder.
+// The default picture: 256 x 256, sombril.png in the current folder, and
+// the name said, as no name was given.
 TEST(AppRender, DefaultsToAPictureOf256InTheCurrentFolder)
 {
     TempDir dir;
     const Result r = Sombril({"render"}, dir.Path());
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.err, ""); // no progress when stderr is no terminal
+    // No progress when stderr is no terminal.
+    EXPECT_EQ(r.err, "sombril: render: wrote sombril.png (256 x 256)\n");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"sombril.png"});
     const Png png = ReadPng(dir / "sombril.png");
     EXPECT_EQ(png.width, 256u);
     EXPECT_EQ(png.height, 256u);
+
+    const Result named = Sombril({"render", "--size", "2", "-o", "named.png"}, dir.Path());
+    EXPECT_EQ(named.err, "");
+}
+
+// WxH on the plane: u steps by 1/W across, v by 1/H down. 4 x 1 samples
+// u = 0.125 .. 0.875 at v = 0.5; the same columns as eval gives there.
+TEST(AppRender, PlaneOfWidthAndHeight)
+{
+    TempDir dir;
+    ASSERT_EQ(Sombril({"render", "--size", "4x1", "-o", "wide.png"}, dir.Path()).code, 0);
+    const Png wide = ReadPng(dir / "wide.png");
+    ASSERT_EQ(wide.width, 4u);
+    ASSERT_EQ(wide.height, 1u);
+    const Result eval = Sombril({"eval", "--format", "255", "0.125", "0.5", "0.375", "0.5",
+                                 "0.625", "0.5", "0.875", "0.5"},
+                                dir.Path());
+    const std::vector<std::string> lines = Lines(eval.out);
+    ASSERT_EQ(lines.size(), 4u);
+    for (uint32_t x = 0; x < 4; ++x)
+        EXPECT_EQ(lines[x], std::to_string(wide.At(x, 0, 0)) + " " + std::to_string(wide.At(x, 0, 1)) +
+                                " " + std::to_string(wide.At(x, 0, 2)) + " " +
+                                std::to_string(wide.At(x, 0, 3)))
+            << x;
+
+    // 1 x 2, Vertical: the same rows as the square of 2 (its column 0).
+    ASSERT_EQ(Sombril({"render", "--size", "1X2", "--function", "vertical", "-o", "tall.png"},
+                      dir.Path()).code, 0);
+    ASSERT_EQ(Sombril({"render", "--size", "2", "--function", "vertical", "-o", "square.png"},
+                      dir.Path()).code, 0);
+    const Png tall = ReadPng(dir / "tall.png"), square = ReadPng(dir / "square.png");
+    ASSERT_EQ(tall.height, 2u);
+    for (uint32_t y = 0; y < 2; ++y)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(tall.At(0, y, c), square.At(0, y, c)) << y << " " << c;
+
+    // What has no width and height of its own, or promises another kind of picture.
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } refused[] = {
+        {{"--size", "4x2", "--viewport"},
+         "sombril: render: --size 4x2: the viewport bitmap is square; give one number"},
+        {{"--size", "4x2", "--shape", "sphere"},
+         "sombril: render: --size 4x2: the sample sphere is square; give one number"},
+        {{"--size", "4x"}, "sombril: render: --size: '4x' is not N or WxH (whole numbers)"},
+        {{"--size", "4x8193"}, "sombril: render: --size: 8193 is outside 1-8192"},
+        {{"-o", "fire.jpg"}, "sombril: render: -o: fire.jpg: the picture is a PNG; give a name "
+                             "ending in .png (or - for standard output)"},
+        {{"-o", "fire"}, "sombril: render: -o: fire: the picture is a PNG; give a name ending in "
+                         ".png (or - for standard output)"},
+    };
+    for (const auto& c : refused) {
+        TempDir empty;
+        std::vector<std::string> args{"render"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Result r = Sombril(args, empty.Path());
+        EXPECT_EQ(r.code, 2) << c.err;
+        EXPECT_EQ(r.err, std::string(c.err) + "\n");
+        EXPECT_TRUE(empty.Names().empty()) << c.err;
+    }
+    // Any case of .png, and a device, are fine.
+    EXPECT_EQ(Sombril({"render", "--size", "1", "-o", "UP.PNG"}, dir.Path()).code, 0);
+#ifndef _WIN32
+    EXPECT_EQ(Sombril({"render", "--size", "1", "-o", "/dev/null"}, dir.Path()).code, 0);
+#endif
 }
 
 // The sample sphere: checker greys in the corners, the lit map in the

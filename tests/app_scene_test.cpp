@@ -109,5 +109,41 @@ TEST(AppScene, RefusedScenesExitTwoNamingTheFile)
     }
 }
 
+// scene show: each map of the scene as the scene holds it, read through the
+// plug-in: its keys, function, intensity and references (its coordinate
+// generator and parameter block). Standard input too.
+TEST(AppScene, ShowTellsTheMapsOfAScene)
+{
+    TempDir dir;
+    WriteFile(dir / "keys.TG", Words({2, 0, 10, 20, 30, 300, 40, 200, 255}));
+    ASSERT_EQ(Sombril({"editor", "--gradient", "keys.TG", "--function", "diagonal",
+                       "--intensity", "0.25", "--save-scene", "map.scene"},
+                      dir.Path())
+                  .code,
+              0);
+    const std::string shown = "maps 1\n"
+                              "map 1\n"
+                              "count 2\n"
+                              "key 1 0 10 20 30\n"
+                              "key 2 300 40 200 255\n"
+                              "function diagonal\n"
+                              "flags diagonal\n"
+                              "intensity 0.25\n"
+                              "reference 0 Standard Coordinates\n"
+                              "reference 1 Parameters\n"
+                              "reference 2 none\n"
+                              "reference 3 none\n";
+    const Result r = Sombril({"scene", "show", "map.scene"}, dir.Path());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, shown);
+    const Result piped = Sombril({"scene", "show", "-"}, dir.Path(), ReadFile(dir / "map.scene"));
+    EXPECT_EQ(piped.out, shown) << piped.err;
+
+    // What is no scene is bad input, named.
+    const Result bad = Sombril({"scene", "show", "keys.TG"}, dir.Path());
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.err.rfind("sombril: scene show: keys.TG: ", 0), 0u) << bad.err;
+}
+
 } // namespace
 } // namespace sombril_test

@@ -69,6 +69,12 @@ TEST_F(EditorMouseTest, ALeftPressSelectsTheMarkerUnderItOrInsertsAKeyAndAlwaysN
         {"at 65535, taken as 301", {{0, 0, 0, 0}, {250, 9, 9, 9}}, 65535, 40, 3,
          "(0 0 0 0) (250 9 9 9) (301 9 9 9)", "all"},
         {"at 303 over a key at 300: selects it", defaults, 303, 40, 4, defaultTable, "band"},
+        // The marker is found at the press's own column; only the key a
+        // press inserts is moved onto 301.
+        {"at 303 over a key at 305: selects it", {{0, 0, 0, 0}, {305, 9, 9, 9}}, 303, 40, 2,
+         "(0 0 0 0) (305 9 9 9)", "band"},
+        {"at 303, 5 past a key at 298: a new key at 301", {{0, 0, 0, 0}, {298, 9, 9, 9}}, 303, 40,
+         3, "(0 0 0 0) (298 9 9 9) (301 9 9 9)", "all"},
         {"on the strip: nothing", defaults, 99, 29, 0, defaultTable, "none"},
     };
     for (const PressCase& c : cases) {
@@ -80,11 +86,18 @@ TEST_F(EditorMouseTest, ALeftPressSelectsTheMarkerUnderItOrInsertsAKeyAndAlwaysN
         Table().selected = 0;
         Settle();
 
+        const std::string before = Keys(Table());
         Down(c.x, c.y);
         EXPECT_EQ(Table().selected, c.selected);
         EXPECT_EQ(Keys(Table()), c.table);
         EXPECT_EQ(Invalid(), c.invalid);
         EXPECT_EQ(Notified(), 1);
+        // A marker found is the one the right button finds at that place.
+        if (c.selected != 0 && c.table == before) {
+            Up(c.x, c.y);
+            RightClick(c.x, c.y, script::Answer::NoChoice());
+            EXPECT_EQ(Table().menuKey, c.selected);
+        }
     }
 }
 

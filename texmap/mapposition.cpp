@@ -26,12 +26,8 @@ const GradientFlags& GradientTexmap::ReadFlags()
     GradientFlags flags = {0, 0, 0, 0, 0, 0};
     if (pblock) {
         Interval scratch = FOREVER;
-        pblock->GetValue(PB_RADIAL, 0, flags.radial, scratch);
-        pblock->GetValue(PB_DIAGONAL, 0, flags.diagonal, scratch);
-        pblock->GetValue(PB_CUBIC, 0, flags.cubic, scratch);
-        pblock->GetValue(PB_HORIZONTAL, 0, flags.horizontal, scratch);
-        pblock->GetValue(PB_VERTICAL, 0, flags.vertical, scratch);
-        pblock->GetValue(PB_ENCASE, 0, flags.encase, scratch);
+        for (const GradientFunction& f : GRADIENT_FUNCTIONS)
+            pblock->GetValue(f.param, 0, flags.*f.flag, scratch);
     }
     flagCache = flags;
     shapeCache = ShapeOf(flags);

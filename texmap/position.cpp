@@ -21,48 +21,30 @@ void Row(Shape shape, const float* u, double dv, int n, double* out)
 double GradientPosition(const GradientFlags& flags, float u, float v,
                         const ParticleValues* particle)
 {
-    const double du = static_cast<double>(u);
-    const double dv = static_cast<double>(v);
-
-    double d = du;
-    if (flags.horizontal)
-        d = du;
-    if (flags.vertical)
-        d = dv;
-    if (flags.encase)
-        d = EncaseOf(du, dv);
-    if (flags.cubic) {
-        if (particle) {
-            // Without an age or a life for the particle the position stays
-            // as it was.
+    // From the highest priority down, the first function on that has a
+    // position decides.
+    for (int i = GRADIENT_NUM_FUNCTIONS - 1; i >= 0; --i) {
+        const GradientFunction& f = *GRADIENT_FUNCTIONS_BY_PRIORITY.rows[i];
+        if (!(flags.*f.flag))
+            continue;
+        if (particle && f.particle == ParticleInput::AGE) {
+            // Without an age or a life for the particle the position is the
+            // one the functions below would give.
             if (particle->age >= 0 && particle->life >= 0)
-                d = static_cast<double>(particle->age) / static_cast<double>(particle->life);
-        } else {
-            d = CubicOf(du, dv);
+                return static_cast<double>(particle->age) / static_cast<double>(particle->life);
+            continue;
         }
+        if (particle && f.particle == ParticleInput::SIZE)
+            return static_cast<double>(particle->size) * static_cast<double>(PARTICLE_SIZE_SCALE);
+        return ShapePosition(f.shape, u, v);
     }
-    if (flags.radial) {
-        if (particle)
-            d = static_cast<double>(particle->size) * static_cast<double>(PARTICLE_SIZE_SCALE);
-        else
-            d = RadialOf(du, dv);
-    }
-    if (flags.diagonal)
-        d = DiagonalOf(du, dv);
-    return d;
+    return static_cast<double>(u);
 }
 
 PositionShape ShapeOf(const GradientFlags& flags)
 {
-    if (flags.diagonal)
-        return PositionShape::DIAGONAL;
-    if (flags.radial)
-        return PositionShape::RADIAL;
-    if (flags.cubic)
-        return PositionShape::CUBIC;
-    if (flags.encase)
-        return PositionShape::ENCASE;
-    return flags.vertical ? PositionShape::V : PositionShape::U;
+    const GradientFunction* f = DecidingFunction(flags);
+    return f ? f->shape : PositionShape::U;
 }
 
 void GradientPositionRow(const GradientFlags& flags, const float* u, float v, int n, double* out)

@@ -5,17 +5,8 @@
 #include <cstdint>
 
 #include "host/maxtypes.h"
+#include "texmap/functions.h"
 #include "texmap/shapes.h"
-
-// The six flags as the parameter block holds them; any non-zero value is on.
-struct GradientFlags {
-    int32_t radial;
-    int32_t diagonal;
-    int32_t cubic;
-    int32_t horizontal;
-    int32_t vertical;
-    int32_t encase;
-};
 
 // What the particle system answers for the particle being shaded. Only the
 // values of flags that are on are read: age and life for cubic, size for
@@ -28,9 +19,10 @@ struct ParticleValues {
 
 // The position of (u, v) for `flags`. `particle` is null except when a
 // particle system is being shaded, where cubic becomes age / life and radial
-// becomes size * 0.1f. Every flag that is on applies, in the order
-// horizontal, vertical, encase, cubic, radial, diagonal, the last one
-// winning; with none on the position is u.
+// becomes size * 0.1f. Among the flags that are on, the function of highest
+// priority (texmap/functions.h) decides; a particle age without an age or a
+// life for the particle leaves it to the next one on; with none on the
+// position is u.
 double GradientPosition(const GradientFlags& flags, float u, float v,
                         const ParticleValues* particle);
 

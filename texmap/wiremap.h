@@ -157,6 +157,38 @@ public:
     void SetVertical(int32_t on, TimeValue t) { SetFlag(vertical, PB_VERTICAL, on, t); }
     void SetEncase(int32_t on, TimeValue t) { SetFlag(encase, PB_ENCASE, on, t); }
 
+    // The flag of `f` through its setter above.
+    void SetFunctionFlag(const GradientFunction& f, int32_t on, TimeValue t)
+    {
+        switch (f.param) {
+        case PB_RADIAL:
+            SetRadial(on, t);
+            break;
+        case PB_DIAGONAL:
+            SetDiagonal(on, t);
+            break;
+        case PB_CUBIC:
+            SetCubic(on, t);
+            break;
+        case PB_HORIZONTAL:
+            SetHorizontal(on, t);
+            break;
+        case PB_VERTICAL:
+            SetVertical(on, t);
+            break;
+        case PB_ENCASE:
+            SetEncase(on, t);
+            break;
+        default:
+            break;
+        }
+    }
+    // The six flags as the caches hold them.
+    GradientFlags CachedFlags() const
+    {
+        return GradientFlags{radial, diagonal, cubic, horizontal, vertical, encase};
+    }
+
     // Exchanges colour 1 and colour 2 with their controllers, and the two
     // sub-maps in place: the references trade indices, none is replaced.
     void Swap()

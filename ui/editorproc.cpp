@@ -31,16 +31,16 @@ void SetArrowCursor()
 const int32_t LAST_KEY_COLUMN = 301;
 
 // A press in the marker band selects the marker under it, or inserts a key
-// there and selects that, so that the same press goes on to drag it.
+// there and selects that, so that the same press goes on to drag it. The
+// marker is found at the press's own column, as the right button finds it;
+// only a key inserted past the last column stands on that column.
 void LeftButtonDown(const GradientDlg& page, HWND hwnd, KeyTable& keys, int32_t x, int32_t y)
 {
-    if (x > LAST_KEY_COLUMN)
-        x = LAST_KEY_COLUMN;
     if (InMarkerBand(y)) {
         keys.selected = KeyAt(keys, x);
         InvalidateRect(hwnd, &MARKER_BAND, FALSE);
         if (keys.selected == 0) {
-            keys.InsertKey(x);
+            keys.InsertKey(x > LAST_KEY_COLUMN ? LAST_KEY_COLUMN : x);
             InvalidateRect(hwnd, nullptr, FALSE);
         }
     }

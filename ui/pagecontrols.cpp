@@ -5,6 +5,7 @@
 #include "gradient/truncate.h"
 #include "host/customcontrols.h"
 #include "res/resource.h"
+#include "texmap/functions.h"
 #include "texmap/wiremap.h"
 
 namespace {
@@ -24,10 +25,7 @@ COLORREF WindowsColour(const Color& c)
 
 void SetFunctionButtons(HWND hwnd, const GradientTexmap& map)
 {
-    SetCheckBox(hwnd, IDC_RADIAL, map.radial);
-    SetCheckBox(hwnd, IDC_DIAGONAL, map.diagonal);
-    SetCheckBox(hwnd, IDC_CUBIC, map.cubic);
-    SetCheckBox(hwnd, IDC_HORIZONTAL, map.horizontal);
-    SetCheckBox(hwnd, IDC_VERTICAL, map.vertical);
-    SetCheckBox(hwnd, IDC_ENCASE, map.encase);
+    const GradientFlags flags = map.CachedFlags();
+    for (const GradientFunction& f : GRADIENT_FUNCTIONS)
+        SetCheckBox(hwnd, f.button, flags.*f.flag);
 }

@@ -5,6 +5,7 @@
 #include "host/undo.h"
 #include "host/win32.h"
 #include "res/resource.h"
+#include "texmap/functions.h"
 #include "texmap/module.h"
 #include "texmap/wiremap.h"
 #include "ui/gradientdlg.h"
@@ -92,22 +93,13 @@ BOOL GradientDlg::PageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             PostMessageA(hwMtlEdit, WM_OPEN_SUBMAP, id == IDC_MAP1 ? 0 : 1,
                          reinterpret_cast<LPARAM>(theTex));
             break;
-        case IDC_DIAGONAL:
-        case IDC_CUBIC:
-        case IDC_ENCASE:
-        case IDC_HORIZONTAL:
-        case IDC_VERTICAL:
-        case IDC_RADIAL:
-            // All six from the buttons, with no undo step.
-            theTex->SetRadial(GetCheckBox(hwnd, IDC_RADIAL), curTime);
-            theTex->SetDiagonal(GetCheckBox(hwnd, IDC_DIAGONAL), curTime);
-            theTex->SetCubic(GetCheckBox(hwnd, IDC_CUBIC), curTime);
-            theTex->SetHorizontal(GetCheckBox(hwnd, IDC_HORIZONTAL), curTime);
-            theTex->SetVertical(GetCheckBox(hwnd, IDC_VERTICAL), curTime);
-            theTex->SetEncase(GetCheckBox(hwnd, IDC_ENCASE), curTime);
-            NotifyAndUpdate(*this);
-            break;
         default:
+            if (FunctionOfButton(id)) {
+                // All six from the buttons, with no undo step.
+                for (const GradientFunction& f : GRADIENT_FUNCTIONS)
+                    theTex->SetFunctionFlag(f, GetCheckBox(hwnd, f.button), curTime);
+                NotifyAndUpdate(*this);
+            }
             break;
         }
         break;

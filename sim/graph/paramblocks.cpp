@@ -250,7 +250,7 @@ private:
 class ParamBlock : public IParamBlock {
 public:
     ParamBlock(std::vector<Param> ps, DWORD ver)
-        : params(std::move(ps)), version(ver), self(std::make_shared<ParamBlock*>(this))
+        : params(std::move(ps)), version(ver), self(new ParamBlock*(this))
     {
     }
     ~ParamBlock() override { *self = nullptr; }
@@ -477,8 +477,11 @@ void ParamRestore::Redo()
 
 const Param* ParamAt(IParamBlock* pb, int i)
 {
-    ParamBlock* b = dynamic_cast<ParamBlock*>(pb);
-    return b ? b->At(i) : nullptr;
+    // Told apart by class, not by run-time type information, which objects
+    // of a library built without it do not carry.
+    if (!pb || pb->SuperClassID() != PARAMETER_BLOCK_CLASS_ID || pb->ClassID() != sim::graph::PARAMBLOCK_CLASS_ID)
+        return nullptr;
+    return static_cast<ParamBlock*>(pb)->At(i);
 }
 
 class ParamBlockDesc : public ClassDesc {

@@ -20,13 +20,14 @@
 //   through counting wrappers (their import address tables are rewritten).
 //   A library opened with LoadWatched is watched from before its DllMain
 //   runs.
+#include "host/maxtypes.h"
 #include "host/win32.h"
 
 namespace sim::realwin32 {
 
 // Leads the library's imports of the modal calls to the scripted
 // answerers.
-void AnswerModalCalls(HMODULE library);
+HOSTAPI void AnswerModalCalls(HMODULE library);
 
 // Counts the library's calls from now on (see above). The host's own module
 // is watched from its start.

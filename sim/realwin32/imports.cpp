@@ -68,4 +68,10 @@ FARPROC ImportEntry(HMODULE module, const char* dll, const char* name)
     return found;
 }
 
+void ListImports(HMODULE module, void (*visit)(const char* dll, const char* name, void* context),
+                 void* context)
+{
+    ForEachImport(module, [&](auto&, const char* dll, const char* name) { visit(dll, name, context); });
+}
+
 } // namespace sim::realwin32

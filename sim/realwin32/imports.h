@@ -34,4 +34,11 @@ void RedirectImports(HMODULE module, const Redirect* redirects, std::size_t coun
 // library's calls lead.
 HOSTAPI FARPROC ImportEntry(HMODULE module, const char* dll, const char* name);
 
+// Calls visit(dll, name, context) for each function the module imports by
+// name. The module may be one mapped without its imports resolved
+// (DONT_RESOLVE_DLL_REFERENCES), so that a host can look at what a library
+// needs before it lets the loader bind it.
+HOSTAPI void ListImports(HMODULE module, void (*visit)(const char* dll, const char* name, void* context),
+                         void* context);
+
 } // namespace sim::realwin32

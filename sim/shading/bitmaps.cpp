@@ -1,7 +1,6 @@
 #include "sim/shading/bitmaps.h"
 
 #include <cstring>
-#include <map>
 #include <memory>
 #include <new>
 
@@ -42,7 +41,8 @@ struct BitmapState {
     int deleted = 0;
     int handlesCreated = 0;
     DWORD lastHandle = 0;
-    std::map<DWORD, std::unique_ptr<TexHandleImpl>> handles;
+    // In the order they were made, each with its own handle value.
+    std::vector<std::unique_ptr<TexHandleImpl>> handles;
 };
 
 BitmapState& State()
@@ -53,8 +53,8 @@ BitmapState& State()
 
 class MemoryBitmap : public Bitmap {
 public:
-    MemoryBitmap(int w, int h, std::vector<BMM_Color_64> px)
-        : width(w), height(h), pixels(std::move(px))
+    // Takes the w x h pixels in px.
+    MemoryBitmap(int w, int h, BMM_Color_64* px) : width(w), height(h), pixels(px)
     {
     }
 
@@ -97,7 +97,7 @@ private:
     }
 
     int width, height;
-    std::vector<BMM_Color_64> pixels;
+    std::unique_ptr<BMM_Color_64[]> pixels;
 };
 
 class MemoryBitmapManager : public BitmapManager {
@@ -111,11 +111,9 @@ public:
         Bitmap* bm = nullptr;
         if (!s.createFails && bi->Width() > 0 && bi->Height() > 0) {
             size_t n = static_cast<size_t>(bi->Width()) * static_cast<size_t>(bi->Height());
-            try {
-                bm = new MemoryBitmap(bi->Width(), bi->Height(), std::vector<BMM_Color_64>(n, BMM_Color_64{0, 0, 0, 0}));
-            } catch (const std::bad_alloc&) {
-                bm = nullptr; // too big for memory: no bitmap, as the host answers
-            }
+            // Too big for memory: no bitmap, as the host answers.
+            if (BMM_Color_64* px = new (std::nothrow) BMM_Color_64[n]())
+                bm = new MemoryBitmap(bi->Width(), bi->Height(), px);
         }
         req.created = bm != nullptr;
         s.requests.push_back(req);
@@ -176,7 +174,7 @@ TexHandle* TexHandleMakerImpl::CreateHandle(Bitmap* bm, int symflags, int extraF
     DWORD value = ++s.lastHandle;
     auto handle = std::make_unique<TexHandleImpl>(value, w, h, std::move(px), symflags, extraFlags);
     TexHandleImpl* raw = handle.get();
-    s.handles[value] = std::move(handle);
+    s.handles.push_back(std::move(handle));
     ++s.handlesCreated;
     created.push_back(value);
     return raw;
@@ -184,9 +182,10 @@ TexHandle* TexHandleMakerImpl::CreateHandle(Bitmap* bm, int symflags, int extraF
 
 TexHandleImpl* FindTexHandle(DWORD handle)
 {
-    auto& handles = State().handles;
-    auto it = handles.find(handle);
-    return it == handles.end() ? nullptr : it->second.get();
+    for (const auto& h : State().handles)
+        if (h->GetHandle() == handle)
+            return h.get();
+    return nullptr;
 }
 
 int TexHandlesCreated() { return State().handlesCreated; }
@@ -194,8 +193,8 @@ int TexHandlesCreated() { return State().handlesCreated; }
 int LiveTexHandles()
 {
     int live = 0;
-    for (const auto& entry : State().handles)
-        if (!entry.second->deleted)
+    for (const auto& h : State().handles)
+        if (!h->deleted)
             ++live;
     return live;
 }
@@ -209,7 +208,7 @@ void ResetBitmapState()
     s.deleted = 0;
     s.handlesCreated = 0;
     for (auto it = s.handles.begin(); it != s.handles.end();) {
-        if (it->second->deleted)
+        if ((*it)->deleted)
             it = s.handles.erase(it);
         else
             ++it;

@@ -91,8 +91,12 @@ RefTargetHandle StdUVGen::GetReference(int i) { return i == 0 ? pblock : nullptr
 void StdUVGen::SetReference(int i, RefTargetHandle rtarg)
 {
     // A scene may hand any object here; only a parameter block is taken.
+    // (Told by its super class: a plug-in built without run-time type
+    // information carries none.)
     if (i == 0)
-        pblock = dynamic_cast<IParamBlock*>(rtarg);
+        pblock = rtarg && rtarg->SuperClassID() == PARAMETER_BLOCK_CLASS_ID
+                     ? static_cast<IParamBlock*>(rtarg)
+                     : nullptr;
 }
 
 RefResult StdUVGen::NotifyRefChanged(Interval, RefTargetHandle, PartID&, RefMessage)

@@ -159,7 +159,10 @@ void MaterialEditor::Show(Texmap* other)
     }
     dlg->SetThing(other);
     // A dialog that refuses the object goes on showing its own.
-    map = dynamic_cast<Texmap*>(dlg->GetThing());
+    // (Told by super class: a plug-in built without run-time type
+    // information carries none.)
+    ReferenceTarget* thing = dlg->GetThing();
+    map = thing && thing->SuperClassID() == TEXMAP_CLASS_ID ? static_cast<Texmap*>(thing) : nullptr;
     stale = true;
 }
 

@@ -2,12 +2,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <set>
 #include <string>
 
 #include "sim/ui/controls.h"
 #include "sim/ui/controls_impl.h"
+#include "sim/ui/windowtable.h"
 
 namespace {
 
@@ -23,28 +22,26 @@ struct EditState {
     HWND spinner = nullptr;
 };
 
-std::map<HWND, SpinnerState>& Spinners()
+sim::ui::WindowTable<SpinnerState>& Spinners()
 {
-    static std::map<HWND, SpinnerState> spinners;
+    static sim::ui::WindowTable<SpinnerState> spinners;
     return spinners;
 }
 
-std::map<HWND, EditState>& Edits()
+sim::ui::WindowTable<EditState>& Edits()
 {
-    static std::map<HWND, EditState> edits;
+    static sim::ui::WindowTable<EditState> edits;
     return edits;
 }
 
 SpinnerState* FindSpinner(HWND hwnd)
 {
-    auto it = Spinners().find(hwnd);
-    return it == Spinners().end() ? nullptr : &it->second;
+    return Spinners().Find(hwnd);
 }
 
 EditState* FindEdit(HWND hwnd)
 {
-    auto it = Edits().find(hwnd);
-    return it == Edits().end() ? nullptr : &it->second;
+    return Edits().Find(hwnd);
 }
 
 float Clamp(const SpinnerState& s, float v)
@@ -176,9 +173,9 @@ private:
     HWND hwnd;
 };
 
-std::set<ISpinnerControl*>& Handles()
+sim::ui::HandleSet<ISpinnerControl>& Handles()
 {
-    static std::set<ISpinnerControl*> handles;
+    static sim::ui::HandleSet<ISpinnerControl> handles;
     return handles;
 }
 
@@ -190,13 +187,13 @@ LRESULT CALLBACK SpinnerWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 {
     switch (msg) {
     case WM_CREATE:
-        Spinners()[hwnd] = SpinnerState();
+        Spinners().Add(hwnd);
         return 0;
     case WM_DESTROY:
         if (SpinnerState* s = FindSpinner(hwnd))
             if (s->edit)
                 Unlink(hwnd, s->edit);
-        Spinners().erase(hwnd);
+        Spinners().Remove(hwnd);
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -212,13 +209,13 @@ LRESULT CALLBACK CustEditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 {
     switch (msg) {
     case WM_CREATE:
-        Edits()[hwnd] = EditState();
+        Edits().Add(hwnd);
         return 0;
     case WM_DESTROY:
         if (EditState* e = FindEdit(hwnd))
             if (e->spinner)
                 Unlink(e->spinner, hwnd);
-        Edits().erase(hwnd);
+        Edits().Remove(hwnd);
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -289,7 +286,7 @@ bool TypeInEdit(HWND custEdit, const std::string& text, bool enter)
     return true;
 }
 
-int LiveSpinnerInterfaces() { return static_cast<int>(Handles().size()); }
+int LiveSpinnerInterfaces() { return Handles().Size(); }
 
 } // namespace sim::ui
 
@@ -305,7 +302,7 @@ ISpinnerControl* SetupFloatSpinner(HWND hwnd, int idSpin, int idEdit, float min,
         return nullptr;
     Link(spinner, GetDlgItem(hwnd, idEdit));
     SpinnerHandle* h = new SpinnerHandle(spinner);
-    Handles().insert(h);
+    Handles().Insert(h);
     h->SetLimits(min, max, FALSE);
     h->SetScale(scale);
     h->SetValue(val, FALSE);
@@ -315,6 +312,6 @@ ISpinnerControl* SetupFloatSpinner(HWND hwnd, int idSpin, int idEdit, float min,
 void ReleaseISpinner(ISpinnerControl* isc)
 {
     // Only handles this host gave out are freed; anything else is ignored.
-    if (Handles().erase(isc))
+    if (Handles().Erase(isc))
         delete static_cast<SpinnerHandle*>(isc);
 }

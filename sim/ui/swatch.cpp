@@ -1,9 +1,8 @@
 // The colour swatch control ("ColorSwatch").
-#include <map>
-#include <set>
 
 #include "sim/ui/controls.h"
 #include "sim/ui/controls_impl.h"
+#include "sim/ui/windowtable.h"
 
 namespace {
 
@@ -13,16 +12,15 @@ struct SwatchState {
     bool active = false;
 };
 
-std::map<HWND, SwatchState>& Swatches()
+sim::ui::WindowTable<SwatchState>& Swatches()
 {
-    static std::map<HWND, SwatchState> swatches;
+    static sim::ui::WindowTable<SwatchState> swatches;
     return swatches;
 }
 
 SwatchState* FindSwatch(HWND hwnd)
 {
-    auto it = Swatches().find(hwnd);
-    return it == Swatches().end() ? nullptr : &it->second;
+    return Swatches().Find(hwnd);
 }
 
 void SetShown(HWND hwnd, SwatchState& s, COLORREF c)
@@ -62,9 +60,9 @@ private:
     HWND hwnd;
 };
 
-std::set<IColorSwatch*>& Handles()
+sim::ui::HandleSet<IColorSwatch>& Handles()
 {
-    static std::set<IColorSwatch*> handles;
+    static sim::ui::HandleSet<IColorSwatch> handles;
     return handles;
 }
 
@@ -76,10 +74,10 @@ LRESULT CALLBACK SwatchWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 {
     switch (msg) {
     case WM_CREATE:
-        Swatches()[hwnd] = SwatchState();
+        Swatches().Add(hwnd);
         return 0;
     case WM_DESTROY:
-        Swatches().erase(hwnd);
+        Swatches().Remove(hwnd);
         return 0;
     case WM_ERASEBKGND:
         return 1;
@@ -140,7 +138,7 @@ bool SwatchPick(HWND swatch, COLORREF colour)
     return true;
 }
 
-int LiveSwatchInterfaces() { return static_cast<int>(Handles().size()); }
+int LiveSwatchInterfaces() { return Handles().Size(); }
 
 } // namespace sim::ui
 
@@ -156,13 +154,13 @@ IColorSwatch* GetIColorSwatch(HWND hw, COLORREF col, const char* name)
     s->name = name ? name : "";
     SetShown(hw, *s, col);
     SwatchHandle* h = new SwatchHandle(hw);
-    Handles().insert(h);
+    Handles().Insert(h);
     return h;
 }
 
 void ReleaseIColorSwatch(IColorSwatch* ics)
 {
     // Only handles this host gave out are freed; anything else is ignored.
-    if (Handles().erase(ics))
+    if (Handles().Erase(ics))
         delete static_cast<SwatchHandle*>(ics);
 }

@@ -128,10 +128,11 @@ public:
     void SetThing(ReferenceTarget* m) override
     {
         Calls().push_back("SetThing");
-        shading::StdUVGen* g = dynamic_cast<shading::StdUVGen*>(m);
-        if (!g)
+        // Told by class: objects of a library built without run-time type
+        // information carry none.
+        if (!m || m->SuperClassID() != UVGEN_CLASS_ID || m->ClassID() != shading::STDUVGEN_CLASS_ID)
             return;
-        gen = g;
+        gen = static_cast<shading::StdUVGen*>(m);
         LoadControls();
     }
 
@@ -266,7 +267,8 @@ private:
 ParamDlg* CreateUVGenDlg(shading::StdUVGen* gen, HWND, IMtlParams* imp)
 {
     UVGenDlg* d = new UVGenDlg(gen, imp);
-    if (MaterialEditor* me = dynamic_cast<MaterialEditor*>(imp))
+    // Every IMtlParams this host hands out is its material editor.
+    if (MaterialEditor* me = static_cast<MaterialEditor*>(imp))
         me->AddRollupPageIndirect(PageTemplate(), UVGenDlg::PageProc, "Coordinates",
                                   reinterpret_cast<LPARAM>(d));
     return d;

@@ -8,8 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <filesystem>
-#include <system_error>
 
 namespace sim::win32 {
 
@@ -30,53 +28,17 @@ Script& TheScript()
     return script;
 }
 
-// A name or answer as a message quotes it: at most its first 40 bytes, then
-// "...", and a byte that is not printable ASCII as \xNN, so that one line
-// of a script never makes a message of any length or of several lines.
-std::string Quoted(const std::string& s)
-{
-    const std::size_t MOST = 40;
-    std::string q = "\"";
-    for (std::size_t i = 0; i < s.size() && i < MOST; ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            q += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            q += hex;
-        }
-    }
-    return q + (s.size() > MOST ? "...\"" : "\"");
-}
-
-// Why a name that must be an existing file is not one.
-std::string NotAFile(const std::filesystem::file_status& s)
-{
-    switch (s.type()) {
-    case std::filesystem::file_type::directory:
-        return "it is a folder, not a file";
-    case std::filesystem::file_type::character:
-    case std::filesystem::file_type::block:
-        return "it is a device, not a file";
-    case std::filesystem::file_type::fifo:
-        return "it is a FIFO, not a file";
-    case std::filesystem::file_type::not_found:
-    case std::filesystem::file_type::none: // not to be looked at: a name too long, say
-        return "the file does not exist";
-    default:
-        return "it is not a regular file";
-    }
-}
-
 std::string Describe(const MenuShown& shown)
 {
     std::string s = "a popup menu (";
     for (std::size_t i = 0; i < shown.items.size(); ++i) {
         if (i > 0)
             s += ", ";
-        s += (shown.items[i].flags & MF_SEPARATOR) ? std::string("separator")
-                                                   : "\"" + shown.items[i].text + "\"";
+        const MenuItemShown& item = shown.items[i];
+        // Each command with its number, which a script may answer with.
+        s += (item.flags & MF_SEPARATOR) ? std::string("separator")
+             : item.id != 0 ? "\"" + item.text + "\" " + std::to_string(item.id)
+                            : "\"" + item.text + "\"";
     }
     return s + ")";
 }
@@ -114,6 +76,26 @@ int DefaultButton(UINT type)
 }
 
 } // namespace
+
+// A name or answer as a message quotes it: at most its first 40 bytes, then
+// "...", and a byte that is not printable ASCII as \xNN, so that one line
+// of a script never makes a message of any length or of several lines.
+std::string Quoted(const std::string& s)
+{
+    const std::size_t MOST = 40;
+    std::string q = "\"";
+    for (std::size_t i = 0; i < s.size() && i < MOST; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            q += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            q += hex;
+        }
+    }
+    return q + (s.size() > MOST ? "...\"" : "\"");
+}
 
 const char* KindName(Kind kind)
 {
@@ -265,7 +247,6 @@ void ChooseFromMenu(MenuShown& shown, UINT (*stateOf)(HMENU menu, UINT command))
 
 FileDialogEnd AnswerFileDialog(LPOPENFILENAMEA ofn, bool save, const char* separators)
 {
-    namespace fs = std::filesystem;
     FileDialogShown shown;
     shown.save = save;
     shown.owner = ofn->hwndOwner;
@@ -302,20 +283,17 @@ FileDialogEnd AnswerFileDialog(LPOPENFILENAMEA ofn, bool save, const char* separ
     const std::string typed = name.substr(name.find_last_of(separators) + 1);
     if (!typed.empty() && typed.find('.') == std::string::npos && !shown.defaultExtension.empty())
         name += "." + shown.defaultExtension.substr(0, 3);
-    std::error_code ec;
     // An extended-length path ("\\?\C:\x", Windows only) is absolute and
     // taken as it is: the system does not normalize it.
     const bool extended = std::strchr(separators, '\\') && name.rfind("\\\\?\\", 0) == 0;
-    const fs::path full =
-        extended ? fs::path(name) : fs::absolute(fs::path(name), ec).lexically_normal();
-    const std::string path = full.string();
+    const std::string path = extended ? name : FullPath(name);
     const bool mustExist = !save && (ofn->Flags & OFN_FILEMUSTEXIST);
     std::string refusal;
     if (typed.empty())
         refusal = "no file name";
-    else if (mustExist && !fs::is_regular_file(full, ec))
-        refusal = NotAFile(fs::status(full, ec));
-    else if ((ofn->Flags & OFN_PATHMUSTEXIST) && !fs::is_directory(full.parent_path(), ec))
+    else if (mustExist)
+        refusal = NotAFile(path);
+    if (refusal.empty() && (ofn->Flags & OFN_PATHMUSTEXIST) && !ParentIsFolder(path))
         refusal = "the folder does not exist";
     if (!refusal.empty()) {
         Fail(what + " refuses " + Quoted(answer->path) + ": " + refusal);

@@ -121,6 +121,20 @@ HOSTAPI void Record(const MessageBoxShown& shown);
 // and records what was shown and chosen.
 HOSTAPI void ChooseFromMenu(MenuShown& shown, UINT (*stateOf)(HMENU menu, UINT command));
 
+// The file system as the answered file dialogs see it: a name made absolute
+// and normal (as the dialog answers it), why a path is no existing regular
+// file ("" when it is one), whether the folder a path names its file in
+// exists. script_files.cpp answers through std::filesystem;
+// script_files_win32.cpp through Win32, for the host in the Microsoft ABI,
+// which has no C++ library to give std::filesystem.
+std::string FullPath(const std::string& name);
+std::string NotAFile(const std::string& path);
+bool ParentIsFolder(const std::string& path);
+
+// A name or answer as a message quotes it: at most its first 40 bytes, then
+// "...", and a byte that is not printable ASCII as \xNN.
+std::string Quoted(const std::string& s);
+
 // The part of GetOpenFileNameA / GetSaveFileNameA that both builds share,
 // for an `ofn` the caller has already checked: records what the dialog
 // showed, takes its answer from the script and fills ofn's buffers.

@@ -22,6 +22,7 @@
 #include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -161,12 +162,39 @@ Result Run(const std::string& program, const std::vector<std::string>& args,
         GiveToUnprivileged(cwd, *account);
         exe = account->tool;
     }
+    // A terminal for standard output: the pseudo-terminal's other side,
+    // with no translation of line ends.
+    int master = -1;
+    std::string terminal;
+    if (options.terminal) {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || !ptsname(master)) {
+            ADD_FAILURE() << "no pseudo-terminal";
+            return r;
+        }
+        terminal = ptsname(master);
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         // The streams are opened as the tests run, as a shell opens them for
         // the user; the folder is entered as the user.
         const int fin = open(inPath.c_str(), O_RDONLY);
-        const int fout = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fout = options.terminal ? open(terminal.c_str(), O_RDWR | O_NOCTTY)
+                                          : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (options.terminal && fout >= 0) {
+            termios mode;
+            if (tcgetattr(fout, &mode) != 0)
+                _exit(127);
+            mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+            if (tcsetattr(fout, TCSANOW, &mode) != 0)
+                _exit(127);
+        }
+        for (const std::string& v : options.environment) {
+            const size_t eq = v.find('=');
+            if (eq == std::string::npos ? unsetenv(v.c_str()) != 0
+                                        : setenv(v.substr(0, eq).c_str(), v.c_str() + eq + 1, 1) != 0)
+                _exit(127);
+        }
         const int ferr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fin < 0 || fout < 0 || ferr < 0)
             _exit(127);
@@ -184,7 +212,6 @@ Result Run(const std::string& program, const std::vector<std::string>& args,
         if (options.fileSizeLimit >= 0) {
             const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
                                static_cast<rlim_t>(options.fileSizeLimit)};
-            signal(SIGXFSZ, SIG_IGN);
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(127);
         }
@@ -207,14 +234,34 @@ Result Run(const std::string& program, const std::vector<std::string>& args,
         usleep(static_cast<useconds_t>(options.signalAfterMs) * 1000);
         kill(pid, options.signal);
     }
+    // The terminal is read while the tool runs, so it never fills up, and
+    // once more when it has ended.
+    std::string shown;
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) {
+    bool ended = false;
+    if (master >= 0 && pid > 0) {
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        for (;;) {
+            char buf[4096];
+            ssize_t n;
+            while ((n = read(master, buf, sizeof buf)) > 0)
+                shown.append(buf, static_cast<size_t>(n));
+            if (ended)
+                break;
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended)
+                usleep(10000);
+        }
+    }
+    if (master >= 0)
+        close(master);
+    if (pid < 0 || (!ended && waitpid(pid, &status, 0) != pid)) {
         ADD_FAILURE() << "cannot run " << program;
         return r;
     }
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    r.out = ReadFile(out);
+    r.out = options.terminal ? shown : ReadFile(out);
     r.err = ReadFile(err);
     return r;
 }
@@ -222,6 +269,177 @@ Result Run(const std::string& program, const std::vector<std::string>& args,
 #endif
 
 } // namespace
+
+Running::Running(const std::vector<std::string>& args, const std::string& cwd)
+{
+    const std::string err = streams / "stderr";
+#ifdef _WIN32
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE inRead, inWrite, outRead, outWrite;
+    CreatePipe(&inRead, &inWrite, &inherit, 0);
+    CreatePipe(&outRead, &outWrite, &inherit, 0);
+    // The test's own ends stay out of the tool.
+    SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    HANDLE ferr = CreateFileA(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              &inherit, CREATE_ALWAYS, 0, nullptr);
+    std::string line = Quoted(SOMBRIL_EXE);
+    for (const std::string& a : args)
+        line += " " + Quoted(a);
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = inRead;
+    start.hStdOutput = outWrite;
+    start.hStdError = ferr;
+    PROCESS_INFORMATION p = {};
+    const bool started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                        cwd.c_str(), &start, &p);
+    CloseHandle(inRead);
+    CloseHandle(outWrite);
+    CloseHandle(ferr);
+    input = reinterpret_cast<intptr_t>(inWrite);
+    output = reinterpret_cast<intptr_t>(outRead);
+    if (!started) {
+        ADD_FAILURE() << "cannot run " << SOMBRIL_EXE;
+        return;
+    }
+    CloseHandle(p.hThread);
+    process = p.hProcess;
+    id = static_cast<long>(p.dwProcessId);
+#else
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) {
+        ADD_FAILURE() << "no pipes for " << SOMBRIL_EXE;
+        return;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int ferr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (ferr < 0 || chdir(cwd.c_str()) != 0)
+            _exit(127);
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(ferr, 2);
+        close(in[1]);
+        close(out[0]);
+        std::vector<char*> argv{const_cast<char*>(SOMBRIL_EXE)};
+        std::vector<std::string> copies(args);
+        for (std::string& a : copies)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(SOMBRIL_EXE, argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    input = in[1];
+    output = out[0];
+    if (pid < 0) {
+        ADD_FAILURE() << "cannot run " << SOMBRIL_EXE;
+        return;
+    }
+    id = pid;
+#endif
+}
+
+Running::~Running()
+{
+    if (!waited && id >= 0) {
+#ifdef _WIN32
+        TerminateProcess(static_cast<HANDLE>(process), 1);
+#else
+        kill(static_cast<pid_t>(id), SIGKILL);
+#endif
+        Wait();
+    }
+}
+
+void Running::Send(const std::string& text)
+{
+#ifdef _WIN32
+    DWORD n = 0;
+    ::WriteFile(reinterpret_cast<HANDLE>(static_cast<intptr_t>(input)), text.data(),
+              static_cast<DWORD>(text.size()), &n, nullptr);
+#else
+    ASSERT_EQ(write(static_cast<int>(input), text.data(), text.size()),
+              static_cast<ssize_t>(text.size()));
+#endif
+}
+
+std::string Running::ReadLine()
+{
+    std::string line;
+    for (;;) {
+        char c = 0;
+#ifdef _WIN32
+        DWORD n = 0;
+        if (!::ReadFile(reinterpret_cast<HANDLE>(static_cast<intptr_t>(output)), &c, 1, &n,
+                      nullptr) ||
+            n == 0)
+            return line;
+#else
+        if (read(static_cast<int>(output), &c, 1) != 1)
+            return line;
+#endif
+        if (c == '\n')
+            return line;
+        line += c;
+    }
+}
+
+void Running::EndInput()
+{
+    if (input < 0)
+        return;
+#ifdef _WIN32
+    CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(input)));
+#else
+    close(static_cast<int>(input));
+#endif
+    input = -1;
+}
+
+Result Running::Wait()
+{
+    EndInput();
+    Result r;
+    if (id < 0 || waited)
+        return r;
+    for (;;) {
+        char buf[4096];
+#ifdef _WIN32
+        DWORD n = 0;
+        if (!::ReadFile(reinterpret_cast<HANDLE>(static_cast<intptr_t>(output)), buf, sizeof buf,
+                      &n, nullptr) ||
+            n == 0)
+            break;
+#else
+        const ssize_t n = read(static_cast<int>(output), buf, sizeof buf);
+        if (n <= 0)
+            break;
+#endif
+        r.out.append(buf, static_cast<size_t>(n));
+    }
+    waited = true;
+#ifdef _WIN32
+    const HANDLE h = static_cast<HANDLE>(process);
+    WaitForSingleObject(h, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(h, &code);
+    CloseHandle(h);
+    CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(output)));
+    r.code = static_cast<int>(code);
+#else
+    int status = 0;
+    waitpid(static_cast<pid_t>(id), &status, 0);
+    close(static_cast<int>(output));
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+#endif
+    r.err = ReadFile(streams / "stderr");
+    return r;
+}
 
 std::string ReadFile(const std::string& path)
 {
@@ -240,6 +458,58 @@ void WriteFile(const std::string& path, const std::string& bytes)
 bool Exists(const std::string& path)
 {
     return std::filesystem::exists(path);
+}
+
+namespace {
+
+#ifdef _WIN32
+// Under Wine: the name on the system beneath it of a path, for a program of
+// that system; empty elsewhere.
+std::string UnixName(const std::string& path)
+{
+    using ToUnix = char*(__cdecl*)(LPCWSTR);
+    const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix)
+        return std::string();
+    const std::wstring wide = std::filesystem::path(path).wstring();
+    char* name = toUnix(wide.c_str());
+    if (!name)
+        return std::string();
+    const std::string unixName = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return unixName;
+}
+#endif
+
+} // namespace
+
+void MakeSymlink(const std::string& to, const std::string& link)
+{
+#ifdef _WIN32
+    const std::string where = UnixName(link);
+    if (!where.empty()) {
+        // Wine runs a program of the system beneath it by its path.
+        RunProgram("Z:\\bin\\ln", {"-s", to, where}, ".", "");
+        return;
+    }
+#endif
+    std::error_code ec;
+    std::filesystem::create_symlink(to, link, ec);
+    EXPECT_FALSE(ec) << "cannot make the link " << link << ": " << ec.message();
+}
+
+void RemoveSymlink(const std::string& link)
+{
+#ifdef _WIN32
+    const std::string where = UnixName(link);
+    if (!where.empty()) {
+        RunProgram("Z:\\bin\\rm", {"-f", where}, ".", "");
+        return;
+    }
+#endif
+    std::error_code ec;
+    std::filesystem::remove(link, ec);
 }
 
 std::string Words(const std::vector<int32_t>& words)

@@ -36,8 +36,9 @@ struct RunOptions {
     std::string inputPath;
     bool closeInput = false; // standard input not open at all
     // When not negative, no file may grow beyond this many bytes
-    // (RLIMIT_FSIZE, SIGXFSZ ignored): a write past it fails with EFBIG, as
-    // on a full disk. The captured stdout and stderr are bound by it too.
+    // (RLIMIT_FSIZE): a write past it fails with EFBIG, as on a full disk,
+    // and sends SIGXFSZ, which the tool must not die of. The captured stdout
+    // and stderr are bound by it too.
     long long fileSizeLimit = -1;
     // When not negative, the tool's address space is bound to this many
     // bytes (RLIMIT_AS): what it would gather without bound ends as failed
@@ -47,6 +48,12 @@ struct RunOptions {
     // signalAfterMs milliseconds (POSIX).
     int signal = 0;
     int signalAfterMs = 0;
+    // POSIX only: standard output is a terminal (a pseudo-terminal that
+    // passes bytes as they are), whose bytes become `out`.
+    bool terminal = false;
+    // Variables set in the tool's environment ("NAME=VALUE"), or taken out
+    // of it ("NAME").
+    std::vector<std::string> environment;
     // Run the tool as a user whom permission bits stop: as root, as the
     // unprivileged account (app/unprivileged.h), with the folder it runs in
     // given to that account; otherwise as the tests run. POSIX only.
@@ -56,9 +63,45 @@ struct RunOptions {
 Result Sombril(const std::vector<std::string>& args, const std::string& cwd,
                const RunOptions& options);
 
+// The built tool, started and left running, for a test that talks to it
+// while it runs: its standard input and output are pipes, its standard
+// error is kept for Wait.
+class Running {
+public:
+    Running(const std::vector<std::string>& args, const std::string& cwd);
+    ~Running(); // ends it, if still running
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+    void Send(const std::string& text);
+    // The next line it prints, without its line end; empty at the end.
+    std::string ReadLine();
+    void EndInput();
+    // Waits for its end: the rest of what it printed, its error output and
+    // its exit code.
+    Result Wait();
+    // The process (POSIX).
+    long Id() const { return id; }
+
+private:
+    TempDir streams;
+    long id = -1;
+    void* process = nullptr; // Windows: the process handle
+    long long input = -1, output = -1;
+    bool waited = false;
+};
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
+
+// A symbolic link at `link` to `to` (as written, relative to the link's
+// folder). Under Wine, whose CreateSymbolicLinkW makes nothing, the link is
+// the system's own, made by its ln, as a user's links are there.
+void MakeSymlink(const std::string& to, const std::string& link);
+// Removes such a link itself (Windows' calls under Wine would remove the
+// file it leads to).
+void RemoveSymlink(const std::string& link);
 
 // Little-endian 32-bit words, the form of gradient files.
 std::string Words(const std::vector<int32_t>& words);
