@@ -84,9 +84,9 @@ public:
 
 // One map's block of --print: its keys, their state, its function and
 // intensity at time t, and the MtlChanged calls of its material editor.
-void Print(GradientTexmap* map, TimeValue t, int notified)
+void Print(GradientMap* map, TimeValue t, int notified)
 {
-    const KeyTable& keys = map->keys;
+    const KeyTable& keys = map->Keys();
     PrintKeys(keys);
     std::printf("selected %d\n", keys.selected);
     std::printf("menukey %d\n", keys.menuKey);
@@ -234,7 +234,7 @@ int RunEditor(const EditorArgs& a, const char* argv0)
         if (a.print)
             Print(pages, session.Time());
         if (save)
-            WriteGradient(*save, current.map->keys);
+            WriteGradient(*save, current.map->Keys());
         if (snapshot)
             WritePng(*snapshot, Snapshot(current.player->Editor()));
     }

@@ -41,7 +41,7 @@ std::string Answer(MapSession& session, Query query, const std::string& format, 
     // du and dv 0: the coordinate generator takes its own small step for
     // the bump derivative, and colour and mono samples ignore them.
     session.Prepare(sc, u, v, 0.0f, 0.0f);
-    GradientTexmap* map = session.Map();
+    GradientMap* map = session.Map();
     switch (query) {
     case Query::COLOUR: {
         const AColor c = map->EvalColor(sc);

@@ -9,12 +9,43 @@
 #include "files/boundedread.h"
 #include "gradient/gradientfile.h"
 #include "host/classdesc.h"
+#include "host/paramblock.h"
 #include "sim/scene/scene.h"
+#include "sim/scene/streams.h"
 #include "texmap/functions.h"
 
 namespace sombril::app {
 
-const Class_ID SOMBRIL_CLASS_ID(0x2623211c, 0x7f9a026b);
+const Class_ID SOMBRIL_CLASS_ID(GRADIENT_CLASS_ID_A, GRADIENT_CLASS_ID_B);
+
+namespace {
+
+// The keys as a scene hands them to the map: their chunks, which the map
+// loads (it takes any count the key table holds, which a gradient file's
+// reader has checked).
+void LoadKeys(GradientMap* map, const KeyTable& keys)
+{
+    if (LoadKeyChunks<sim::scene::MemorySave, sim::scene::MemoryLoad>(*map, keys) != IO_OK)
+        throw WorkFailed("the map refused the keys of --gradient");
+}
+
+// What follows each change of the Setup page: every dependent learns that
+// the whole map changed for all time, and the viewport lets its texture go.
+void Changed(GradientMap* map)
+{
+    map->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE, NOTIFY_ALL, TRUE, nullptr);
+    map->ActivateTexDisplay(FALSE);
+}
+
+} // namespace
+
+IParamBlock* ParameterBlock(GradientMap* map, const std::string& what)
+{
+    ReferenceTarget* block = map->GetReference(REF_PBLOCK);
+    if (!block)
+        throw BadInput(what + ": the map has no parameter block");
+    return static_cast<IParamBlock*>(block);
+}
 
 void MapSession::RootsDeleter::operator()(std::vector<ReferenceTarget*>* r) const
 {
@@ -61,7 +92,7 @@ MapSession::MapSession(const MapOptions& o, const char* argv0)
 
 MapSession::~MapSession() = default;
 
-GradientTexmap* MapSession::AnotherMap()
+GradientMap* MapSession::AnotherMap()
 {
     Made another = Make();
     more.push_back(std::move(another.roots));
@@ -90,7 +121,9 @@ MapSession::Made MapSession::Create()
         throw WorkFailed(pluginPath + ": the class descriptor made no map");
     Made m;
     m.roots.reset(new std::vector<ReferenceTarget*>{static_cast<ReferenceTarget*>(made)});
-    m.map = static_cast<GradientTexmap*>(m.roots->front());
+    m.map = GradientMap::Of(m.roots->front());
+    if (!m.map)
+        throw WorkFailed(pluginPath + ": the class descriptor made no Sombril map");
     return m;
 }
 
@@ -124,35 +157,37 @@ MapSession::Made MapSession::LoadScene(const std::string& path)
     if (!found)
         throw BadInput((path == "-" ? std::string("<stdin>") : path) +
                        ": the scene holds no Sombril map");
-    m.map = static_cast<GradientTexmap*>(found);
+    m.map = GradientMap::Of(found);
     return m;
 }
 
-void MapSession::Apply(GradientTexmap* map, const MapOptions& o)
+void MapSession::Apply(GradientMap* map, const MapOptions& o)
 {
-    // After each change the map's dependents learn of it and its viewport
-    // texture goes, as after the Setup page's and the editor's edits; there
-    // is no material editor whose sample would be re-rendered.
+    // Through the host's paths: the keys as a scene's chunks, the function
+    // and the intensity as values of the parameter block at time 0, which
+    // tells the map. After each change the map's dependents learn of it and
+    // its viewport texture goes, as after the Setup page's and the editor's
+    // edits; there is no material editor whose sample would be re-rendered.
     if (!o.gradient.empty()) {
-        // The reader checks the whole file before it replaces any key.
+        // The reader checks the whole file before any key is given.
+        KeyTable keys{};
         char err[512];
-        if (!ReadGradientFile(o.gradient.c_str(), map->keys, err, sizeof err))
+        if (!ReadGradientFile(o.gradient.c_str(), keys, err, sizeof err))
             throw BadInput(err);
-        map->NotifyChanged();
-        map->DiscardTexHandle();
+        LoadKeys(map, keys);
+        Changed(map);
     }
     if (!o.function.empty()) {
         // All six flags, the chosen one 1, in the order the Setup page
         // writes its radio buttons.
+        IParamBlock* block = ParameterBlock(map, "--function");
         for (const GradientFunction& f : GRADIENT_FUNCTIONS)
-            map->SetFunctionFlag(f, o.function == f.name, 0);
-        map->NotifyChanged();
-        map->DiscardTexHandle();
+            block->SetValue(f.param, 0, o.function == f.name ? 1 : 0);
+        Changed(map);
     }
     if (o.intensity) {
-        map->SetIntensity(*o.intensity, 0);
-        map->NotifyChanged();
-        map->DiscardTexHandle();
+        ParameterBlock(map, "--intensity")->SetValue(PB_INTENSITY, 0, *o.intensity);
+        Changed(map);
     }
 }
 

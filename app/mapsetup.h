@@ -10,14 +10,19 @@
 
 #include "app/options.h"
 #include "app/samefile.h"
+#include "host/paramblock.h"
 #include "host/shading.h"
 #include "sim/scene/plugin_loader.h"
 #include "sim/shading/shadecontext.h"
-#include "texmap/wiremap.h"
+#include "texmap/gradientmap.h"
 
 namespace sombril::app {
 
 class OutputFile;
+
+// The map's parameter block, as the host reaches it (reference 1); a map
+// without one, which a scene can hold, is refused naming `what` needs it.
+IParamBlock* ParameterBlock(GradientMap* map, const std::string& what);
 
 // The class the tool was built against; a library whose first class is
 // another one is refused rather than driven as a Sombril map.
@@ -42,14 +47,14 @@ public:
     MapSession(const MapSession&) = delete;
     MapSession& operator=(const MapSession&) = delete;
 
-    GradientTexmap* Map() const { return map; }
+    GradientMap* Map() const { return map; }
     // The objects the map came with: the map itself, or the roots of its
     // scene.
     const std::vector<ReferenceTarget*>& SceneRoots() const { return *roots; }
     // Another map made as the first was (by the class descriptor, or from
     // the scene read again) with the same options applied. It lives as
     // long as the session; WriteScene writes the first map alone.
-    GradientTexmap* AnotherMap();
+    GradientMap* AnotherMap();
     sim::scene::PluginLibrary& Library() const { return *library; }
     TimeValue Time() const { return time; }
 
@@ -80,13 +85,13 @@ private:
     // roots of which one is the map or references it.
     struct Made {
         Roots roots;
-        GradientTexmap* map = nullptr;
+        GradientMap* map = nullptr;
     };
 
     Made Make();
     Made Create();
     Made LoadScene(const std::string& path);
-    static void Apply(GradientTexmap* map, const MapOptions& options);
+    static void Apply(GradientMap* map, const MapOptions& options);
 
     MapOptions options;
     std::string pluginPath;
@@ -96,7 +101,7 @@ private:
     std::unique_ptr<Object, ObjectDeleter> shaded;
     Roots roots;
     std::vector<Roots> more; // the other maps' roots
-    GradientTexmap* map = nullptr; // one of the roots or referenced by one
+    GradientMap* map = nullptr; // one of the roots or referenced by one
     TimeValue time = 0;
     // A scene from standard input ("-"), kept for further maps.
     std::vector<uint8_t> sceneBytes;

@@ -3,16 +3,29 @@
 #include <cstdio>
 #include <string>
 
+#include "host/paramblock.h"
+
 namespace sombril::app {
 
-GradientFlags FlagsOf(GradientTexmap* map, TimeValue t)
+namespace {
+
+// The map's parameter block, as the host reaches it (reference 1), or null.
+IParamBlock* BlockOf(GradientMap* map)
+{
+    return static_cast<IParamBlock*>(map->GetReference(REF_PBLOCK));
+}
+
+} // namespace
+
+GradientFlags FlagsOf(GradientMap* map, TimeValue t)
 {
     GradientFlags flags{};
-    if (!map->pblock)
+    IParamBlock* const block = BlockOf(map);
+    if (!block)
         return flags;
     for (const GradientFunction& f : GRADIENT_FUNCTIONS) {
         Interval scratch = NEVER;
-        map->pblock->GetValue(f.param, t, flags.*f.flag, scratch);
+        block->GetValue(f.param, t, flags.*f.flag, scratch);
     }
     return flags;
 }
@@ -28,12 +41,12 @@ void PrintFunction(const GradientFlags& flags)
     std::printf("flags%s\n", set.empty() ? " none" : set.c_str());
 }
 
-float Intensity(GradientTexmap* map, TimeValue t)
+float Intensity(GradientMap* map, TimeValue t)
 {
     float intensity = 0.0f;
     Interval scratch = NEVER;
-    if (map->pblock)
-        map->pblock->GetValue(PB_INTENSITY, t, intensity, scratch);
+    if (IParamBlock* const block = BlockOf(map))
+        block->GetValue(PB_INTENSITY, t, intensity, scratch);
     return intensity;
 }
 

@@ -6,7 +6,7 @@
 
 namespace sombril::app {
 
-Pages::Pages(GradientTexmap* first, std::function<GradientTexmap*()> make, TimeValue t,
+Pages::Pages(GradientMap* first, std::function<GradientMap*()> make, TimeValue t,
              sim::ui::MaterialEditor::Channel c, const std::string& scriptName)
     : newMap(std::move(make)), time(t), channel(c), name(scriptName)
 {
@@ -21,7 +21,7 @@ Pages::~Pages()
     }
 }
 
-Pages::Page& Pages::Open(int number, GradientTexmap* map)
+Pages::Page& Pages::Open(int number, GradientMap* map)
 {
     auto page = std::make_unique<Page>();
     page->number = number;

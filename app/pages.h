@@ -19,7 +19,7 @@
 #include "app/player.h"
 #include "host/maxtypes.h"
 #include "sim/ui/mtleditor.h"
-#include "texmap/wiremap.h"
+#include "texmap/gradientmap.h"
 
 namespace sombril::app {
 
@@ -27,7 +27,7 @@ class Pages {
 public:
     struct Page {
         int number = 0;               // 1 to MOST_PAGES
-        GradientTexmap* map = nullptr; // alive as long as the pages
+        GradientMap* map = nullptr; // alive as long as the pages
         std::unique_ptr<sim::ui::MaterialEditor> editor; // null once closed
         std::unique_ptr<Player> player;              // null once closed
         int notifiedAtClose = 0;
@@ -40,7 +40,7 @@ public:
     // sample slot's channel; `newMap` makes the map of a new page (it stays
     // the caller's, as `first` does).
     // Throws a ToolError when a map gives no page.
-    Pages(GradientTexmap* first, std::function<GradientTexmap*()> newMap, TimeValue time,
+    Pages(GradientMap* first, std::function<GradientMap*()> newMap, TimeValue time,
           sim::ui::MaterialEditor::Channel channel, const std::string& scriptName);
     // Closes the pages still open, the newest first.
     ~Pages();
@@ -57,10 +57,10 @@ public:
     Pages& operator=(const Pages&) = delete;
 
 private:
-    Page& Open(int number, GradientTexmap* map);
+    Page& Open(int number, GradientMap* map);
     Page* Find(int number);
 
-    std::function<GradientTexmap*()> newMap;
+    std::function<GradientMap*()> newMap;
     TimeValue time;
     sim::ui::MaterialEditor::Channel channel;
     std::string name;

@@ -7,11 +7,12 @@
 #include "app/errors.h"
 #include "app/numbers.h"
 #include "res/resource.h"
-#include "texmap/functions.h"
 #include "sim/graph/undo.h"
 #include "sim/ui/controls.h"
 #include "sim/ui/hsvdlg.h"
 #include "sim/win32/script.h"
+#include "texmap/functions.h"
+#include "ui/setupface.h"
 
 namespace sombril::app {
 
@@ -21,26 +22,12 @@ namespace {
 
 namespace script = sim::win32;
 
-const char* const PAGE_TITLE = "Sombril Setup";
-
 // What ends a folder in a path on this system.
 #ifdef _WIN32
 const char* const SEPARATORS = "\\/";
 #else
 const char* const SEPARATORS = "/";
 #endif
-
-// The gradient editor: the page's child dialog (the page's controls are
-// of other classes).
-HWND FindEditorWindow(HWND page)
-{
-    for (HWND w = GetWindow(page, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        char name[16];
-        if (GetClassNameA(w, name, sizeof name) > 0 && std::string(name) == "#32770")
-            return w;
-    }
-    return nullptr;
-}
 
 std::string Asker(const std::string& answer)
 {
@@ -55,12 +42,12 @@ std::string Asker(const std::string& answer)
 
 Player::Player(sim::ui::MaterialEditor& e, const std::string& n) : editor(e), name(n)
 {
-    page = editor.FindPage(PAGE_TITLE);
+    page = editor.FindPage(GRADIENT_PAGE_TITLE);
     if (!page)
-        throw WorkFailed("the map's dialog added no \"" + std::string(PAGE_TITLE) + "\" page");
-    window = FindEditorWindow(page);
+        throw WorkFailed("the map's dialog added no \"" + std::string(GRADIENT_PAGE_TITLE) + "\" page");
+    window = GradientEditorWindow(page);
     if (!window)
-        throw WorkFailed("the \"" + std::string(PAGE_TITLE) + "\" page holds no gradient editor");
+        throw WorkFailed("the \"" + std::string(GRADIENT_PAGE_TITLE) + "\" page holds no gradient editor");
 }
 
 void Player::Play(const Event& e)

@@ -24,9 +24,9 @@ std::string ClassName(ReferenceTarget* target)
 
 // The Sombril maps among roots and all they reference, breadth-first as
 // scenes number their objects, each once.
-std::vector<GradientTexmap*> Maps(const std::vector<ReferenceTarget*>& roots)
+std::vector<GradientMap*> Maps(const std::vector<ReferenceTarget*>& roots)
 {
-    std::vector<GradientTexmap*> maps;
+    std::vector<GradientMap*> maps;
     std::set<ReferenceTarget*> seen;
     std::deque<ReferenceTarget*> next(roots.begin(), roots.end());
     while (!next.empty()) {
@@ -34,8 +34,8 @@ std::vector<GradientTexmap*> Maps(const std::vector<ReferenceTarget*>& roots)
         next.pop_front();
         if (!t || !seen.insert(t).second)
             continue;
-        if (t->SuperClassID() == TEXMAP_CLASS_ID && t->ClassID() == SOMBRIL_CLASS_ID)
-            maps.push_back(static_cast<GradientTexmap*>(t));
+        if (GradientMap* map = GradientMap::Of(t))
+            maps.push_back(map);
         for (int i = 0; i < t->NumRefs(); ++i)
             next.push_back(t->GetReference(i));
     }
@@ -68,12 +68,12 @@ int RunScene(const SceneArgs& a, const char* argv0)
     options.scene = a.file;
     options.plugin = a.plugin;
     MapSession session(options, argv0);
-    const std::vector<GradientTexmap*> maps = Maps(session.SceneRoots());
+    const std::vector<GradientMap*> maps = Maps(session.SceneRoots());
     std::printf("maps %zu\n", maps.size());
     for (size_t m = 0; m < maps.size(); ++m) {
-        GradientTexmap* map = maps[m];
+        GradientMap* map = maps[m];
         std::printf("map %zu\n", m + 1);
-        PrintKeys(map->keys);
+        PrintKeys(map->Keys());
         PrintFunction(FlagsOf(map, 0));
         std::printf("intensity %s\n", Format9(Intensity(map, 0)).c_str());
         for (int i = 0; i < map->NumRefs(); ++i) {

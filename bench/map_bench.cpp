@@ -24,27 +24,29 @@
 #include "sim/ui/mtleditor.h"
 #include "sim/scene/plugin_loader.h"
 #include "sim/scene/scene.h"
+#include "sim/scene/streams.h"
 #include "sim/shading/shadecontext.h"
+#include "sim/shading/uvgen.h"
 #include "texmap/functions.h"
-#include "texmap/wiremap.h"
-#include "ui/gradientdlg.h"
+#include "texmap/gradientmap.h"
+#include "ui/setupface.h"
 
 namespace sombril::bench {
 namespace {
 
-const Class_ID GRADIENT_ID(0x2623211c, 0x7f9a026b);
+const Class_ID GRADIENT_ID(GRADIENT_CLASS_ID_A, GRADIENT_CLASS_ID_B);
 
 sim::scene::PluginLibrary* theLibrary = nullptr;
 std::string theScratchDir;
 
 struct MapDeleter {
-    void operator()(GradientTexmap* m) const
+    void operator()(GradientMap* m) const
     {
         if (m)
             m->DeleteThis();
     }
 };
-using MapPtr = std::shared_ptr<GradientTexmap>;
+using MapPtr = std::shared_ptr<GradientMap>;
 
 // A map made as the host makes one, updated for time 0, with n keys (none
 // for 0: the empty table).
@@ -57,16 +59,50 @@ MapPtr NewMap(int32_t n, bool sorted)
         std::fprintf(stderr, "map_bench: the plug-in makes no Sombril map\n");
         std::exit(1);
     }
-    MapPtr map(static_cast<GradientTexmap*>(t), MapDeleter());
-    if (n > 0) {
-        FillTable(map->keys, n, sorted);
-    } else {
-        map->keys.count = 0;
-        map->keys.KeysChanged();
+    MapPtr map(GradientMap::Of(t), MapDeleter());
+    // The keys as a scene gives them.
+    KeyTable keys = map->Keys();
+    if (n > 0)
+        FillTable(keys, n, sorted);
+    else
+        keys.count = 0;
+    if (LoadKeyChunks<sim::scene::MemorySave, sim::scene::MemoryLoad>(*map, keys) != IO_OK) {
+        std::fprintf(stderr, "map_bench: the map refuses %d keys\n", static_cast<int>(n));
+        std::exit(1);
     }
     Interval valid = FOREVER;
     map->Update(0, valid);
     return map;
+}
+
+// Hands its generator's sampler on: what the map gives the generator to
+// call back is caught as the host's generator receives it.
+class SamplerCatcher : public sim::shading::StdUVGen {
+public:
+    AColor EvalUVMap(ShadeContext& sc, MapSampler* samp, BOOL filter) override
+    {
+        caught = samp;
+        return StdUVGen::EvalUVMap(sc, samp, filter);
+    }
+    MapSampler* caught = nullptr;
+};
+
+// The map's sampler, caught in one sample with the catcher in place of the
+// map's own generator, which is put back at once.
+MapSampler* SamplerOf(GradientMap& map)
+{
+    RefTargetHandle generator = map.GetReference(REF_UVGEN);
+    SamplerCatcher* catcher = new SamplerCatcher;
+    map.ReplaceReference(REF_UVGEN, catcher, FALSE);
+    sim::shading::SimShadeContext sc;
+    map.EvalColor(sc);
+    MapSampler* sampler = catcher->caught;
+    map.ReplaceReference(REF_UVGEN, generator, TRUE);
+    if (!sampler) {
+        std::fprintf(stderr, "map_bench: the map hands its generator no sampler\n");
+        std::exit(1);
+    }
+    return sampler;
 }
 
 std::string Config(int32_t n, bool sorted, Order order)
@@ -96,15 +132,16 @@ Side QuerySide(const std::string& name, MapPtr map, Query q, Order order)
     sc->du = sc->dv = 1.0f / 512.0f;
     sc->dPdu = Point3(1.0f, 0.0f, 0.0f);
     sc->dPdv = Point3(0.0f, 1.0f, 0.0f);
+    MapSampler* const samplerOf = q == Query::SAMPLER ? SamplerOf(*map) : nullptr;
     return Side{name,
-                [map, q, stream, sc] {
+                [map, q, stream, sc, samplerOf] {
                     const double* d;
                     const float* u;
                     stream->Next(&d, &u);
                     // Seen only as the host sees them: every call goes
                     // through a table.
                     Texmap* tex = map.get();
-                    MapSampler* sampler = &map->sampler;
+                    MapSampler* sampler = samplerOf;
                     Opaque(tex);
                     Opaque(sampler);
                     for (std::size_t i = 0; i < BATCH; ++i) {
@@ -156,10 +193,11 @@ void RegisterQueries()
 constexpr int VIEWPORT_SIZE = 512;
 
 // The one flag of f set, as the Setup page's radio buttons leave them.
-void ChooseFunction(GradientTexmap& map, const GradientFunction& f)
+void ChooseFunction(GradientMap& map, const GradientFunction& f)
 {
+    IParamBlock* block = static_cast<IParamBlock*>(map.GetReference(REF_PBLOCK));
     for (const GradientFunction& g : GRADIENT_FUNCTIONS)
-        map.SetFunctionFlag(g, &g == &f, 0);
+        block->SetValue(g.param, 0, &g == &f ? 1 : 0);
 }
 
 // Handles dropped by DiscardTexHandle keep their pixels in the stand-in
@@ -288,7 +326,7 @@ Side ParamReadsSide()
     MapPtr map = NewMap(0, true);
     return Side{"ParamReads",
                 [map] {
-                    IParamBlock* pb = map->pblock;
+                    IParamBlock* pb = static_cast<IParamBlock*>(map->GetReference(REF_PBLOCK));
                     Opaque(pb);
                     for (std::size_t i = 0; i < BATCH; ++i) {
                         GradientFlags flags;
@@ -318,7 +356,7 @@ Side EditorRepaintSide(int32_t n)
         std::fprintf(stderr, "map_bench: the map gives no Setup page\n");
         std::exit(1);
     }
-    e->hwnd = static_cast<GradientDlg*>(e->editor.Dialog())->hEditor;
+    e->hwnd = GradientEditorWindow(e->editor.FindPage(GRADIENT_PAGE_TITLE));
     e->editor.Pump();
     return Side{"EditorRepaint",
                 [e] {

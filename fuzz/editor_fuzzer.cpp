@@ -33,7 +33,7 @@
 #include "sim/ui/mtleditor.h"
 #include "sim/win32/probe.h"
 #include "sim/win32/script.h"
-#include "ui/gradientdlg.h"
+#include "ui/setupface.h"
 
 namespace {
 
@@ -83,15 +83,15 @@ public:
         StartingTable();
         editor = std::make_unique<sim::ui::MaterialEditor>();
         FUZZ_CHECK(editor->Open(map));
-        dlg = static_cast<GradientDlg*>(editor->Dialog());
-        FUZZ_CHECK(dlg != nullptr && dlg->hEditor != nullptr);
+        window = GradientEditorWindow(editor->FindPage(GRADIENT_PAGE_TITLE));
+        FUZZ_CHECK(window != nullptr);
         editor->Pump();
         gdi = probe::LiveGdiObjects();
         dcs = probe::LiveDeviceContexts();
         menus = probe::LiveMenus();
 
         for (int step = 0; step < 48 && in.remaining_bytes() > 0; ++step) {
-            const KeyTable before = map->keys;
+            const KeyTable before = map->Keys();
             loaded = false;
             Step();
             script::Reset();
@@ -131,24 +131,19 @@ private:
                                 : in.ConsumeIntegral<uint16_t>();
     }
 
-    // Any table a map can hold: 0-499 keys with positions and colours of
-    // any value, the selection and the menu key on any slot, any clipboard.
+    // Any keys a map can hold: 0-499 keys with positions and colours of
+    // any value, given as a scene gives them. The editing state (selection,
+    // menu key, clipboard, grey display) starts as a new map's and comes
+    // from the steps, as a person's clicks and the samples make it.
     void StartingTable()
     {
-        KeyTable& keys = map->keys;
+        KeyTable keys = map->Keys();
         const bool tame = in.ConsumeBool();
         // Mostly a few keys: a table of hundreds in disorder repaints tens of
         // thousands of strip columns, each with a pen of its own.
         keys.count = in.ConsumeIntegralInRange<int32_t>(0, in.ConsumeBool() ? 12 : GRADIENT_MAX_KEYS);
         sombril::fuzz::ConsumeKeys(in, keys, tame);
-        keys.selected = in.ConsumeIntegralInRange<int32_t>(0, GRADIENT_MAX_KEYS);
-        keys.menuKey = in.ConsumeIntegralInRange<int32_t>(0, GRADIENT_MAX_KEYS);
-        keys.clipboard = in.ConsumeBool()
-                             ? GradientKey{CLIPBOARD_EMPTY, 0, 0, 0}
-                             : GradientKey{in.ConsumeIntegral<int32_t>(), in.ConsumeIntegral<int32_t>(),
-                                           in.ConsumeIntegral<int32_t>(), in.ConsumeIntegral<int32_t>()};
-        keys.greyDisplay = in.ConsumeBool() ? 1 : 0;
-        keys.KeysChanged();
+        sombril::fuzz::GiveKeys(map, keys);
     }
 
     // The answers a command's dialogs will want, queued after the menu's.
@@ -203,13 +198,13 @@ private:
     void DispatchCommands()
     {
         MSG msg;
-        while (PeekMessageA(&msg, dlg->hEditor, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+        while (PeekMessageA(&msg, window, WM_COMMAND, WM_COMMAND, PM_REMOVE))
             DispatchMessageA(&msg);
     }
 
     void Step()
     {
-        HWND hwnd = dlg->hEditor;
+        HWND hwnd = window;
         lastCommand = 0;
         switch (in.ConsumeIntegralInRange<int>(0, 6)) {
         case 0:
@@ -240,7 +235,7 @@ private:
             SendMessageA(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, at);
             FUZZ_CHECK(probe::LiveMenus() == menus);
             // The menu itself may have set the menu key.
-            commandBefore = map->keys;
+            commandBefore = map->Keys();
             DispatchCommands();
             break;
         }
@@ -248,7 +243,7 @@ private:
             // A command without its menu, as any program may send one.
             const UINT command = kCommands[in.ConsumeIntegralInRange<size_t>(0, 7)];
             AnswersFor(command);
-            commandBefore = map->keys;
+            commandBefore = map->Keys();
             SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(command, 0), 0);
             break;
         }
@@ -270,7 +265,7 @@ private:
 
     void Check(const KeyTable& before)
     {
-        const KeyTable& keys = map->keys;
+        const KeyTable& keys = map->Keys();
         FUZZ_CHECK(keys.count >= 0 && keys.count <= GRADIENT_MAX_KEYS);
         FUZZ_CHECK(keys.selected >= 0 && keys.selected <= GRADIENT_MAX_KEYS);
         FUZZ_CHECK(keys.menuKey >= 0 && keys.menuKey <= GRADIENT_MAX_KEYS);
@@ -300,9 +295,9 @@ private:
     }
 
     FuzzedDataProvider& in;
-    GradientTexmap* map = nullptr;
+    GradientMap* map = nullptr;
     std::unique_ptr<sim::ui::MaterialEditor> editor;
-    GradientDlg* dlg = nullptr;
+    HWND window = nullptr; // the gradient editor in the page
     static const int kPaints = 3;
     int gdi = 0, dcs = 0, menus = 0;
     int paints = 0;

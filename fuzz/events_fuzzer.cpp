@@ -173,7 +173,7 @@ bool SameSample(const std::vector<AColor>& a, const std::vector<AColor>& b)
 
 void CheckPage(const sombril::app::Pages::Page& page)
 {
-    const KeyTable& keys = page.map->keys;
+    const KeyTable& keys = page.map->Keys();
     CHECK(keys.count >= 2 && keys.count <= GRADIENT_MAX_KEYS);
     for (int32_t k = 1; k <= keys.count; ++k) {
         const GradientKey& key = keys.slots[k];
@@ -202,7 +202,7 @@ void Play(const std::vector<Event>& events)
     const int dcs = probe::LiveDeviceContexts();
     const int menus = probe::LiveMenus();
 
-    std::vector<GradientTexmap*> maps{sombril::fuzz::NewMap(false)};
+    std::vector<GradientMap*> maps{sombril::fuzz::NewMap(false)};
     {
         sombril::app::Pages pages(
             maps.front(),
@@ -239,7 +239,7 @@ void Play(const std::vector<Event>& events)
                 break;
         }
     }
-    for (GradientTexmap* map : maps)
+    for (GradientMap* map : maps)
         map->DeleteThis();
     script::Reset();
     std::remove(GradientFile().c_str());

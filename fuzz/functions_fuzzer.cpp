@@ -31,7 +31,7 @@ const GradientFunction& FunctionOfBit(int i)
 }
 
 struct Map {
-    GradientTexmap* map = nullptr;
+    GradientMap* map = nullptr;
     ~Map()
     {
         if (map)
@@ -39,7 +39,7 @@ struct Map {
     }
 };
 
-GradientTexmap* TheMap()
+GradientMap* TheMap()
 {
     static Map holder;
     if (!holder.map)
@@ -73,26 +73,29 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in(data, size);
-    GradientTexmap* map = TheMap();
+    GradientMap* map = TheMap();
 
-    KeyTable& keys = map->keys;
+    // Any count the table holds, with keys of any value, as a scene gives
+    // them.
+    KeyTable given = map->Keys();
     const bool tame = in.ConsumeBool();
-    keys.count = in.ConsumeIntegralInRange<int32_t>(-1, GRADIENT_MAX_KEYS);
-    sombril::fuzz::ConsumeKeys(in, keys, tame);
-    keys.KeysChanged();
+    given.count = in.ConsumeIntegralInRange<int32_t>(0, GRADIENT_MAX_KEYS);
+    sombril::fuzz::ConsumeKeys(in, given, tame);
+    sombril::fuzz::GiveKeys(map, given);
+    const KeyTable& keys = map->Keys();
 
     const uint8_t flags = in.ConsumeIntegral<uint8_t>() & ((1u << GRADIENT_NUM_FUNCTIONS) - 1);
     bool particleFlag = false; // a flag set that reads the particle
     const GradientFunction* only = nullptr; // the one flag set, if one is
     for (int i = 0; i < GRADIENT_NUM_FUNCTIONS; ++i) {
         const bool on = (flags >> i) & 1;
-        map->SetFunctionFlag(FunctionOfBit(i), on, 0);
+        sombril::fuzz::BlockOf(map)->SetValue(FunctionOfBit(i).param, 0, on ? 1 : 0);
         particleFlag = particleFlag || (on && FunctionOfBit(i).particle != ParticleInput::NONE);
         if (flags == 1u << i)
             only = &FunctionOfBit(i);
     }
     const float intensity = AnyFloat(in, 0.0f, 4.0f);
-    map->SetIntensity(intensity, 0);
+    sombril::fuzz::BlockOf(map)->SetValue(PB_INTENSITY, 0, intensity);
     Interval valid = FOREVER;
     map->Update(0, valid);
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "sim/scene/streams.h"
 #include "sim/shading/bitmaps.h"
 #include "sim/shading/shadecontext.h"
 
@@ -16,7 +17,7 @@ namespace sombril::fuzz {
 
 namespace {
 
-const Class_ID kGradientClassID(0x2623211c, 0x7f9a026b);
+const Class_ID kGradientClassID(GRADIENT_CLASS_ID_A, GRADIENT_CLASS_ID_B);
 
 sim::scene::PluginLibrary* theLibrary = nullptr;
 
@@ -64,29 +65,57 @@ const std::string& ScratchFolder(const char* target)
     return folder.path;
 }
 
-GradientTexmap* NewMap(bool loading)
+GradientMap* NewMap(bool loading)
 {
     ClassDesc* desc = Plugin().Find(TEXMAP_CLASS_ID, kGradientClassID);
     FUZZ_CHECK(desc != nullptr);
     void* made = desc->Create(loading ? TRUE : FALSE);
-    GradientTexmap* map = AsMap(static_cast<ReferenceTarget*>(static_cast<Animatable*>(made)));
+    GradientMap* map = GradientMap::Of(static_cast<Animatable*>(made));
     FUZZ_CHECK(map != nullptr);
     return map;
 }
 
-GradientTexmap* AsMap(ReferenceTarget* t)
+void GiveKeys(GradientMap* map, const KeyTable& keys)
 {
-    if (!t || t->SuperClassID() != TEXMAP_CLASS_ID || t->ClassID() != kGradientClassID)
-        return nullptr;
-    return static_cast<GradientTexmap*>(t);
+    const IOResult res =
+        LoadKeyChunks<sim::scene::MemorySave, sim::scene::MemoryLoad>(*map, keys);
+    FUZZ_CHECK(res == IO_OK);
 }
 
-void SampleMap(GradientTexmap* map)
+int32_t ResetFlagOf(GradientMap* map)
 {
-    FUZZ_CHECK(map->keys.IndexCurrent());
+    sim::scene::MemorySave out;
+    FUZZ_CHECK(map->Save(&out) == IO_OK);
+    sim::scene::MemoryLoad in(out.Bytes());
+    int32_t flag = 0;
+    bool found = false;
+    while (in.OpenChunk() == IO_OK) {
+        if (in.CurChunkID() == RESETFLAG_CHUNK) {
+            unsigned char word[KEY_WORD_BYTES];
+            uint32_t read = 0;
+            FUZZ_CHECK(in.Read(word, sizeof word, &read) == IO_OK);
+            flag = DecodeWord(word);
+            found = true;
+        }
+        in.CloseChunk();
+    }
+    FUZZ_CHECK(found);
+    return flag;
+}
+
+IParamBlock* BlockOf(GradientMap* map)
+{
+    ReferenceTarget* block = map->GetReference(REF_PBLOCK);
+    FUZZ_CHECK(block != nullptr);
+    return static_cast<IParamBlock*>(block);
+}
+
+void SampleMap(GradientMap* map)
+{
+    FUZZ_CHECK(map->Keys().IndexCurrent());
     Interval valid = FOREVER;
     map->Update(0, valid);
-    const bool empty = map->keys.count <= 0;
+    const bool empty = map->Keys().count <= 0;
 
     static const float kCoords[] = {-0.5f, 0.0f, 0.25f, 0.5f, 1.0f, 1.125f};
     sim::shading::SimShadeContext sc;
@@ -113,7 +142,8 @@ void SampleMap(GradientTexmap* map)
     const sim::shading::TexHandleImpl* tex = sim::shading::FindTexHandle(handle);
     FUZZ_CHECK(tex != nullptr && tex->width == 8 && tex->height == 8 && tex->pixels.size() == 64);
     FUZZ_CHECK(map->GetActiveTexHandle(0, maker) == handle);
-    map->DiscardTexHandle();
+    // The viewport turned off lets the texture go.
+    map->ActivateTexDisplay(FALSE);
     FUZZ_CHECK(tex->deleted && sim::shading::LiveTexHandles() == liveHandles);
     FUZZ_CHECK(sim::shading::BitmapsCreated() == sim::shading::BitmapsDeleted());
     sim::shading::ResetBitmapState();

@@ -7,9 +7,10 @@
 
 #include "fuzz/check.h"
 #include "gradient/keytable.h"
+#include "host/paramblock.h"
 #include "host/references.h"
 #include "sim/scene/plugin_loader.h"
-#include "texmap/wiremap.h"
+#include "texmap/gradientmap.h"
 
 class FuzzedDataProvider;
 
@@ -27,10 +28,17 @@ const std::string& ScratchFolder(const char* target);
 
 // A new map from the library's descriptor, as the host makes one for a scene
 // being opened (loading) or for the user; deleted through DeleteThis.
-GradientTexmap* NewMap(bool loading);
+GradientMap* NewMap(bool loading);
 
-// The object as the map it is, or null for any other class.
-GradientTexmap* AsMap(ReferenceTarget* t);
+// Gives the map a key table's count and keys as a scene does (its chunks,
+// which the map loads); the count must be one the table holds.
+void GiveKeys(GradientMap* map, const KeyTable& keys);
+
+// The map's reset flag, as it saves it.
+int32_t ResetFlagOf(GradientMap* map);
+
+// The map's parameter block, as the host reaches it.
+IParamBlock* BlockOf(GradientMap* map);
 
 inline bool SameTable(const KeyTable& a, const KeyTable& b)
 {
@@ -62,7 +70,7 @@ void ConsumeKeys(FuzzedDataProvider& in, KeyTable& keys, bool tame);
 // index that matches the keys, mono
 // values within 0-1, transparent black and 0 from an empty table, an 8 x 8
 // texture that is released again. Then drops the bitmap records.
-void SampleMap(GradientTexmap* map);
+void SampleMap(GradientMap* map);
 
 // A key table in which every word differs from every other, so that any
 // stray write shows. count is set by the caller.

@@ -57,26 +57,30 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const int live = sim::graph::LiveReferenceMakers();
-    GradientTexmap* map = sombril::fuzz::NewMap(true);
-    // Every word of the table distinct, so that any stray write shows; the
-    // count of a newly built map.
-    map->keys = sombril::fuzz::PatternTable(static_cast<uint32_t>(size));
-    map->keys.count = 4;
-    map->keys.KeysChanged();
-    const KeyTable before = map->keys;
-    const int32_t resetBefore = map->resetFlag;
+    GradientMap* map = sombril::fuzz::NewMap(true);
+    // Every key's words distinct, so that any stray write shows: every slot
+    // given as a scene gives keys, then the count of a newly built map, so
+    // that the slots above it keep their pattern too.
+    KeyTable pattern = sombril::fuzz::PatternTable(static_cast<uint32_t>(size));
+    pattern.count = GRADIENT_MAX_KEYS;
+    sombril::fuzz::GiveKeys(map, pattern);
+    KeyTable four = map->Keys();
+    four.count = 4;
+    sombril::fuzz::GiveKeys(map, four);
+    const KeyTable before = map->Keys();
+    const int32_t resetBefore = sombril::fuzz::ResetFlagOf(map);
     const std::string nameBefore = map->name.data();
     const ULONG gbufBefore = map->gbufID;
 
     sim::scene::MemoryLoad in(data, size);
     const IOResult res = map->Load(&in);
-    const KeyTable& keys = map->keys;
+    const KeyTable& keys = map->Keys();
     FUZZ_CHECK(keys.count >= 0 && keys.count <= GRADIENT_MAX_KEYS);
     FUZZ_CHECK(keys.IndexCurrent());
 
     if (res != IO_OK) {
         FUZZ_CHECK(sombril::fuzz::SameTable(keys, before));
-        FUZZ_CHECK(map->resetFlag == resetBefore);
+        FUZZ_CHECK(sombril::fuzz::ResetFlagOf(map) == resetBefore);
         FUZZ_CHECK(nameBefore == map->name.data());
         FUZZ_CHECK(map->gbufID == gbufBefore);
     } else {
@@ -91,18 +95,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!HasChunk(chunks, KEYCOUNT_CHUNK))
             FUZZ_CHECK(keys.count == before.count);
         if (!HasChunk(chunks, RESETFLAG_CHUNK))
-            FUZZ_CHECK(map->resetFlag == resetBefore);
+            FUZZ_CHECK(sombril::fuzz::ResetFlagOf(map) == resetBefore);
 
         sim::scene::MemorySave out;
         FUZZ_CHECK(map->Save(&out) == IO_OK);
         FUZZ_CHECK(out.Good() && out.OpenDepth() == 0);
-        GradientTexmap* again = sombril::fuzz::NewMap(true);
+        GradientMap* again = sombril::fuzz::NewMap(true);
         sim::scene::MemoryLoad back(out.Bytes());
         FUZZ_CHECK(again->Load(&back) == IO_OK);
-        FUZZ_CHECK(again->keys.count == keys.count);
+        FUZZ_CHECK(again->Keys().count == keys.count);
         for (int32_t i = 1; i <= keys.count; ++i)
-            FUZZ_CHECK(SameKey(again->keys.slots[i], keys.slots[i]));
-        FUZZ_CHECK(again->resetFlag == map->resetFlag);
+            FUZZ_CHECK(SameKey(again->Keys().slots[i], keys.slots[i]));
+        FUZZ_CHECK(sombril::fuzz::ResetFlagOf(again) == sombril::fuzz::ResetFlagOf(map));
         FUZZ_CHECK(std::string(again->name.data()) == map->name.data());
         FUZZ_CHECK(again->gbufID == map->gbufID);
         again->DeleteThis();

@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Collect(r, objects);
     FUZZ_CHECK(sim::graph::LiveReferenceMakers() - live == static_cast<int>(objects.size()));
     for (ReferenceTarget* o : objects)
-        if (GradientTexmap* map = sombril::fuzz::AsMap(o)) {
-            FUZZ_CHECK(map->keys.count >= 0 && map->keys.count <= GRADIENT_MAX_KEYS);
+        if (GradientMap* map = GradientMap::Of(o)) {
+            FUZZ_CHECK(map->Keys().count >= 0 && map->Keys().count <= GRADIENT_MAX_KEYS);
             sombril::fuzz::SampleMap(map);
         }
 

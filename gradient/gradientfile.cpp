@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "files/reader.h"
+#include "gradient/keycodec.h"
 #include "files/writer.h"
 
 namespace {
@@ -18,25 +19,6 @@ bool Fail(char* err, size_t errSize, const char* format, ...)
         va_end(args);
     }
     return false;
-}
-
-// Little-endian words assembled byte by byte, whatever the host's order.
-int32_t GetWord(const unsigned char* p)
-{
-    const uint32_t u = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                       static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-    // Two's complement without relying on an out-of-range conversion.
-    return u <= 0x7FFFFFFFu ? static_cast<int32_t>(u)
-                            : static_cast<int32_t>(u - 0x80000000u) - 0x7FFFFFFF - 1;
-}
-
-void PutWord(unsigned char* p, int32_t v)
-{
-    const uint32_t u = static_cast<uint32_t>(v);
-    p[0] = static_cast<unsigned char>(u & 0xFFu);
-    p[1] = static_cast<unsigned char>((u >> 8) & 0xFFu);
-    p[2] = static_cast<unsigned char>((u >> 16) & 0xFFu);
-    p[3] = static_cast<unsigned char>((u >> 24) & 0xFFu);
 }
 
 bool CountFits(int32_t count)
@@ -55,7 +37,7 @@ bool ParseGradientBytes(const unsigned char* data, size_t size, KeyTable& keys,
         return Fail(err, errSize, "%s: file ends after %lu bytes, inside its key count", name,
                     static_cast<unsigned long>(size));
 
-    const int32_t count = GetWord(data);
+    const int32_t count = DecodeWord(data);
     if (!CountFits(count))
         return Fail(err, errSize, "%s: key count %ld is outside 0-%ld", name,
                     static_cast<long>(count), static_cast<long>(GRADIENT_MAX_KEYS));
@@ -67,13 +49,8 @@ bool ParseGradientBytes(const unsigned char* data, size_t size, KeyTable& keys,
 
     // Checked: from here on nothing can fail, so the table changes only now.
     keys.count = count;
-    for (int32_t k = 1; k <= count; ++k) {
-        const unsigned char* p = data + GradientFileSize(k - 1);
-        keys.slots[k].pos = GetWord(p);
-        keys.slots[k].r = GetWord(p + 4);
-        keys.slots[k].g = GetWord(p + 8);
-        keys.slots[k].b = GetWord(p + 12);
-    }
+    for (int32_t k = 1; k <= count; ++k)
+        keys.slots[k] = DecodeKey(data + GradientFileSize(k - 1));
     keys.KeysChanged();
     return true;
 }
@@ -85,14 +62,9 @@ size_t EncodeGradient(const KeyTable& keys, unsigned char* out, size_t outSize)
     const size_t size = GradientFileSize(keys.count);
     if (outSize < size)
         return 0;
-    PutWord(out, keys.count);
-    for (int32_t k = 1; k <= keys.count; ++k) {
-        unsigned char* p = out + GradientFileSize(k - 1);
-        PutWord(p, keys.slots[k].pos);
-        PutWord(p + 4, keys.slots[k].r);
-        PutWord(p + 8, keys.slots[k].g);
-        PutWord(p + 12, keys.slots[k].b);
-    }
+    EncodeWord(out, keys.count);
+    for (int32_t k = 1; k <= keys.count; ++k)
+        EncodeKey(out + GradientFileSize(k - 1), keys.slots[k]);
     return size;
 }
 

@@ -170,6 +170,18 @@ struct KeyTable {
     void SetKeyColour(int32_t n, uint32_t colour);
 };
 
+// greyDisplay is written by every sample, which the host may take on several
+// threads at once, and read by the editor's painting: both go through these,
+// relaxed atomic accesses of the plain field (which orders nothing else).
+inline int32_t GreyDisplay(const KeyTable& keys)
+{
+    return __atomic_load_n(&keys.greyDisplay, __ATOMIC_RELAXED);
+}
+inline void SetGreyDisplay(KeyTable& keys, int32_t grey)
+{
+    __atomic_store_n(&keys.greyDisplay, grey, __ATOMIC_RELAXED);
+}
+
 static_assert(std::is_standard_layout<KeyTable>::value &&
                   std::is_trivially_copyable<KeyTable>::value,
               "the key table is a plain record inside the map");

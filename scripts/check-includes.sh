@@ -9,6 +9,10 @@
 #   includes only itself, host/ and files/, never the plug-in.
 # - What the plug-in links of files/ (all but the tool's gathering and
 #   bounded readers) includes no C++ library header.
+# - Outside the plug-in, the tool, the benchmarks and the fuzz targets
+#   (app/, bench/, fuzz/) include of texmap/, ui/ and plugin/ only the
+#   faces below: the map's class and its page stay inside the plug-in, which
+#   these drive through the host's paths.
 # - The subfolders of sim/, in the order below: each includes only itself,
 #   the ones it names and sim/statereset.h; sim/host.h, the one include of the
 #   whole stand-in for tests and the tool, is included from outside sim/ only.
@@ -47,6 +51,10 @@ declare -A simAllowed=(
   [scene]="scene shading graph realwin32"
 )
 
+# What app/, bench/ and fuzz/ may include of the plug-in's layers above the
+# key table.
+faces=" texmap/gradientmap.h texmap/functions.h texmap/paramdesc.h ui/setupface.h "
+
 bad=0
 refuse() {
   echo "$1" >&2
@@ -74,6 +82,10 @@ for edge in "${edges[@]}"; do
   if [[ -n ${allowed[$folder]+x} && " ${allowed[$folder]} " != *" $top "* ]]; then
     refuse "$file:$line: $folder/ may not include $target"
     continue
+  fi
+  if [[ $folder == app || $folder == bench || $folder == fuzz ]] &&
+    [[ $top == texmap || $top == ui || $top == plugin ]] && [[ $faces != *" $target "* ]]; then
+    refuse "$file:$line: $folder/ may not include $target, which is inside the plug-in (its faces:$faces)"
   fi
   if [[ $folder == sim && $top == sim ]]; then
     rest=${file#sim/}

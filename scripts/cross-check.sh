@@ -86,7 +86,8 @@ gradient() {
   shift
   local keys=()
   while (($#)); do keys+=(--key "$1" "$2" "$3" "$4"); shift 4; done
-  "$nexe" gradient new -o "$work/native/$file" "${keys[@]}" || exit 2
+  # Some are tables gradient check refuses on purpose (a key beyond 301).
+  "$nexe" gradient new --unchecked -o "$work/native/$file" "${keys[@]}" || exit 2
   cp "$work/native/$file" "$work/windows/$file"
 }
 gradient ends.TG 20 10 20 31 150 90 200 40 280 200 100 50

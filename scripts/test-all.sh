@@ -2,7 +2,8 @@
 # Sets up a fresh machine and passes every test suite: the include check
 # (scripts/check-includes.sh), the native build and its install and Debian
 # package (scripts/install-check.sh), then the same suites under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz smoke run
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the suite that samples
+# a map on several threads under ThreadSanitizer, then the fuzz smoke run
 # (every fuzz target 30 seconds, scripts/fuzz-smoke.sh), then the windows
 # build's suites under Wine, then the msvc build's (the plug-in in the host
 # compiler's ABI: its boundary check against a host in that ABI and the check
@@ -17,6 +18,7 @@ bash scripts/check-includes.sh
 cmake --workflow --preset default
 bash scripts/install-check.sh
 cmake --workflow --preset asan
+cmake --workflow --preset tsan
 bash scripts/fuzz-smoke.sh
 cmake --workflow --preset windows
 cmake --workflow --preset msvc

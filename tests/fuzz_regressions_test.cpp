@@ -18,6 +18,7 @@
 #include "sim/scene/streams.h"
 #include "support/plugin_fixture.h"
 #include "support/tempdir.h"
+#include "support/map_seam.h"
 
 namespace {
 
@@ -202,11 +203,11 @@ TEST_F(FuzzRegressions, ARefusedChunkStreamLeavesTheMapAsItWas)
     for (const Bytes& stream : {found, named, shortHeader}) {
         MapPtr m = NewMap(TRUE);
         ASSERT_NE(m, nullptr);
-        const KeyTable before = m->keys;
+        const KeyTable before = Inside(m).keys;
         sim::scene::MemoryLoad in(stream);
         EXPECT_NE(m->Load(&in), IO_OK);
-        EXPECT_EQ(std::memcmp(&m->keys, &before, sizeof before), 0);
-        EXPECT_EQ(m->resetFlag, 0);
+        EXPECT_EQ(std::memcmp(&m->Keys(), &before, sizeof before), 0);
+        EXPECT_EQ(Inside(m).resetFlag, 0);
         EXPECT_STREQ(m->name.data(), "");
         EXPECT_EQ(m->gbufID, 0u);
     }
@@ -232,6 +233,14 @@ TEST_F(FuzzRegressions, ScenesTheMapOrTheCallerCannotUseAreRefused)
     const Case cases[] = {
         {"a parameter block as sub-map", {0}, {1, 2, 2, -1}, "did not take object 2 as reference 2"},
         {"generator and block swapped", {0}, {2, 1, -1, -1}, "did not take object 2 as reference 0"},
+        // The map is made with both and stored with both: a scene without
+        // one is no scene of it (the host may still delete them at run time).
+        {"no coordinate generator", {0, 1}, {-1, 2, -1, -1},
+         "object 0 (super class 0xC10, class 0x2623211C 0x7F9A026B) did not take a null "
+         "reference as reference 0"},
+        {"no parameter block", {0, 2}, {1, -1, -1, -1},
+         "object 0 (super class 0xC10, class 0x2623211C 0x7F9A026B) did not take a null "
+         "reference as reference 1"},
         {"a root twice", {0, 0}, {1, 2, -1, -1}, "root 1 is object 0"},
         {"a referenced root", {0, 1}, {1, 2, -1, -1}, "as reference 0"},
     };
@@ -263,32 +272,6 @@ TEST_F(FuzzRegressions, ScenesTheMapOrTheCallerCannotUseAreRefused)
     m->DeleteThis();
     EXPECT_EQ(sim::graph::LiveReferenceMakers(), live);
 
-    // A map without its coordinate generator or its parameter block, as the
-    // host leaves it when that target was deleted, loads and answers: no
-    // point without a generator, the position u without the block's flags.
-    const struct {
-        const char* what;
-        std::vector<int32_t> roots;
-        std::vector<int32_t> mapRefs;
-        const char* colour;
-    } without[] = {
-        {"no coordinate generator", {0, 1}, {-1, 2, -1, -1}, "(0, 0, 0, 0)"},
-        {"no parameter block", {0, 2}, {1, -1, -1, -1}, "(0.807843208, 0, 0.392156899, 1)"},
-    };
-    for (const auto& c : without) {
-        SceneFile w = base;
-        w.roots = c.roots;
-        w.records[0].refs = c.mapRefs;
-        std::vector<ReferenceTarget*> loaded;
-        ASSERT_TRUE(sim::scene::LoadSceneBytes(BuildScene(w), "case.scene", loaded, error))
-            << c.what << ": " << error;
-        ASSERT_EQ(loaded.size(), 2u) << c.what;
-        GradientTexmap* const without = AsMap(loaded[0]);
-        ASSERT_NE(without, nullptr) << c.what;
-        EXPECT_EQ(Text(without->EvalColor(sc)), c.colour) << c.what;
-        for (ReferenceTarget* root : loaded)
-            root->DeleteThis();
-    }
     EXPECT_EQ(sim::graph::LiveReferenceMakers(), live);
 }
 
@@ -300,7 +283,7 @@ TEST_F(FuzzRegressions, RootsThatCouldNotBeLoadedAreNotSaved)
     std::string error;
     EXPECT_FALSE(sim::scene::SaveScene(p.string(), {m.get(), m.get()}, error));
     EXPECT_NE(error.find("already a root"), std::string::npos) << error;
-    EXPECT_FALSE(sim::scene::SaveScene(p.string(), {m.get(), m->pblock}, error));
+    EXPECT_FALSE(sim::scene::SaveScene(p.string(), {m.get(), Inside(m).pblock}, error));
     EXPECT_NE(error.find("has the root"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(p));
 }
@@ -336,7 +319,7 @@ TEST_F(FuzzRegressions, DeeplyNestedChunksInASceneLoad)
     ASSERT_EQ(roots.size(), 1u);
     GradientTexmap* m = AsMap(roots[0]);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->keys.count, 4);
+    EXPECT_EQ(m->Keys().count, 4);
     m->DeleteThis();
 }
 
@@ -347,23 +330,26 @@ TEST_F(FuzzRegressions, DeeplyNestedChunksInASceneLoad)
 TEST_F(FuzzRegressions, AMakerThatTurnsATargetDownKeepsWhatItHad)
 {
     MapPtr m = NewMap();
-    UVGen* const gen = m->uvGen;
-    IParamBlock* const block = m->pblock;
+    UVGen* const gen = Inside(m).uvGen;
+    IParamBlock* const block = Inside(m).pblock;
 
-    // Each offered the other's kind.
+    // Each offered the other's kind, or none (only deleting the target
+    // itself takes it from the map).
     EXPECT_EQ(m->ReplaceReference(REF_UVGEN, block), REF_FAIL);
     EXPECT_EQ(m->ReplaceReference(REF_PBLOCK, gen), REF_FAIL);
-    EXPECT_EQ(m->uvGen, gen);
-    EXPECT_EQ(m->pblock, block);
+    EXPECT_EQ(m->ReplaceReference(REF_UVGEN, nullptr), REF_FAIL);
+    EXPECT_EQ(m->DeleteReference(REF_PBLOCK), REF_FAIL);
+    EXPECT_EQ(Inside(m).uvGen, gen);
+    EXPECT_EQ(Inside(m).pblock, block);
     EXPECT_EQ(gen->NumDependents(), 1);
     EXPECT_EQ(block->NumDependents(), 1);
 
     // Another map's block offered as a sub-map: not taken, not linked, still
     // its owner's.
     MapPtr other = NewMap();
-    EXPECT_EQ(m->ReplaceReference(REF_SUBTEX, other->pblock), REF_FAIL);
-    EXPECT_EQ(m->subTex[0], nullptr);
-    EXPECT_EQ(other->pblock->NumDependents(), 1);
+    EXPECT_EQ(m->ReplaceReference(REF_SUBTEX, Inside(other).pblock), REF_FAIL);
+    EXPECT_EQ(Inside(m).subTex[0], nullptr);
+    EXPECT_EQ(Inside(other).pblock->NumDependents(), 1);
 
     sim::shading::SimShadeContext sc;
     sc.u = 0.5f;

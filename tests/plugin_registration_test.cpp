@@ -13,6 +13,7 @@
 #include "sim/graph/records.h"
 #include "sim/ui/controls.h"
 #include "sim/win32/probe.h"
+#include "support/map_seam.h"
 #include "support/plugin_fixture.h"
 #ifdef _WIN32
 #include "sim/realwin32/imports.h"
@@ -219,11 +220,11 @@ TEST_F(PluginRegistration, CreateMakesResetMapsWhateverTheLoadingFlag)
     for (BOOL loading : {FALSE, TRUE}) {
         MapPtr m(AsMap(d->Create(loading)));
         ASSERT_NE(m, nullptr) << loading;
-        EXPECT_EQ(m->resetFlag, 0);
-        EXPECT_EQ(m->keys.count, 4);
-        EXPECT_EQ(m->keys.slots[4].pos, 300);
-        EXPECT_NE(m->uvGen, nullptr);
-        EXPECT_NE(m->pblock, nullptr);
+        EXPECT_EQ(Inside(m).resetFlag, 0);
+        EXPECT_EQ(m->Keys().count, 4);
+        EXPECT_EQ(m->Keys().slots[4].pos, 300);
+        EXPECT_NE(m->GetReference(REF_UVGEN), nullptr);
+        EXPECT_NE(m->GetReference(REF_PBLOCK), nullptr);
         CStr name;
         m->GetClassName(name);
         EXPECT_STREQ(name.data(), d->ClassName());

@@ -10,6 +10,7 @@
 
 #include "sim/scene/streams.h"
 #include "support/plugin_fixture.h"
+#include "support/map_seam.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST_F(TexmapChunks, AnEmptyTableSavesThreeChunksAndLoadsAsEmpty)
 {
     MapPtr m = NewMap();
     ASSERT_NE(m, nullptr);
-    m->keys.count = 0;
+    Inside(m).keys.count = 0;
     const Bytes bytes = Saved(m.get());
     const std::vector<sim::scene::Chunk> chunks = sim::scene::ParseChunks(bytes);
     ASSERT_EQ(chunks.size(), 3u);
@@ -188,10 +189,10 @@ TEST_F(TexmapChunks, AnEmptyTableSavesThreeChunksAndLoadsAsEmpty)
 
     MapPtr back = Loaded(bytes);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->keys.count, 0);
+    EXPECT_EQ(back->Keys().count, 0);
     // The defaults the new map was built with stay beyond the count.
     for (int i = 1; i <= 4; ++i)
-        EXPECT_TRUE(SameKey(back->keys.slots[i], kDefaultKeys[i])) << i;
+        EXPECT_TRUE(SameKey(back->Keys().slots[i], kDefaultKeys[i])) << i;
 }
 
 TEST_F(TexmapChunks, SaveAndLoadGiveBackCountKeysFlagAndBase)
@@ -204,11 +205,11 @@ TEST_F(TexmapChunks, SaveAndLoadGiveBackCountKeysFlagAndBase)
     SetKeys(m.get(), {{-5, 1, 2, 3}, {150, 256, -7, 65536}, {301, 0x7FFFFFFF, 0, -1}});
     MapPtr back = Loaded(Saved(m.get()));
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->keys.count, 3);
+    EXPECT_EQ(back->Keys().count, 3);
     for (int i = 1; i <= 3; ++i)
-        EXPECT_TRUE(SameKey(back->keys.slots[i], m->keys.slots[i])) << i;
-    EXPECT_TRUE(SameKey(back->keys.slots[4], kDefaultKeys[4]));
-    EXPECT_EQ(back->resetFlag, 1);
+        EXPECT_TRUE(SameKey(back->Keys().slots[i], m->Keys().slots[i])) << i;
+    EXPECT_TRUE(SameKey(back->Keys().slots[4], kDefaultKeys[4]));
+    EXPECT_EQ(Inside(back).resetFlag, 1);
     EXPECT_STREQ(back->name.data(), "Sunset");
     EXPECT_EQ(back->gbufID, 12u);
 }
@@ -218,18 +219,18 @@ TEST_F(TexmapChunks, AFullTableRoundTrips)
 {
     MapPtr m = NewMap();
     ASSERT_NE(m, nullptr);
-    m->keys.count = GRADIENT_MAX_KEYS;
+    Inside(m).keys.count = GRADIENT_MAX_KEYS;
     for (int i = 1; i <= GRADIENT_MAX_KEYS; ++i)
-        m->keys.slots[i] = GradientKey{i, i % 256, (i * 7) % 256, 255 - i % 256};
+        Inside(m).keys.slots[i] = GradientKey{i, i % 256, (i * 7) % 256, 255 - i % 256};
     const Bytes bytes = Saved(m.get());
     const std::vector<sim::scene::Chunk> chunks = sim::scene::ParseChunks(bytes);
     ASSERT_EQ(chunks.size(), 3u + 499u);
     EXPECT_EQ(chunks.back().id, 0x5205);
     MapPtr back = Loaded(bytes);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->keys.count, GRADIENT_MAX_KEYS);
+    EXPECT_EQ(back->Keys().count, GRADIENT_MAX_KEYS);
     for (int i = 1; i <= GRADIENT_MAX_KEYS; ++i)
-        ASSERT_TRUE(SameKey(back->keys.slots[i], m->keys.slots[i])) << i;
+        ASSERT_TRUE(SameKey(back->Keys().slots[i], m->Keys().slots[i])) << i;
 }
 
 TEST_F(TexmapChunks, AShorterTableLeavesTheDefaultsBeyondItsCount)
@@ -241,11 +242,11 @@ TEST_F(TexmapChunks, AShorterTableLeavesTheDefaultsBeyondItsCount)
     KeyChunk(s, 3, {300, 70, 80, 90});
     MapPtr m = Loaded(s.Bytes());
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->keys.count, 3);
-    EXPECT_TRUE(SameKey(m->keys.slots[2], GradientKey{150, 40, 50, 60}));
-    EXPECT_TRUE(SameKey(m->keys.slots[3], GradientKey{300, 70, 80, 90}));
-    EXPECT_TRUE(SameKey(m->keys.slots[4], kDefaultKeys[4]));
-    EXPECT_EQ(m->resetFlag, 0); // no flag chunk: as built
+    EXPECT_EQ(m->Keys().count, 3);
+    EXPECT_TRUE(SameKey(m->Keys().slots[2], GradientKey{150, 40, 50, 60}));
+    EXPECT_TRUE(SameKey(m->Keys().slots[3], GradientKey{300, 70, 80, 90}));
+    EXPECT_TRUE(SameKey(m->Keys().slots[4], kDefaultKeys[4]));
+    EXPECT_EQ(Inside(m).resetFlag, 0); // no flag chunk: as built
 }
 
 // Without a count chunk the built map's count (4) decides which key chunks
@@ -258,11 +259,11 @@ TEST_F(TexmapChunks, WithoutACountChunkTheBuiltCountHolds)
     DataChunk(s, RESETFLAG_CHUNK, Word(1));
     MapPtr m = Loaded(s.Bytes());
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->keys.count, 4);
+    EXPECT_EQ(m->Keys().count, 4);
     for (int i = 1; i <= 4; ++i)
-        EXPECT_TRUE(SameKey(m->keys.slots[i], GradientKey{i * 10, i, i, i})) << i;
-    EXPECT_TRUE(SameKey(m->keys.slots[5], GradientKey{0, 0, 0, 0}));
-    EXPECT_EQ(m->resetFlag, 1);
+        EXPECT_TRUE(SameKey(m->Keys().slots[i], GradientKey{i * 10, i, i, i})) << i;
+    EXPECT_TRUE(SameKey(m->Keys().slots[5], GradientKey{0, 0, 0, 0}));
+    EXPECT_EQ(Inside(m).resetFlag, 1);
 }
 
 TEST_F(TexmapChunks, KeysInFallingOrderLoadIntoTheSameSlots)
@@ -279,8 +280,8 @@ TEST_F(TexmapChunks, KeysInFallingOrderLoadIntoTheSameSlots)
     MapPtr b = Loaded(falling.Bytes());
     ASSERT_TRUE(a && b);
     for (int i = 1; i <= 4; ++i) {
-        EXPECT_TRUE(SameKey(a->keys.slots[i], k[i])) << i;
-        EXPECT_TRUE(SameKey(b->keys.slots[i], k[i])) << i;
+        EXPECT_TRUE(SameKey(a->Keys().slots[i], k[i])) << i;
+        EXPECT_TRUE(SameKey(b->Keys().slots[i], k[i])) << i;
     }
 }
 
@@ -298,13 +299,13 @@ TEST_F(TexmapChunks, KeyChunksAreReadAgainstTheCountMetSoFar)
     KeyChunk(s, 1, {444, 4, 4, 4});
     MapPtr m = Loaded(s.Bytes());
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->keys.count, 2);
-    EXPECT_TRUE(SameKey(m->keys.slots[1], GradientKey{444, 4, 4, 4}));
-    EXPECT_TRUE(SameKey(m->keys.slots[2], kDefaultKeys[2]));
-    EXPECT_TRUE(SameKey(m->keys.slots[3], GradientKey{111, 1, 1, 1}));
-    EXPECT_TRUE(SameKey(m->keys.slots[4], kDefaultKeys[4]));
-    EXPECT_TRUE(SameKey(m->keys.slots[0], GradientKey{0, 0, 0, 0}));
-    EXPECT_EQ(m->resetFlag, 0);
+    EXPECT_EQ(m->Keys().count, 2);
+    EXPECT_TRUE(SameKey(m->Keys().slots[1], GradientKey{444, 4, 4, 4}));
+    EXPECT_TRUE(SameKey(m->Keys().slots[2], kDefaultKeys[2]));
+    EXPECT_TRUE(SameKey(m->Keys().slots[3], GradientKey{111, 1, 1, 1}));
+    EXPECT_TRUE(SameKey(m->Keys().slots[4], kDefaultKeys[4]));
+    EXPECT_TRUE(SameKey(m->Keys().slots[0], GradientKey{0, 0, 0, 0}));
+    EXPECT_EQ(Inside(m).resetFlag, 0);
 }
 
 // A short chunk changes only the bytes it holds, as reading straight into
@@ -316,8 +317,8 @@ TEST_F(TexmapChunks, AShortChunkChangesOnlyTheBytesItHolds)
     DataChunk(s, static_cast<uint16_t>(KEY_CHUNK_BASE + 2), Bytes{0x10, 0x00, 0x00, 0x00, 0x07});
     MapPtr m = Loaded(s.Bytes());
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->keys.count, 2);
-    EXPECT_TRUE(SameKey(m->keys.slots[2], GradientKey{16, 7, 0, 210}));
+    EXPECT_EQ(m->Keys().count, 2);
+    EXPECT_TRUE(SameKey(m->Keys().slots[2], GradientKey{16, 7, 0, 210}));
 }
 
 // A count the table cannot hold is a corrupt scene: refused, the count kept,
@@ -332,12 +333,12 @@ TEST_F(TexmapChunks, ACountOutsideTheTableIsRefused)
         KeyChunk(s, 500, {8, 8, 8, 8});
         MapPtr m = Loaded(s.Bytes(), IO_ERROR);
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->keys.count, 4) << count;
-        EXPECT_EQ(m->resetFlag, 0) << count;
-        EXPECT_TRUE(SameKey(m->keys.slots[1], kDefaultKeys[1])) << count;
-        EXPECT_TRUE(SameKey(m->keys.slots[499], GradientKey{0, 0, 0, 0})) << count;
-        EXPECT_EQ(m->keys.selected, 0) << count;
-        EXPECT_TRUE(SameKey(m->keys.clipboard, GradientKey{0, 0, 0, 0})) << count;
+        EXPECT_EQ(m->Keys().count, 4) << count;
+        EXPECT_EQ(Inside(m).resetFlag, 0) << count;
+        EXPECT_TRUE(SameKey(m->Keys().slots[1], kDefaultKeys[1])) << count;
+        EXPECT_TRUE(SameKey(m->Keys().slots[499], GradientKey{0, 0, 0, 0})) << count;
+        EXPECT_EQ(m->Keys().selected, 0) << count;
+        EXPECT_TRUE(SameKey(m->Keys().clipboard, GradientKey{0, 0, 0, 0})) << count;
     }
     // The ends of the table are counts like any other.
     for (int32_t count : {0, 499}) {
@@ -345,7 +346,7 @@ TEST_F(TexmapChunks, ACountOutsideTheTableIsRefused)
         CountChunk(s, count);
         MapPtr m = Loaded(s.Bytes(), IO_OK);
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->keys.count, count);
+        EXPECT_EQ(m->Keys().count, count);
     }
 }
 
@@ -361,7 +362,7 @@ TEST_F(TexmapChunks, AnErrorInTheBaseDataEndsTheLoad)
     ASSERT_TRUE(s.Good());
     MapPtr m = Loaded(s.Bytes(), IO_ERROR);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->keys.count, 4);
+    EXPECT_EQ(m->Keys().count, 4);
 }
 
 TEST_F(TexmapChunks, AnErrorSavingTheBaseDataLeavesTheHeaderOpen)

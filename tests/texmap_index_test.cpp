@@ -14,6 +14,7 @@
 #include "support/plugin_fixture.h"
 #include "support/reference_lookup.h"
 #include "support/tempdir.h"
+#include "support/map_seam.h"
 
 namespace {
 
@@ -31,12 +32,12 @@ const std::initializer_list<GradientKey> kOddKeys = {
 void ExpectFollowsKeys(GradientTexmap* m, const char* what)
 {
     ASSERT_NE(m, nullptr) << what;
-    EXPECT_TRUE(m->keys.IndexCurrent()) << what;
+    EXPECT_TRUE(m->Keys().IndexCurrent()) << what;
     sim::shading::SimShadeContext sc;
     sc.v = 0.5f;
     for (int i = -20; i <= 1100; i += 3) {
         sc.u = static_cast<float>(i / 1000.0);
-        const AColor expected = reference::Lookup(m->keys, static_cast<double>(sc.u), false);
+        const AColor expected = reference::Lookup(Inside(m).keys, static_cast<double>(sc.u), false);
         ASSERT_TRUE(reference::SameBits(m->EvalColor(sc), expected)) << what << " u=" << sc.u;
     }
 }
@@ -55,7 +56,7 @@ TEST_F(TexmapIndex, SceneChunksLoadedIntoAFreshMap)
     ASSERT_NE(back, nullptr);
     sim::scene::MemoryLoad load(save.Bytes());
     ASSERT_EQ(back->Load(&load), IO_OK);
-    ASSERT_EQ(back->keys.count, 5);
+    ASSERT_EQ(back->Keys().count, 5);
     ExpectFollowsKeys(back.get(), "loaded");
 }
 
@@ -116,7 +117,7 @@ TEST_F(TexmapIndex, CopiesAndResets)
     SetKeys(src.get(), {});
     MapPtr emptyCopy(AsMap(sim::graph::CloneObject(src.get())));
     ASSERT_NE(emptyCopy, nullptr);
-    EXPECT_TRUE(emptyCopy->keys.IndexCurrent());
+    EXPECT_TRUE(emptyCopy->Keys().IndexCurrent());
 
     copy->Reset();
     ExpectFollowsKeys(copy.get(), "reset");

@@ -15,6 +15,7 @@
 #include "sim/shading/uvgen.h"
 #include "support/plugin_fixture.h"
 #include "ui/gradientdlg.h"
+#include "support/map_seam.h"
 
 namespace {
 
@@ -68,32 +69,32 @@ BlockValues ReadBlock(IParamBlock* pb, TimeValue t = 0)
 void ExpectDefaultParameters(GradientTexmap* m)
 {
     // 0.1 is the single-precision 0x3DCCCCCD.
-    EXPECT_EQ(Bits(m->col1.r), 0x3DCCCCCDu);
-    EXPECT_EQ(Bits(m->col1.g), 0x3F800000u);
-    EXPECT_EQ(Bits(m->col1.b), 0x3DCCCCCDu);
-    EXPECT_EQ(Text(m->col1), "(0.100000001, 1, 0.100000001)");
-    EXPECT_EQ(Text(m->col2), "(0, 0, 0)");
-    EXPECT_EQ(Bits(m->intensity), 0x3F800000u);
-    EXPECT_EQ(m->radial, 0);
-    EXPECT_EQ(m->diagonal, 0);
-    EXPECT_EQ(m->cubic, 0);
-    EXPECT_EQ(m->horizontal, 1);
-    EXPECT_EQ(m->vertical, 0);
-    EXPECT_EQ(m->encase, 0);
+    EXPECT_EQ(Bits(Inside(m).col1.r), 0x3DCCCCCDu);
+    EXPECT_EQ(Bits(Inside(m).col1.g), 0x3F800000u);
+    EXPECT_EQ(Bits(Inside(m).col1.b), 0x3DCCCCCDu);
+    EXPECT_EQ(Text(Inside(m).col1), "(0.100000001, 1, 0.100000001)");
+    EXPECT_EQ(Text(Inside(m).col2), "(0, 0, 0)");
+    EXPECT_EQ(Bits(Inside(m).intensity), 0x3F800000u);
+    EXPECT_EQ(Inside(m).radial, 0);
+    EXPECT_EQ(Inside(m).diagonal, 0);
+    EXPECT_EQ(Inside(m).cubic, 0);
+    EXPECT_EQ(Inside(m).horizontal, 1);
+    EXPECT_EQ(Inside(m).vertical, 0);
+    EXPECT_EQ(Inside(m).encase, 0);
 
     // The block holds what the caches hold.
-    const BlockValues v = ReadBlock(m->pblock);
-    EXPECT_EQ(Text(v.col1), Text(m->col1));
+    const BlockValues v = ReadBlock(Inside(m).pblock);
+    EXPECT_EQ(Text(v.col1), Text(Inside(m).col1));
     EXPECT_EQ(Text(v.col2), "(0, 0, 0)");
     EXPECT_EQ(Bits(v.intensity), 0x3F800000u);
     const int flags[6] = {0, 0, 0, 1, 0, 0};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(v.flags[i], flags[i]) << "parameter " << PB_RADIAL + i;
 
-    EXPECT_EQ(m->keys.count, 4);
+    EXPECT_EQ(m->Keys().count, 4);
     for (int i = 1; i <= 4; ++i)
-        EXPECT_TRUE(SameKey(m->keys.slots[i], kDefaultKeys[i])) << "slot " << i << " "
-                                                                << KeyText(m->keys.slots[i]);
+        EXPECT_TRUE(SameKey(m->Keys().slots[i], kDefaultKeys[i])) << "slot " << i << " "
+                                                                << KeyText(Inside(m).keys.slots[i]);
 }
 
 class TexmapObject : public sombril_test::PluginTest {};
@@ -102,37 +103,37 @@ TEST_F(TexmapObject, NewMapHoldsEveryDefault)
 {
     MapPtr m = NewMap();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->resetFlag, 0);
-    EXPECT_TRUE(m->ivalid == NEVER) << IntervalText(m->ivalid);
-    EXPECT_EQ(m->subTex[0], nullptr);
-    EXPECT_EQ(m->subTex[1], nullptr);
-    EXPECT_EQ(m->texHandle, nullptr);
-    EXPECT_EQ(m->paramDlg, nullptr);
-    EXPECT_EQ(m->sampler.owner, m.get());
+    EXPECT_EQ(Inside(m).resetFlag, 0);
+    EXPECT_TRUE(Inside(m).ivalid == NEVER) << IntervalText(Inside(m).ivalid);
+    EXPECT_EQ(Inside(m).subTex[0], nullptr);
+    EXPECT_EQ(Inside(m).subTex[1], nullptr);
+    EXPECT_EQ(Inside(m).texHandle, nullptr);
+    EXPECT_EQ(Inside(m).paramDlg, nullptr);
+    EXPECT_EQ(Inside(m).sampler.owner, m.get());
     ExpectDefaultParameters(m.get());
 
     // Every other field of the table is zero.
     for (int i = 0; i < 500; ++i) {
         if (i >= 1 && i <= 4)
             continue;
-        EXPECT_TRUE(SameKey(m->keys.slots[i], GradientKey{0, 0, 0, 0})) << "slot " << i << " "
-                                                                       << KeyText(m->keys.slots[i]);
+        EXPECT_TRUE(SameKey(m->Keys().slots[i], GradientKey{0, 0, 0, 0})) << "slot " << i << " "
+                                                                       << KeyText(Inside(m).keys.slots[i]);
     }
-    EXPECT_EQ(m->keys.selected, 0);
-    EXPECT_TRUE(SameKey(m->keys.clipboard, GradientKey{0, 0, 0, 0}));
-    EXPECT_EQ(m->keys.menuKey, 0);
-    EXPECT_EQ(m->keys.greyDisplay, 0);
+    EXPECT_EQ(m->Keys().selected, 0);
+    EXPECT_TRUE(SameKey(m->Keys().clipboard, GradientKey{0, 0, 0, 0}));
+    EXPECT_EQ(m->Keys().menuKey, 0);
+    EXPECT_EQ(m->Keys().greyDisplay, 0);
 
-    ASSERT_NE(m->uvGen, nullptr);
-    EXPECT_EQ(m->uvGen->SuperClassID(), UVGEN_CLASS_ID);
-    EXPECT_EQ(m->uvGen->ClassID(), sim::shading::STDUVGEN_CLASS_ID);
+    ASSERT_NE(Inside(m).uvGen, nullptr);
+    EXPECT_EQ(Inside(m).uvGen->SuperClassID(), UVGEN_CLASS_ID);
+    EXPECT_EQ(Inside(m).uvGen->ClassID(), sim::shading::STDUVGEN_CLASS_ID);
 }
 
 TEST_F(TexmapObject, ParameterBlockHasNineParametersAndOnlyTheIntensityAnimates)
 {
     MapPtr m = NewMap();
     ASSERT_NE(m, nullptr);
-    IParamBlock* pb = m->pblock;
+    IParamBlock* pb = Inside(m).pblock;
     ASSERT_NE(pb, nullptr);
     EXPECT_EQ(pb->NumParams(), 9);
     EXPECT_EQ(pb->GetVersion(), 62u);
@@ -162,10 +163,10 @@ TEST_F(TexmapObject, ResetKeepsTheGeneratorAndRestoresEveryDefaultInANewBlock)
     m->SetHorizontal(0, 0);
     m->SetEncase(1, 0);
     SetKeys(m.get(), {{10, 1, 2, 3}, {20, 4, 5, 6}});
-    m->keys.selected = 2;
-    m->keys.menuKey = 1;
-    m->keys.greyDisplay = 1;
-    m->keys.clipboard = GradientKey{5, 6, 7, 8};
+    Inside(m).keys.selected = 2;
+    Inside(m).keys.menuKey = 1;
+    Inside(m).keys.greyDisplay = 1;
+    Inside(m).keys.clipboard = GradientKey{5, 6, 7, 8};
     GradientTexmap* a = AsMap(Desc()->Create(FALSE));
     GradientTexmap* b = AsMap(Desc()->Create(FALSE));
     ASSERT_TRUE(a && b);
@@ -176,32 +177,32 @@ TEST_F(TexmapObject, ResetKeepsTheGeneratorAndRestoresEveryDefaultInANewBlock)
     const DWORD handle = m->GetActiveTexHandle(0, maker);
     ASSERT_NE(handle, 0u);
 
-    UVGen* gen = m->uvGen;
-    IParamBlock* oldBlock = m->pblock;
+    UVGen* gen = Inside(m).uvGen;
+    IParamBlock* oldBlock = Inside(m).pblock;
     const int resets = sim::shading::StdUVGen::resetCalls;
     m->Reset();
 
-    EXPECT_EQ(m->uvGen, gen);
+    EXPECT_EQ(Inside(m).uvGen, gen);
     EXPECT_EQ(m->GetReference(0), gen);
     EXPECT_EQ(sim::shading::StdUVGen::resetCalls, resets + 1);
-    EXPECT_NE(m->pblock, oldBlock);
-    EXPECT_EQ(m->GetReference(1), m->pblock);
-    EXPECT_TRUE(m->ivalid == NEVER);
-    EXPECT_EQ(m->subTex[0], nullptr);
-    EXPECT_EQ(m->subTex[1], nullptr);
+    EXPECT_NE(Inside(m).pblock, oldBlock);
+    EXPECT_EQ(m->GetReference(1), Inside(m).pblock);
+    EXPECT_TRUE(Inside(m).ivalid == NEVER);
+    EXPECT_EQ(Inside(m).subTex[0], nullptr);
+    EXPECT_EQ(Inside(m).subTex[1], nullptr);
     EXPECT_EQ(a->NumDependents(), 1);
     EXPECT_EQ(b->NumDependents(), 1);
 
-    EXPECT_EQ(m->resetFlag, 1);
+    EXPECT_EQ(Inside(m).resetFlag, 1);
     ExpectDefaultParameters(m.get());
 
     // Left alone: the editing state and the viewport texture.
-    EXPECT_EQ(m->keys.selected, 2);
-    EXPECT_EQ(m->keys.menuKey, 1);
-    EXPECT_EQ(m->keys.greyDisplay, 1);
-    EXPECT_TRUE(SameKey(m->keys.clipboard, GradientKey{5, 6, 7, 8}));
-    ASSERT_NE(m->texHandle, nullptr);
-    EXPECT_EQ(m->texHandle->GetHandle(), handle);
+    EXPECT_EQ(m->Keys().selected, 2);
+    EXPECT_EQ(m->Keys().menuKey, 1);
+    EXPECT_EQ(m->Keys().greyDisplay, 1);
+    EXPECT_TRUE(SameKey(m->Keys().clipboard, GradientKey{5, 6, 7, 8}));
+    ASSERT_NE(Inside(m).texHandle, nullptr);
+    EXPECT_EQ(Inside(m).texHandle->GetHandle(), handle);
     EXPECT_FALSE(sim::shading::FindTexHandle(handle)->deleted);
 }
 
@@ -222,7 +223,7 @@ TEST_F(TexmapObject, ReferencesAndSubAnimsNameTheSameFourObjects)
         ReferenceTarget* target;
         const char* name;
     } rows[] = {
-        {0, m->uvGen, "Coordinates"}, {1, m->pblock, "Parameters"}, {2, nullptr, "Sub1"},
+        {0, Inside(m).uvGen, "Coordinates"}, {1, Inside(m).pblock, "Parameters"}, {2, nullptr, "Sub1"},
         {3, sub, "Sub2"},             {4, sub, "Sub2"},             {9, sub, "Sub2"},
     };
     for (const auto& r : rows) {
@@ -256,16 +257,16 @@ TEST_F(TexmapObject, SettersWriteTheCacheAndTheBlock)
     m->SetColor(0, Color(0.5f, 0.25f, 2.0f), 0);
     m->SetColor(1, Color(0.75f, 0.0f, 1.0f), 0);
     m->SetIntensity(-0.5f, 0);
-    BlockValues v = ReadBlock(m->pblock);
-    EXPECT_EQ(Text(m->col1), "(0.5, 0.25, 2)");
+    BlockValues v = ReadBlock(Inside(m).pblock);
+    EXPECT_EQ(Text(Inside(m).col1), "(0.5, 0.25, 2)");
     EXPECT_EQ(Text(v.col1), "(0.5, 0.25, 2)");
-    EXPECT_EQ(Text(m->col2), "(0.75, 0, 1)");
+    EXPECT_EQ(Text(Inside(m).col2), "(0.75, 0, 1)");
     EXPECT_EQ(Text(v.col2), "(0.75, 0, 1)");
-    EXPECT_EQ(sombril_test::F9(m->intensity), "-0.5");
+    EXPECT_EQ(sombril_test::F9(Inside(m).intensity), "-0.5");
     EXPECT_EQ(sombril_test::F9(v.intensity), "-0.5");
     // Any colour index but 0 is colour 2.
     m->SetColor(7, Color(0.125f, 0.125f, 0.125f), 0);
-    v = ReadBlock(m->pblock);
+    v = ReadBlock(Inside(m).pblock);
     EXPECT_EQ(Text(v.col2), "(0.125, 0.125, 0.125)");
     EXPECT_EQ(Text(v.col1), "(0.5, 0.25, 2)");
 
@@ -273,24 +274,24 @@ TEST_F(TexmapObject, SettersWriteTheCacheAndTheBlock)
     typedef void (GradientTexmap::*Setter)(int32_t, TimeValue);
     const struct {
         Setter set;
-        int32_t GradientTexmap::*field;
+        int32_t GradientFlags::*field; // the map's field of that name
         int param;
     } flags[] = {
-        {&GradientTexmap::SetRadial, &GradientTexmap::radial, PB_RADIAL},
-        {&GradientTexmap::SetDiagonal, &GradientTexmap::diagonal, PB_DIAGONAL},
-        {&GradientTexmap::SetCubic, &GradientTexmap::cubic, PB_CUBIC},
-        {&GradientTexmap::SetHorizontal, &GradientTexmap::horizontal, PB_HORIZONTAL},
-        {&GradientTexmap::SetVertical, &GradientTexmap::vertical, PB_VERTICAL},
-        {&GradientTexmap::SetEncase, &GradientTexmap::encase, PB_ENCASE},
+        {&GradientTexmap::SetRadial, &GradientFlags::radial, PB_RADIAL},
+        {&GradientTexmap::SetDiagonal, &GradientFlags::diagonal, PB_DIAGONAL},
+        {&GradientTexmap::SetCubic, &GradientFlags::cubic, PB_CUBIC},
+        {&GradientTexmap::SetHorizontal, &GradientFlags::horizontal, PB_HORIZONTAL},
+        {&GradientTexmap::SetVertical, &GradientFlags::vertical, PB_VERTICAL},
+        {&GradientTexmap::SetEncase, &GradientFlags::encase, PB_ENCASE},
     };
     for (const auto& f : flags) {
         for (const auto& g : flags)
             (m.get()->*g.set)(0, 0);
         (m.get()->*f.set)(5, 0);
-        v = ReadBlock(m->pblock);
+        v = ReadBlock(Inside(m).pblock);
         for (const auto& g : flags) {
             const int expected = &g == &f ? 5 : 0;
-            EXPECT_EQ(m.get()->*g.field, expected) << "setting " << f.param << ", field of "
+            EXPECT_EQ(m->CachedFlags().*g.field, expected) << "setting " << f.param << ", field of "
                                                    << g.param;
             EXPECT_EQ(v.flags[g.param - PB_RADIAL], expected) << "setting " << f.param
                                                                << ", parameter " << g.param;
@@ -329,15 +330,15 @@ TEST_F(TexmapObject, ChangeMessagesEmptyTheCachesAndMarkTheDialogStale)
         ASSERT_FALSE(GetUpdateRect(dlg->hPanel, &rc, FALSE));
         Interval iv = FOREVER;
         m->Update(0, iv);
-        ASSERT_TRUE(m->ivalid == FOREVER) << IntervalText(m->ivalid);
+        ASSERT_TRUE(Inside(m).ivalid == FOREVER) << IntervalText(Inside(m).ivalid);
 
-        ReferenceTarget* sender = r.sender == GENERATOR ? static_cast<ReferenceTarget*>(m->uvGen)
-                                  : r.sender == BLOCK   ? static_cast<ReferenceTarget*>(m->pblock)
+        ReferenceTarget* sender = r.sender == GENERATOR ? static_cast<ReferenceTarget*>(Inside(m).uvGen)
+                                  : r.sender == BLOCK   ? static_cast<ReferenceTarget*>(Inside(m).pblock)
                                                         : static_cast<ReferenceTarget*>(sub);
         dlg->isActive = r.isActive;
         sender->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
         dlg->isActive = 0;
-        EXPECT_TRUE(m->ivalid == NEVER) << "sender " << r.sender << ", active " << r.isActive;
+        EXPECT_TRUE(Inside(m).ivalid == NEVER) << "sender " << r.sender << ", active " << r.isActive;
         EXPECT_EQ(dlg->valid, r.validAfter) << "sender " << r.sender << ", active " << r.isActive;
         EXPECT_EQ(GetUpdateRect(dlg->hPanel, &rc, FALSE) != 0, r.validAfter == 0)
             << "sender " << r.sender << ", active " << r.isActive;
@@ -362,7 +363,7 @@ TEST_F(TexmapObject, UpdateRepaintsAnOpenEditor)
         Interval iv = FOREVER;
         m->Update(0, iv);
         EXPECT_TRUE(GetUpdateRect(dlg->hEditor, &rc, FALSE)) << round;
-        EXPECT_TRUE(m->ivalid == FOREVER) << round;
+        EXPECT_TRUE(Inside(m).ivalid == FOREVER) << round;
     }
     editor.Close();
 }
@@ -382,7 +383,7 @@ TEST_F(TexmapObject, ParameterNameQueriesAnswerTheReportedNamesAndStop)
     for (const auto& r : rows) {
         GetParamName query{CStr("keep"), r.index};
         PartID part = reinterpret_cast<PartID>(&query);
-        EXPECT_EQ(m->NotifyRefChanged(FOREVER, m->pblock, part, REFMSG_GET_PARAM_NAME), REF_STOP)
+        EXPECT_EQ(m->NotifyRefChanged(FOREVER, Inside(m).pblock, part, REFMSG_GET_PARAM_NAME), REF_STOP)
             << r.index;
         EXPECT_STREQ(query.name.data(), r.name) << r.index;
     }
@@ -396,7 +397,7 @@ TEST_F(TexmapObject, ParameterDimensionQueriesAnswerColoursAndPlainNumbersAndSto
     for (int32_t index = -1; index <= 9; ++index) {
         GetParamDim query{untouched, index};
         PartID part = reinterpret_cast<PartID>(&query);
-        EXPECT_EQ(m->NotifyRefChanged(FOREVER, m->pblock, part, REFMSG_GET_PARAM_DIM), REF_STOP)
+        EXPECT_EQ(m->NotifyRefChanged(FOREVER, Inside(m).pblock, part, REFMSG_GET_PARAM_DIM), REF_STOP)
             << index;
         ParamDimension* expected = index < 0 || index > 8 ? untouched
                                    : index <= 1           ? stdColor255Dim
@@ -412,9 +413,9 @@ TEST_F(TexmapObject, OtherMessagesSucceedAndChangeNothing)
     Interval iv = FOREVER;
     m->Update(0, iv);
     PartID part = PART_ALL;
-    EXPECT_EQ(m->NotifyRefChanged(FOREVER, m->pblock, part, REFMSG_TARGET_DELETED + 1000),
+    EXPECT_EQ(m->NotifyRefChanged(FOREVER, Inside(m).pblock, part, REFMSG_TARGET_DELETED + 1000),
               REF_SUCCEED);
-    EXPECT_TRUE(m->ivalid == FOREVER);
+    EXPECT_TRUE(Inside(m).ivalid == FOREVER);
     EXPECT_EQ(part, PART_ALL);
 }
 
@@ -443,7 +444,7 @@ TEST_F(TexmapObject, UpdateCachesTheValueAtTheTimeAndNarrowsTheIntervals)
     m->SetIntensity(1.0f, 0);
     m->SetIntensity(3.0f, 100);
     sim::graph::SetAnimateMode(false);
-    ASSERT_EQ(sim::graph::NumKeys(m->pblock, PB_INTENSITY), 2);
+    ASSERT_EQ(sim::graph::NumKeys(Inside(m).pblock, PB_INTENSITY), 2);
 
     const struct {
         TimeValue t;
@@ -461,11 +462,11 @@ TEST_F(TexmapObject, UpdateCachesTheValueAtTheTimeAndNarrowsTheIntervals)
         {200, Interval(0, 50), "3", Interval(100, TIME_PosInfinity), NEVER},
     };
     for (const auto& r : rows) {
-        m->ivalid = NEVER;
+        Inside(m).ivalid = NEVER;
         Interval caller = r.caller;
         m->Update(r.t, caller);
-        EXPECT_EQ(sombril_test::F9(m->intensity), r.intensity) << "t " << r.t;
-        EXPECT_TRUE(m->ivalid == r.ivalid) << "t " << r.t << ": " << IntervalText(m->ivalid);
+        EXPECT_EQ(sombril_test::F9(Inside(m).intensity), r.intensity) << "t " << r.t;
+        EXPECT_TRUE(Inside(m).ivalid == r.ivalid) << "t " << r.t << ": " << IntervalText(Inside(m).ivalid);
         EXPECT_TRUE(caller == r.callerAfter) << "t " << r.t << ": " << IntervalText(caller);
     }
 }
@@ -480,14 +481,14 @@ TEST_F(TexmapObject, UpdateInsideTheIntervalReadsNothingButStillNarrows)
     sim::graph::SetAnimateMode(false);
     Interval iv = FOREVER;
     m->Update(200, iv);
-    ASSERT_TRUE(m->ivalid == Interval(100, TIME_PosInfinity));
+    ASSERT_TRUE(Inside(m).ivalid == Interval(100, TIME_PosInfinity));
 
     // A cache the map did not read again keeps what it holds.
-    m->intensity = 7.0f;
+    Inside(m).intensity = 7.0f;
     const int generatorUpdates = sim::shading::StdUVGen::updateCalls;
     Interval caller(120, 130);
     m->Update(150, caller);
-    EXPECT_EQ(sombril_test::F9(m->intensity), "7");
+    EXPECT_EQ(sombril_test::F9(Inside(m).intensity), "7");
     EXPECT_EQ(sim::shading::StdUVGen::updateCalls, generatorUpdates);
     EXPECT_TRUE(caller == Interval(120, 130));
     caller = FOREVER;
@@ -497,7 +498,7 @@ TEST_F(TexmapObject, UpdateInsideTheIntervalReadsNothingButStillNarrows)
     // Outside it, everything is read again, the generator included.
     caller = FOREVER;
     m->Update(50, caller);
-    EXPECT_EQ(sombril_test::F9(m->intensity), "2");
+    EXPECT_EQ(sombril_test::F9(Inside(m).intensity), "2");
     EXPECT_EQ(sim::shading::StdUVGen::updateCalls, generatorUpdates + 1);
 }
 
@@ -512,7 +513,7 @@ TEST_F(TexmapObject, ValidityIsTheMapsIntervalAfterTheUpdate)
     sim::graph::SetAnimateMode(false);
     const Interval v = m->Validity(200);
     EXPECT_TRUE(v == Interval(100, TIME_PosInfinity)) << IntervalText(v);
-    EXPECT_EQ(sombril_test::F9(m->intensity), "3");
+    EXPECT_EQ(sombril_test::F9(Inside(m).intensity), "3");
     EXPECT_TRUE(m->Validity(50) == Interval(50, 50));
 }
 
@@ -530,9 +531,9 @@ TEST_F(TexmapObject, UpdateNarrowsBySubMaps)
     sim::graph::SetAnimateMode(false);
     Interval iv = FOREVER;
     m->Update(30, iv);
-    EXPECT_TRUE(m->ivalid == Interval(20, TIME_PosInfinity)) << IntervalText(m->ivalid);
+    EXPECT_TRUE(Inside(m).ivalid == Interval(20, TIME_PosInfinity)) << IntervalText(Inside(m).ivalid);
     EXPECT_TRUE(iv == Interval(20, TIME_PosInfinity));
-    EXPECT_EQ(sombril_test::F9(sub->intensity), "2");
+    EXPECT_EQ(sombril_test::F9(Inside(sub).intensity), "2");
 }
 
 TEST_F(TexmapObject, UpdateClampsTheColourCachesButNotTheBlock)
@@ -544,10 +545,10 @@ TEST_F(TexmapObject, UpdateClampsTheColourCachesButNotTheBlock)
     m->SetIntensity(4.5f, 0);
     Interval iv = FOREVER;
     m->Update(0, iv);
-    EXPECT_EQ(Text(m->col1), "(1, 0, 0.5)");
-    EXPECT_EQ(Text(m->col2), "(0, 1, 1)");
-    EXPECT_EQ(sombril_test::F9(m->intensity), "4.5");
-    const BlockValues v = ReadBlock(m->pblock);
+    EXPECT_EQ(Text(Inside(m).col1), "(1, 0, 0.5)");
+    EXPECT_EQ(Text(Inside(m).col2), "(0, 1, 1)");
+    EXPECT_EQ(sombril_test::F9(Inside(m).intensity), "4.5");
+    const BlockValues v = ReadBlock(Inside(m).pblock);
     EXPECT_EQ(Text(v.col1), "(2, -1, 0.5)");
     EXPECT_EQ(Text(v.col2), "(-0.25, 1.5, 1)");
 }
@@ -571,10 +572,10 @@ protected:
         src->name = "Grad";
         src->gbufID = 7;
         SetKeys(src.get(), {{10, 1, 2, 3}, {20, 4, 5, 6}});
-        src->keys.selected = 1;
-        src->keys.menuKey = 2;
-        src->keys.greyDisplay = 1;
-        src->keys.clipboard = GradientKey{1, 1, 1, 1};
+        Inside(src).keys.selected = 1;
+        Inside(src).keys.menuKey = 2;
+        Inside(src).keys.greyDisplay = 1;
+        Inside(src).keys.clipboard = GradientKey{1, 1, 1, 1};
         sim::shading::TexHandleMakerImpl maker(2);
         ASSERT_NE(src->GetActiveTexHandle(0, maker), 0u);
         sub = AsMap(Desc()->Create(FALSE));
@@ -599,47 +600,47 @@ TEST_F(TexmapClone, CopiesParametersKeysAndFlagButNotTheEditingState)
 {
     MapPtr c = CloneOf(src.get());
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(Text(c->col1), Text(src->col1));
-    EXPECT_EQ(Text(c->col2), Text(src->col2));
-    EXPECT_EQ(sombril_test::F9(c->intensity), "2.5");
-    EXPECT_EQ(c->horizontal, 0);
-    EXPECT_EQ(c->vertical, 1);
-    EXPECT_EQ(c->encase, 3);
-    EXPECT_EQ(c->radial, 0);
-    EXPECT_EQ(c->diagonal, 0);
-    EXPECT_EQ(c->cubic, 0);
-    EXPECT_EQ(c->resetFlag, 1);
-    EXPECT_TRUE(c->ivalid == NEVER);
+    EXPECT_EQ(Text(Inside(c).col1), Text(Inside(src).col1));
+    EXPECT_EQ(Text(Inside(c).col2), Text(Inside(src).col2));
+    EXPECT_EQ(sombril_test::F9(Inside(c).intensity), "2.5");
+    EXPECT_EQ(Inside(c).horizontal, 0);
+    EXPECT_EQ(Inside(c).vertical, 1);
+    EXPECT_EQ(Inside(c).encase, 3);
+    EXPECT_EQ(Inside(c).radial, 0);
+    EXPECT_EQ(Inside(c).diagonal, 0);
+    EXPECT_EQ(Inside(c).cubic, 0);
+    EXPECT_EQ(Inside(c).resetFlag, 1);
+    EXPECT_TRUE(Inside(c).ivalid == NEVER);
     EXPECT_STREQ(c->name.data(), "Grad");
     EXPECT_EQ(c->gbufID, 7u);
 
     // Keys 1 and 2 are the source's; slots 3 and 4 still hold the copy's own
     // default keys beyond the count.
-    EXPECT_EQ(c->keys.count, 2);
-    EXPECT_TRUE(SameKey(c->keys.slots[1], GradientKey{10, 1, 2, 3}));
-    EXPECT_TRUE(SameKey(c->keys.slots[2], GradientKey{20, 4, 5, 6}));
-    EXPECT_TRUE(SameKey(c->keys.slots[3], kDefaultKeys[3]));
-    EXPECT_TRUE(SameKey(c->keys.slots[4], kDefaultKeys[4]));
+    EXPECT_EQ(c->Keys().count, 2);
+    EXPECT_TRUE(SameKey(c->Keys().slots[1], GradientKey{10, 1, 2, 3}));
+    EXPECT_TRUE(SameKey(c->Keys().slots[2], GradientKey{20, 4, 5, 6}));
+    EXPECT_TRUE(SameKey(c->Keys().slots[3], kDefaultKeys[3]));
+    EXPECT_TRUE(SameKey(c->Keys().slots[4], kDefaultKeys[4]));
 
-    EXPECT_EQ(c->keys.selected, 0);
-    EXPECT_EQ(c->keys.menuKey, 0);
-    EXPECT_EQ(c->keys.greyDisplay, 0);
-    EXPECT_TRUE(SameKey(c->keys.clipboard, GradientKey{0, 0, 0, 0}));
-    EXPECT_EQ(c->texHandle, nullptr);
-    EXPECT_EQ(c->paramDlg, nullptr);
-    EXPECT_EQ(c->sampler.owner, c.get());
+    EXPECT_EQ(c->Keys().selected, 0);
+    EXPECT_EQ(c->Keys().menuKey, 0);
+    EXPECT_EQ(c->Keys().greyDisplay, 0);
+    EXPECT_TRUE(SameKey(c->Keys().clipboard, GradientKey{0, 0, 0, 0}));
+    EXPECT_EQ(Inside(c).texHandle, nullptr);
+    EXPECT_EQ(Inside(c).paramDlg, nullptr);
+    EXPECT_EQ(Inside(c).sampler.owner, c.get());
 }
 
 TEST_F(TexmapClone, ReferencesAreClonesOfTheSourcesReferences)
 {
     MapPtr c = CloneOf(src.get());
     ASSERT_NE(c, nullptr);
-    ASSERT_NE(c->uvGen, nullptr);
-    EXPECT_NE(c->uvGen, src->uvGen);
-    EXPECT_EQ(c->uvGen->ClassID(), sim::shading::STDUVGEN_CLASS_ID);
-    ASSERT_NE(c->pblock, nullptr);
-    EXPECT_NE(c->pblock, src->pblock);
-    const BlockValues v = ReadBlock(c->pblock);
+    ASSERT_NE(Inside(c).uvGen, nullptr);
+    EXPECT_NE(Inside(c).uvGen, Inside(src).uvGen);
+    EXPECT_EQ(Inside(c).uvGen->ClassID(), sim::shading::STDUVGEN_CLASS_ID);
+    ASSERT_NE(Inside(c).pblock, nullptr);
+    EXPECT_NE(Inside(c).pblock, Inside(src).pblock);
+    const BlockValues v = ReadBlock(Inside(c).pblock);
     EXPECT_EQ(Text(v.col1), "(0.25, 0.5, 0.75)");
     EXPECT_EQ(Text(v.col2), "(0.125, 0, 1)");
     EXPECT_EQ(sombril_test::F9(v.intensity), "2.5");
@@ -647,13 +648,13 @@ TEST_F(TexmapClone, ReferencesAreClonesOfTheSourcesReferences)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(v.flags[i], flags[i]) << "parameter " << PB_RADIAL + i;
 
-    GradientTexmap* subCopy = AsMap(c->subTex[0]);
+    GradientTexmap* subCopy = AsMap(Inside(c).subTex[0]);
     ASSERT_NE(subCopy, nullptr);
     EXPECT_NE(subCopy, sub);
     EXPECT_EQ(c->GetReference(2), subCopy);
-    EXPECT_EQ(subCopy->keys.count, 3);
-    EXPECT_TRUE(SameKey(subCopy->keys.slots[2], GradientKey{100, 8, 8, 8}));
-    EXPECT_EQ(c->subTex[1], nullptr);
+    EXPECT_EQ(subCopy->Keys().count, 3);
+    EXPECT_TRUE(SameKey(subCopy->Keys().slots[2], GradientKey{100, 8, 8, 8}));
+    EXPECT_EQ(Inside(c).subTex[1], nullptr);
     EXPECT_EQ(sub->NumDependents(), 1); // the source's link only
 }
 
@@ -662,19 +663,19 @@ TEST_F(TexmapClone, ASharedSubMapIsClonedOnce)
     src->SetSubTexmap(1, sub);
     MapPtr c = CloneOf(src.get());
     ASSERT_NE(c, nullptr);
-    ASSERT_NE(c->subTex[0], nullptr);
-    EXPECT_NE(c->subTex[0], sub);
-    EXPECT_EQ(c->subTex[1], c->subTex[0]);
+    ASSERT_NE(Inside(c).subTex[0], nullptr);
+    EXPECT_NE(Inside(c).subTex[0], sub);
+    EXPECT_EQ(Inside(c).subTex[1], Inside(c).subTex[0]);
 }
 
 TEST_F(TexmapClone, AnEmptyTableCopiesNoKey)
 {
-    src->keys.count = 0;
+    Inside(src).keys.count = 0;
     MapPtr c = CloneOf(src.get());
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->keys.count, 0);
+    EXPECT_EQ(c->Keys().count, 0);
     for (int i = 1; i <= 4; ++i)
-        EXPECT_TRUE(SameKey(c->keys.slots[i], kDefaultKeys[i])) << i;
+        EXPECT_TRUE(SameKey(c->Keys().slots[i], kDefaultKeys[i])) << i;
 }
 
 TEST_F(TexmapObject, SwapTradesColoursSubMapsAndControllersAndTwiceRestoresThem)
@@ -695,9 +696,9 @@ TEST_F(TexmapObject, SwapTradesColoursSubMapsAndControllersAndTwiceRestoresThem)
     for (int round = 1; round <= 2; ++round) {
         m->Swap();
         const bool swapped = round == 1;
-        EXPECT_EQ(Text(m->col1), swapped ? colourB : colourA) << round;
-        EXPECT_EQ(Text(m->col2), swapped ? colourA : colourB) << round;
-        const BlockValues v = ReadBlock(m->pblock);
+        EXPECT_EQ(Text(Inside(m).col1), swapped ? colourB : colourA) << round;
+        EXPECT_EQ(Text(Inside(m).col2), swapped ? colourA : colourB) << round;
+        const BlockValues v = ReadBlock(Inside(m).pblock);
         EXPECT_EQ(Text(v.col1), swapped ? colourB : colourA) << round;
         EXPECT_EQ(Text(v.col2), swapped ? colourA : colourB) << round;
         EXPECT_EQ(m->GetSubTexmap(0), swapped ? b : a) << round;
@@ -740,7 +741,7 @@ TEST_F(TexmapObject, AGeneratorOrBlockTheHostDeletesIsClearedAndTheMapGoesOn)
         ASSERT_NE(m, nullptr);
         m->GetReference(r.ref)->DeleteThis();
         EXPECT_EQ(m->GetReference(r.ref), nullptr);
-        EXPECT_EQ(r.ref == REF_UVGEN ? static_cast<void*>(m->uvGen) : static_cast<void*>(m->pblock),
+        EXPECT_EQ(r.ref == REF_UVGEN ? static_cast<void*>(Inside(m).uvGen) : static_cast<void*>(Inside(m).pblock),
                   nullptr);
 
         Interval iv = FOREVER;
@@ -757,7 +758,7 @@ TEST_F(TexmapObject, AGeneratorOrBlockTheHostDeletesIsClearedAndTheMapGoesOn)
         sim::shading::TexHandleMakerImpl maker(4);
         EXPECT_NE(m->GetActiveTexHandle(0, maker), 0u);
         m->SetIntensity(2.0f, 0);
-        EXPECT_EQ(sombril_test::F9(m->intensity), "2");
+        EXPECT_EQ(sombril_test::F9(Inside(m).intensity), "2");
         m->Swap();
 
         // The Setup page opens, edits and closes.
@@ -765,7 +766,7 @@ TEST_F(TexmapObject, AGeneratorOrBlockTheHostDeletesIsClearedAndTheMapGoesOn)
         ASSERT_TRUE(editor.Open(m.get()));
         GradientDlg* const dlg = static_cast<GradientDlg*>(editor.Dialog());
         SendMessageA(dlg->hEditor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 40));
-        EXPECT_EQ(m->keys.count, 5);
+        EXPECT_EQ(m->Keys().count, 5);
         editor.Pump();
         editor.Close();
     }

@@ -16,6 +16,7 @@
 #include "sim/shading/uvgen.h"
 #include "support/plugin_fixture.h"
 #include "support/tempdir.h"
+#include "support/map_seam.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ protected:
         m->SetIntensity(1.0f, 0);
         m->SetIntensity(2.0f, 100);
         sim::graph::SetAnimateMode(false);
-        sim::shading::StdUVGen* gen = static_cast<sim::shading::StdUVGen*>(m->uvGen);
+        sim::shading::StdUVGen* gen = static_cast<sim::shading::StdUVGen*>(Inside(m).uvGen);
         gen->pblock->SetValue(sim::shading::UVGEN_U_OFFSET, 0, 0.125f);
         gen->pblock->SetValue(sim::shading::UVGEN_V_TILING, 0, 2.0f);
 
@@ -107,9 +108,9 @@ TEST_F(TexmapScene, AMapComesBackFromAFileAnsweringAsBefore)
     const std::string path = Path("dusk.scene");
     MapPtr m = Rich();
     ASSERT_NE(m, nullptr);
-    ASSERT_NE(m->subTex[0], nullptr);
+    ASSERT_NE(Inside(m).subTex[0], nullptr);
     const std::vector<std::string> before = Answers(m.get());
-    const std::vector<std::string> subBefore = Answers(AsMap(m->subTex[0]));
+    const std::vector<std::string> subBefore = Answers(AsMap(Inside(m).subTex[0]));
     std::string error;
     ASSERT_TRUE(sim::scene::SaveScene(path, {m.get()}, error)) << error;
     m.reset(); // nothing of the saved map remains
@@ -120,24 +121,24 @@ TEST_F(TexmapScene, AMapComesBackFromAFileAnsweringAsBefore)
     MapPtr back(AsMap(roots[0]));
     ASSERT_NE(back, nullptr);
 
-    EXPECT_EQ(back->resetFlag, 1);
+    EXPECT_EQ(Inside(back).resetFlag, 1);
     EXPECT_STREQ(back->name.data(), "Dusk");
     EXPECT_EQ(back->gbufID, 3u);
-    EXPECT_EQ(back->keys.count, 5);
-    EXPECT_EQ(back->keys.slots[3].g, 200);
+    EXPECT_EQ(back->Keys().count, 5);
+    EXPECT_EQ(back->Keys().slots[3].g, 200);
 
     // The references are the loaded objects, each referenced by the map alone.
-    ASSERT_NE(back->uvGen, nullptr);
-    ASSERT_NE(back->pblock, nullptr);
-    EXPECT_EQ(back->uvGen->ClassID(), sim::shading::STDUVGEN_CLASS_ID);
-    EXPECT_EQ(back->uvGen->NumDependents(), 1);
-    EXPECT_EQ(back->pblock->NumDependents(), 1);
-    EXPECT_EQ(sim::graph::NumKeys(back->pblock, PB_INTENSITY), 2);
-    GradientTexmap* sub = AsMap(back->subTex[0]);
+    ASSERT_NE(Inside(back).uvGen, nullptr);
+    ASSERT_NE(Inside(back).pblock, nullptr);
+    EXPECT_EQ(Inside(back).uvGen->ClassID(), sim::shading::STDUVGEN_CLASS_ID);
+    EXPECT_EQ(Inside(back).uvGen->NumDependents(), 1);
+    EXPECT_EQ(Inside(back).pblock->NumDependents(), 1);
+    EXPECT_EQ(sim::graph::NumKeys(Inside(back).pblock, PB_INTENSITY), 2);
+    GradientTexmap* sub = AsMap(Inside(back).subTex[0]);
     ASSERT_NE(sub, nullptr);
-    EXPECT_EQ(back->subTex[1], nullptr);
-    EXPECT_EQ(sub->GetReference(0), sub->uvGen);
-    EXPECT_EQ(sub->keys.count, 2);
+    EXPECT_EQ(Inside(back).subTex[1], nullptr);
+    EXPECT_EQ(sub->GetReference(0), Inside(sub).uvGen);
+    EXPECT_EQ(sub->Keys().count, 2);
 
     EXPECT_EQ(Answers(back.get()), before);
     EXPECT_EQ(Answers(sub), subBefore);

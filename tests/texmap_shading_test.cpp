@@ -17,6 +17,7 @@
 #include "support/function_flags.h"
 #include "support/plugin_fixture.h"
 #include "texmap/position.h"
+#include "support/map_seam.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ protected:
         Refresh();
     }
 
-    void UseReadout() { map->keys = ReadoutTable(); }
+    void UseReadout() { Inside(map).keys = ReadoutTable(); }
 
     AColor Colour(float u, float v)
     {
@@ -133,10 +134,10 @@ TEST_F(TexmapShading, DefaultGradientAtTheEndsOfEncaseAndRadial)
 TEST_F(TexmapShading, FlagsAreReadFromTheBlockNotTheCaches)
 {
     UseReadout();
-    map->pblock->SetValue(PB_HORIZONTAL, 0, 0);
-    map->pblock->SetValue(PB_VERTICAL, 0, 1);
-    ASSERT_EQ(map->horizontal, 1);
-    ASSERT_EQ(map->vertical, 0);
+    Inside(map).pblock->SetValue(PB_HORIZONTAL, 0, 0);
+    Inside(map).pblock->SetValue(PB_VERTICAL, 0, 1);
+    ASSERT_EQ(Inside(map).horizontal, 1);
+    ASSERT_EQ(Inside(map).vertical, 0);
     EXPECT_EQ(Text(Colour(0.3f, 0.9f)), Text(GradientLookup(ReadoutTable(), 0.8999999761581421)));
 }
 
@@ -157,24 +158,24 @@ TEST_F(TexmapShading, AFlagChangedBetweenTwoSamplesShowsAtTheNext)
         const char* how;
         void (*change)(GradientTexmap* map, int to);
     } ways[] = {
-        {"set", [](GradientTexmap* m, int to) { SetFlagsOf(m->pblock, to); }},
+        {"set", [](GradientTexmap* m, int to) { SetFlagsOf(Inside(m).pblock, to); }},
         {"undone", [](GradientTexmap* m, int to) {
              // to, then another set held as a step; its undo leaves to.
-             SetFlagsOf(m->pblock, to);
+             SetFlagsOf(Inside(m).pblock, to);
              theHold.Begin();
-             SetFlagsOf(m->pblock, to == 0 ? VERTICAL : 0);
+             SetFlagsOf(Inside(m).pblock, to == 0 ? VERTICAL : 0);
              theHold.Accept("Parameter Change");
              ASSERT_TRUE(sim::graph::Undo());
          }},
         {"cancelled", [](GradientTexmap* m, int to) {
-             SetFlagsOf(m->pblock, to);
+             SetFlagsOf(Inside(m).pblock, to);
              theHold.Begin();
-             SetFlagsOf(m->pblock, to == 0 ? VERTICAL : 0);
+             SetFlagsOf(Inside(m).pblock, to == 0 ? VERTICAL : 0);
              theHold.Cancel();
          }},
         {"a new block", [](GradientTexmap* m, int to) {
              sim::graph::RemapDirImpl remap;
-             auto* copy = static_cast<IParamBlock*>(m->pblock->Clone(remap));
+             auto* copy = static_cast<IParamBlock*>(Inside(m).pblock->Clone(remap));
              SetFlagsOf(copy, to);
              m->ReplaceReference(REF_PBLOCK, copy);
          }},
@@ -214,7 +215,7 @@ TEST_F(TexmapShading, ColourSamplesAreScaledByTheCachedIntensity)
         EXPECT_EQ(F9(Mono(0.5f, 0.5f)), "0.400000036") << r.intensity;
     }
     // The cache, not the block, is what scales.
-    map->intensity = 2.0f;
+    Inside(map).intensity = 2.0f;
     EXPECT_EQ(Text(Colour(0.5f, 0.5f)), "(1.61568642, 0, 0.784313798, 2)");
 }
 
@@ -244,21 +245,21 @@ TEST_F(TexmapShading, FilteredSamplesAreTheSameAsPlainOnes)
     for (float u : {0.0f, 0.3f, 0.5f, 0.77f, 1.1f}) {
         sc.u = u;
         sc.v = 1.0f - u;
-        const AColor plain = map->uvGen->EvalUVMap(sc, &map->sampler, FALSE);
-        const AColor filtered = map->uvGen->EvalUVMap(sc, &map->sampler, TRUE);
+        const AColor plain = Inside(map).uvGen->EvalUVMap(sc, &Inside(map).sampler, FALSE);
+        const AColor filtered = Inside(map).uvGen->EvalUVMap(sc, &Inside(map).sampler, TRUE);
         EXPECT_EQ(Text(filtered), Text(plain)) << u;
-        const float monoPlain = map->uvGen->EvalUVMapMono(sc, &map->sampler, FALSE);
-        const float monoFiltered = map->uvGen->EvalUVMapMono(sc, &map->sampler, TRUE);
+        const float monoPlain = Inside(map).uvGen->EvalUVMapMono(sc, &Inside(map).sampler, FALSE);
+        const float monoFiltered = Inside(map).uvGen->EvalUVMapMono(sc, &Inside(map).sampler, TRUE);
         EXPECT_EQ(F9(monoFiltered), F9(monoPlain)) << u;
     }
 }
 
 TEST_F(TexmapShading, AnEmptyTableGivesTransparentBlackAndZero)
 {
-    map->keys.count = 0;
+    Inside(map).keys.count = 0;
     EXPECT_EQ(Text(Colour(0.5f, 0.5f)), "(0, 0, 0, 0)");
     EXPECT_EQ(F9(Mono(0.5f, 0.5f)), "0");
-    map->keys.count = -3;
+    Inside(map).keys.count = -3;
     EXPECT_EQ(Text(Colour(0.5f, 0.5f)), "(0, 0, 0, 0)");
     EXPECT_EQ(F9(Mono(0.5f, 0.5f)), "0");
 }
@@ -273,15 +274,15 @@ TEST_F(TexmapShading, EverySampleRecordsItsKindForTheEditor)
     } rows[] = {{"C", 0}, {"M", 1}, {"CM", 1}, {"MC", 0}, {"MMC", 0}, {"CCM", 1}};
     for (int32_t count : {4, 0}) {
         for (const auto& r : rows) {
-            map->keys.count = count;
-            map->keys.greyDisplay = r.grey ? 0 : 1;
+            Inside(map).keys.count = count;
+            Inside(map).keys.greyDisplay = r.grey ? 0 : 1;
             for (const char* s = r.samples; *s; ++s) {
                 if (*s == 'C')
                     Colour(0.5f, 0.5f);
                 else
                     Mono(0.5f, 0.5f);
             }
-            EXPECT_EQ(map->keys.greyDisplay, r.grey) << r.samples << " with count " << count;
+            EXPECT_EQ(map->Keys().greyDisplay, r.grey) << r.samples << " with count " << count;
         }
     }
 }
@@ -318,12 +319,12 @@ TEST_F(TexmapShading, BumpCombinesTheMonoDerivativeWithTheSurfaceDerivatives)
     sc.v = 0.2f;
     for (int functions : {DIAGONAL, VERTICAL, HORIZONTAL}) {
         SetFunctions(functions);
-        const Point2 dM = map->uvGen->EvalDeriv(sc, &map->sampler, TRUE);
+        const Point2 dM = Inside(map).uvGen->EvalDeriv(sc, &Inside(map).sampler, TRUE);
         if (functions == DIAGONAL) {
             ASSERT_NE(dM.x, 0.0f);
             ASSERT_NE(dM.y, 0.0f);
         }
-        map->keys.greyDisplay = 0;
+        Inside(map).keys.greyDisplay = 0;
         const Point3 n = map->EvalNormalPerturb(sc);
         const float x = dM.x * sc.dPdu.x + dM.y * sc.dPdv.x;
         const float y = dM.x * sc.dPdu.y + dM.y * sc.dPdv.y;
@@ -332,7 +333,7 @@ TEST_F(TexmapShading, BumpCombinesTheMonoDerivativeWithTheSurfaceDerivatives)
         EXPECT_EQ(F9(n.y), F9(y)) << functions;
         EXPECT_EQ(F9(n.z), F9(z)) << functions;
         // Bump is made of mono samples.
-        EXPECT_EQ(map->keys.greyDisplay, 1) << functions;
+        EXPECT_EQ(map->Keys().greyDisplay, 1) << functions;
     }
 }
 
@@ -437,12 +438,12 @@ TEST_F(TexmapShading, DualFunctionsOnOtherObjectsKeepTheirShapes)
 
 TEST_F(TexmapShading, GeneratorQueriesAreForwarded)
 {
-    EXPECT_EQ(map->LocalRequirements(3), map->uvGen->Requirements(3));
+    EXPECT_EQ(map->LocalRequirements(3), Inside(map).uvGen->Requirements(3));
     EXPECT_EQ(map->LocalRequirements(0), sim::shading::MTLREQ_UV);
     EXPECT_EQ(map->GetTextureTiling(), sim::shading::TEXTILE_U_WRAP | sim::shading::TEXTILE_V_WRAP);
     EXPECT_EQ(map->SupportTexDisplay(), TRUE);
 
-    sim::shading::StdUVGen* gen = static_cast<sim::shading::StdUVGen*>(map->uvGen);
+    sim::shading::StdUVGen* gen = static_cast<sim::shading::StdUVGen*>(Inside(map).uvGen);
     gen->pblock->SetValue(sim::shading::UVGEN_U_OFFSET, 0, 0.25f);
     gen->pblock->SetValue(sim::shading::UVGEN_ANGLE, 0, 30.0f);
     Refresh();

@@ -10,6 +10,7 @@
 #include "sim/graph/paramblocks.h"
 #include "support/plugin_fixture.h"
 #include "texmap/position.h"
+#include "support/map_seam.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ TEST_F(TexmapViewport, DefaultGradientInASizeFourBitmap)
     sim::shading::TexHandleMakerImpl maker(4);
     const DWORD handle = map->GetActiveTexHandle(0, maker);
     ASSERT_NE(handle, 0u);
-    ASSERT_NE(map->texHandle, nullptr);
-    EXPECT_EQ(map->texHandle->GetHandle(), handle);
+    ASSERT_NE(Inside(map).texHandle, nullptr);
+    EXPECT_EQ(Inside(map).texHandle->GetHandle(), handle);
 
     const std::vector<sim::shading::BitmapRequest>& requests = sim::shading::BitmapRequests();
     ASSERT_EQ(requests.size(), 1u);
@@ -88,7 +89,7 @@ TEST_F(TexmapViewport, DefaultGradientInASizeFourBitmap)
 
     const sim::shading::TexHandleImpl* tex = sim::shading::FindTexHandle(handle);
     ASSERT_NE(tex, nullptr);
-    EXPECT_EQ(tex->symflags, map->uvGen->SymFlags());
+    EXPECT_EQ(tex->symflags, Inside(map).uvGen->SymFlags());
     EXPECT_EQ(tex->extraFlags, 0);
     EXPECT_FALSE(tex->deleted);
     const Pixel row[4] = {
@@ -194,7 +195,7 @@ TEST_F(TexmapViewport, EverySetOfFlagsGivesThePixelsOfItsPositions)
                 float u = 0.0f;
                 for (int x = 0; x < size; ++x) {
                     const AColor c =
-                        GradientLookupClamped(map->keys, GradientPosition(flags, u, v, nullptr));
+                        GradientLookupClamped(Inside(map).keys, GradientPosition(flags, u, v, nullptr));
                     const Pixel want{channel(c.r), channel(c.g), channel(c.b), 65535};
                     ASSERT_EQ(PixelText(tex->Pixel(x, y)), PixelText(want))
                         << "size " << size << ", functions " << functions << " at " << x << "," << y;
@@ -226,7 +227,7 @@ TEST_F(TexmapViewport, ShowsThePlainGradientAndTheCubicShape)
 // Every pixel is opaque; an empty table gives black.
 TEST_F(TexmapViewport, AnEmptyTableGivesBlackPixels)
 {
-    map->keys.count = 0;
+    Inside(map).keys.count = 0;
     const sim::shading::TexHandleImpl* tex = Texture(3);
     ASSERT_NE(tex, nullptr);
     for (int y = 0; y < 3; ++y)
@@ -254,7 +255,7 @@ TEST_F(TexmapViewport, ALaterCallAnswersTheSameHandleAndBuildsNothing)
     sim::shading::TexHandleMakerImpl maker(4);
     const DWORD first = map->GetActiveTexHandle(0, maker);
     ASSERT_NE(first, 0u);
-    map->keys.count = 2;
+    Inside(map).keys.count = 2;
     EXPECT_EQ(map->GetActiveTexHandle(500, maker), first);
     sim::shading::TexHandleMakerImpl other(8);
     EXPECT_EQ(map->GetActiveTexHandle(0, other), first);
@@ -277,12 +278,12 @@ TEST_F(TexmapViewport, DiscardingReleasesTheHandleAndTheNextCallBuildsAnew)
             map->ActivateTexDisplay(FALSE);
         } else if (way == MESSAGE_267) {
             PartID part = PART_ALL;
-            EXPECT_EQ(map->NotifyRefChanged(FOREVER, map->pblock, part, REFMSG_DISCARD_TEXHANDLE),
+            EXPECT_EQ(map->NotifyRefChanged(FOREVER, Inside(map).pblock, part, REFMSG_DISCARD_TEXHANDLE),
                       REF_SUCCEED);
         } else {
             map->DiscardTexHandle();
         }
-        EXPECT_EQ(map->texHandle, nullptr) << way;
+        EXPECT_EQ(Inside(map).texHandle, nullptr) << way;
         ASSERT_NE(sim::shading::FindTexHandle(first), nullptr) << way;
         EXPECT_TRUE(sim::shading::FindTexHandle(first)->deleted) << way;
         EXPECT_EQ(sim::shading::FindTexHandle(first)->deleteCalls, 1) << way;
@@ -305,7 +306,7 @@ TEST_F(TexmapViewport, WithoutABitmapTheAnswerIsZeroAndTheNextCallRetries)
     sim::shading::TexHandleMakerImpl maker(4);
     sim::shading::SetBitmapCreateFails(true);
     EXPECT_EQ(map->GetActiveTexHandle(0, maker), 0u);
-    EXPECT_EQ(map->texHandle, nullptr);
+    EXPECT_EQ(Inside(map).texHandle, nullptr);
     EXPECT_EQ(map->GetActiveTexHandle(0, maker), 0u);
     EXPECT_EQ(sim::shading::TexHandlesCreated(), 0);
     ASSERT_EQ(sim::shading::BitmapRequests().size(), 2u);
@@ -326,8 +327,8 @@ TEST_F(TexmapViewport, BuildingUpdatesTheMapAtTheTimeAsked)
     map->SetIntensity(3.0f, 100);
     sim::graph::SetAnimateMode(false);
     ASSERT_NE(Texture(2, 50), nullptr);
-    EXPECT_EQ(sombril_test::F9(map->intensity), "2");
-    EXPECT_TRUE(map->ivalid == Interval(50, 50));
+    EXPECT_EQ(sombril_test::F9(Inside(map).intensity), "2");
+    EXPECT_TRUE(Inside(map).ivalid == Interval(50, 50));
 }
 
 TEST_F(TexmapViewport, DeletingTheMapReleasesItsHandle)

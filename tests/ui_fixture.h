@@ -13,6 +13,7 @@
 #include "sim/ui/mtleditor.h"
 #include "sim/win32/probe.h"
 #include "sim/win32/script.h"
+#include "support/map_seam.h"
 #include "support/plugin_fixture.h"
 #include "ui/gradientdlg.h"
 
@@ -47,7 +48,7 @@ protected:
 
     HWND Editor() const { return dlg->hEditor; }
     HWND Page() const { return dlg->hPanel; }
-    KeyTable& Table() const { return map->keys; }
+    KeyTable& Table() const { return Inside(map).keys; }
 
     // Mouse messages to the editor at client (x, y), as Windows sends them.
     void Down(int x, int y, WPARAM keyState = MK_LBUTTON);

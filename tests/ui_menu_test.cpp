@@ -181,7 +181,7 @@ TEST_F(EditorMenuTest, ResetBringsBackTheDefaultGradient)
 HWND theEditor = nullptr;
 std::string KeyTwo(ReferenceTarget* t)
 {
-    const KeyTable& keys = static_cast<GradientTexmap*>(t)->keys;
+    const KeyTable& keys = static_cast<GradientTexmap*>(t)->Keys();
     const bool invalid = !probe::Update(theEditor).Empty();
     ValidateRect(theEditor, nullptr);
     return Rgb(keys.KeyColour(2)) + " selected " + std::to_string(keys.selected) +

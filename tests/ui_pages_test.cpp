@@ -59,7 +59,7 @@ protected:
 
 TEST_F(TwoPagesTest, EveryEditOfAnEditorLandsInItsOwnMapAndIsToldToItsOwnMaterialEditor)
 {
-    const std::string otherKeys = Keys(other->keys);
+    const std::string otherKeys = Keys(other->Keys());
     const sombril_test::TempDir dir;
     const std::string file = dir / "load.TG";
     KeyTable loaded{};
@@ -108,7 +108,7 @@ TEST_F(TwoPagesTest, EveryEditOfAnEditorLandsInItsOwnMapAndIsToldToItsOwnMateria
         s.act();
         EXPECT_EQ(Keys(Table()), s.keys);
         EXPECT_EQ(Notified(), s.told);
-        EXPECT_EQ(Keys(other->keys), otherKeys);
+        EXPECT_EQ(Keys(other->Keys()), otherKeys);
         EXPECT_EQ(second->MtlChangedCalls(), 0);
         Settle();
     }
@@ -127,7 +127,7 @@ TEST_F(TwoPagesTest, AMaterialEditorResetWhileItsMapLivesLeavesTheOtherPageWorki
     GradientMenu(ID_GRADIENT_RESET);
     EXPECT_EQ(Keys(Table()), DEFAULT_TABLE);
     EXPECT_EQ(Notified(), 3);
-    EXPECT_EQ(Keys(other->keys), "(0 1 1 1) (150 2 2 2) (300 3 3 3)");
+    EXPECT_EQ(Keys(other->Keys()), "(0 1 1 1) (150 2 2 2) (300 3 3 3)");
 }
 
 } // namespace

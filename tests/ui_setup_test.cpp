@@ -24,6 +24,7 @@
 #include "texmap/page.h"
 #include "texmap/wiremap.h"
 #include "ui_fixture.h"
+#include "support/map_seam.h"
 
 namespace ui_test {
 namespace {
@@ -47,13 +48,13 @@ std::string Buttons(HWND page)
 std::string Flags(GradientTexmap* m, TimeValue t)
 {
     std::string fields, block;
-    const int32_t values[] = {m->horizontal, m->vertical, m->encase, m->cubic, m->radial, m->diagonal};
+    const int32_t values[] = {Inside(m).horizontal, Inside(m).vertical, Inside(m).encase, Inside(m).cubic, Inside(m).radial, Inside(m).diagonal};
     const int params[] = {PB_HORIZONTAL, PB_VERTICAL, PB_ENCASE, PB_CUBIC, PB_RADIAL, PB_DIAGONAL};
     for (int i = 0; i < 6; ++i) {
         fields += std::to_string(values[i]);
         int v = -1;
         Interval iv = FOREVER;
-        m->pblock->GetValue(params[i], t, v, iv);
+        Inside(m).pblock->GetValue(params[i], t, v, iv);
         block += std::to_string(v);
     }
     return fields + " " + block;
@@ -63,7 +64,7 @@ float BlockIntensity(GradientTexmap* m, TimeValue t)
 {
     float f = -1.0f;
     Interval iv = FOREVER;
-    m->pblock->GetValue(PB_INTENSITY, t, f, iv);
+    Inside(m).pblock->GetValue(PB_INTENSITY, t, f, iv);
     return f;
 }
 
@@ -108,7 +109,7 @@ TEST_F(SetupPageTest, TheOpenedPageShowsTheMapWithTheEditorInItsPlace)
     EXPECT_EQ(editor->Pages()[1].instance, sombril_test::Library()->Instance());
     EXPECT_EQ(editor->Pages()[1].templateId, IDD_GRADIENT_SETUP);
     EXPECT_EQ(GetParent(Editor()), Page());
-    EXPECT_EQ(map->paramDlg, dlg);
+    EXPECT_EQ(Inside(map).paramDlg, dlg);
     EXPECT_EQ(dlg->GetThing(), map.get());
     EXPECT_TRUE(dlg->ClassID() == GRADIENT_ID);
     EXPECT_EQ(dlg->valid, 1); // the first paint reloaded it
@@ -143,14 +144,14 @@ TEST_F(SetupPageTest, ARadioButtonWritesAllSixFlagsAndUpdatesOnceWithoutUndo)
 {
     sim::shading::TexHandleMakerImpl maker(16);
     ASSERT_NE(map->GetActiveTexHandle(0, maker), 0u);
-    ASSERT_NE(map->texHandle, nullptr);
+    ASSERT_NE(Inside(map).texHandle, nullptr);
     Settle();
 
     Click(IDC_VERTICAL);
     EXPECT_EQ(Buttons(Page()), "010000");
     EXPECT_EQ(Flags(map.get(), 0), "010000 010000");
     EXPECT_EQ(Notified(), 1);
-    EXPECT_EQ(map->texHandle, nullptr);
+    EXPECT_EQ(Inside(map).texHandle, nullptr);
     EXPECT_FALSE(EditorUpdate().Empty());
     EXPECT_TRUE(sim::graph::UndoStepNames().empty());
     EXPECT_EQ(dlg->valid, 1); // its own change leaves the page valid
@@ -162,7 +163,7 @@ TEST_F(SetupPageTest, ARadioButtonWritesAllSixFlagsAndUpdatesOnceWithoutUndo)
 // What a dependent of the map sees of the page while it hears of a change.
 std::string PageState(ReferenceTarget* t)
 {
-    GradientPage* page = static_cast<GradientTexmap*>(t)->paramDlg;
+    GradientPage* page = Inside(static_cast<GradientTexmap*>(t)).paramDlg;
     return page ? (page->IsHandlingMessage() ? "handling" : "idle") : "no page";
 }
 
@@ -229,7 +230,7 @@ TEST_F(SetupPageTest, EveryEditorEditIsThePagesOwnAndDropsTheViewportTexture)
         ASSERT_FALSE(dependents.seen.empty());
         for (const std::string& state : dependents.seen)
             EXPECT_EQ(state, "handling");
-        EXPECT_EQ(map->texHandle, nullptr);
+        EXPECT_EQ(Inside(map).texHandle, nullptr);
         EXPECT_TRUE(sim::shading::FindTexHandle(handle)->deleted);
         EXPECT_EQ(dlg->valid, 1);
         EXPECT_TRUE(probe::Update(Page()).Empty());
@@ -266,7 +267,7 @@ TEST_F(SetupPageTest, TheSpinnerRecordsOneParameterChangePerDragOrTypedValue)
         EXPECT_FALSE(theHold.Holding());
         // The update shows the map again: the sample's render refreshes it.
         Pump();
-        EXPECT_EQ(F9(map->intensity), c.intensity);
+        EXPECT_EQ(F9(Inside(map).intensity), c.intensity);
         EXPECT_EQ(F9(Spinner()), c.intensity);
 
         if (!c.steps.empty()) {
@@ -280,7 +281,7 @@ TEST_F(SetupPageTest, TheSpinnerRecordsOneParameterChangePerDragOrTypedValue)
 
 TEST_F(SetupPageTest, AChangeFromOutsideMakesThePageReloadAtItsNextPaintOnly)
 {
-    map->pblock->SetValue(PB_INTENSITY, 0, 4.0f);
+    Inside(map).pblock->SetValue(PB_INTENSITY, 0, 4.0f);
     EXPECT_EQ(dlg->valid, 0);
     EXPECT_FALSE(probe::Update(Page()).Empty());
     EXPECT_FALSE(probe::Update(Page()).erase);
@@ -299,8 +300,8 @@ TEST_F(SetupPageTest, AChangeFromOutsideMakesThePageReloadAtItsNextPaintOnly)
 TEST_F(SetupPageTest, SetTimeReloadsOnlyForANewTime)
 {
     sim::graph::SetAnimateMode(true);
-    map->pblock->SetValue(PB_INTENSITY, 0, 1.0f);
-    map->pblock->SetValue(PB_INTENSITY, 100, 5.0f);
+    Inside(map).pblock->SetValue(PB_INTENSITY, 0, 1.0f);
+    Inside(map).pblock->SetValue(PB_INTENSITY, 100, 5.0f);
     sim::graph::SetAnimateMode(false);
     Settle();
     sim::ui::ClearUVGenDlgCalls();
@@ -312,7 +313,7 @@ TEST_F(SetupPageTest, SetTimeReloadsOnlyForANewTime)
     EXPECT_EQ(sim::ui::UVGenDlgCalls(), std::vector<std::string>{"SetTime 100"});
     EXPECT_EQ(dlg->curTime, 100);
     EXPECT_EQ(F9(Spinner()), "5");
-    EXPECT_EQ(F9(map->intensity), "5");
+    EXPECT_EQ(F9(Inside(map).intensity), "5");
 
     // Edits now happen at the new time.
     Click(IDC_ENCASE);
@@ -325,8 +326,8 @@ TEST_F(SetupPageTest, AnotherSombrilMapGetsANewPageAndBecomesTheCurrentMap)
     other->SetHorizontal(0, 0);
     other->SetCubic(1, 0);
     other->SetIntensity(2.5f, 0);
-    other->keys.selected = 3;
-    other->keys.clipboard = GradientKey{10, 1, 2, 3};
+    Inside(other).keys.selected = 3;
+    Inside(other).keys.clipboard = GradientKey{10, 1, 2, 3};
     const HWND oldPage = Page();
     const int spinners = sim::ui::LiveSpinnerInterfaces();
     const int swatches = sim::ui::LiveSwatchInterfaces();
@@ -335,8 +336,8 @@ TEST_F(SetupPageTest, AnotherSombrilMapGetsANewPageAndBecomesTheCurrentMap)
     Settle();
     ASSERT_EQ(editor->Dialog(), dlg);
     EXPECT_EQ(dlg->GetThing(), other.get());
-    EXPECT_EQ(map->paramDlg, nullptr);
-    EXPECT_EQ(other->paramDlg, dlg);
+    EXPECT_EQ(Inside(map).paramDlg, nullptr);
+    EXPECT_EQ(Inside(other).paramDlg, dlg);
     EXPECT_FALSE(IsWindow(oldPage));
     EXPECT_EQ(editor->Pages().size(), 2u);
     EXPECT_EQ(sim::ui::LiveSpinnerInterfaces(), spinners);
@@ -344,8 +345,8 @@ TEST_F(SetupPageTest, AnotherSombrilMapGetsANewPageAndBecomesTheCurrentMap)
     EXPECT_EQ(Buttons(Page()), "000100");
     EXPECT_EQ(F9(Spinner()), "2.5");
     EXPECT_EQ(EditorPlace(), "12,17 304x50 visible");
-    EXPECT_EQ(other->keys.selected, 0);
-    EXPECT_EQ(other->keys.clipboard.pos, CLIPBOARD_EMPTY);
+    EXPECT_EQ(other->Keys().selected, 0);
+    EXPECT_EQ(other->Keys().clipboard.pos, CLIPBOARD_EMPTY);
 
     // The editor edits the new map, and Reset acts on it as the current one.
     sombril_test::SetKeys(map.get(), {{0, 1, 1, 1}, {300, 2, 2, 2}});
@@ -353,8 +354,8 @@ TEST_F(SetupPageTest, AnotherSombrilMapGetsANewPageAndBecomesTheCurrentMap)
     script::Give(script::Answer::Choose(ID_GRADIENT_RESET));
     SendMessageA(Editor(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(150, 12));
     Commands();
-    EXPECT_EQ(other->keys.count, 4);
-    EXPECT_EQ(map->keys.count, 2);
+    EXPECT_EQ(other->Keys().count, 4);
+    EXPECT_EQ(map->Keys().count, 2);
     EXPECT_EQ(Notified(), 1);
 }
 
@@ -383,9 +384,52 @@ TEST_F(SetupPageTest, AnObjectOfAnotherClassIsReportedAndNotTaken)
         }
         EXPECT_EQ(lines, c.lines);
         EXPECT_EQ(dlg->GetThing(), map.get());
-        EXPECT_EQ(map->paramDlg, dlg);
+        EXPECT_EQ(Inside(map).paramDlg, dlg);
         EXPECT_EQ(Page(), page);
     }
+}
+
+// The Coordinates page is the shown map's generator's: it goes for a map
+// whose generator the host deleted, and comes back (before the Setup page)
+// for one that has a generator, editing that one.
+TEST_F(SetupPageTest, TheCoordinatesPageFollowsTheGeneratorOfTheMapShown)
+{
+    const auto titles = [this] {
+        std::string t;
+        for (const auto& p : editor->Pages())
+            t += (t.empty() ? "" : " | ") + p.title;
+        return t;
+    };
+    other = NewMap();
+    ASSERT_NE(other, nullptr);
+    Inside(other).uvGen->DeleteThis();
+    ASSERT_EQ(Inside(other).uvGen, nullptr);
+
+    dlg->SetThing(other.get());
+    EXPECT_EQ(titles(), "Sombril Setup");
+    EXPECT_EQ(dlg->uvGenDlg, nullptr);
+    EXPECT_EQ(dlg->GetThing(), other.get());
+
+    dlg->SetThing(map.get());
+    EXPECT_EQ(titles(), "Coordinates | Sombril Setup");
+    ASSERT_NE(dlg->uvGenDlg, nullptr);
+    EXPECT_EQ(dlg->uvGenDlg->GetThing(), Inside(map).uvGen);
+    EXPECT_EQ(Inside(map).paramDlg, dlg);
+    EXPECT_EQ(Inside(other).paramDlg, nullptr);
+}
+
+// A map deleted while its page is open tells the page, which lets go of it:
+// the page then changes nothing, and goes with the material editor as ever.
+TEST_F(SetupPageTest, AMapDeletedWhileItsPageIsOpenIsDroppedByThePage)
+{
+    map.reset();
+    EXPECT_EQ(dlg->GetThing(), nullptr);
+    EXPECT_EQ(dlg->uvGenDlg, nullptr);
+    Down(150, 40);
+    Click(IDC_SWAP);
+    dlg->ReloadDialog();
+    dlg->SetTime(160);
+    EXPECT_EQ(Notified(), 0);
 }
 
 TEST_F(SetupPageTest, TheHiddenControlsFollowTheMapAndAnswerTheirMessages)
@@ -405,7 +449,7 @@ TEST_F(SetupPageTest, TheHiddenControlsFollowTheMapAndAnswerTheirMessages)
     Settle();
 
     Click(IDC_SWAP);
-    EXPECT_EQ(map->subTex[0], sub);
+    EXPECT_EQ(Inside(map).subTex[0], sub);
     EXPECT_EQ(Rgb(sim::ui::GetSwatchInfo(Control(IDC_COLOR2)).colour), "(128, 255, 0)");
     EXPECT_EQ(Rgb(sim::ui::GetSwatchInfo(Control(IDC_COLOR1)).colour), "(0, 0, 0)");
     GetWindowTextA(Control(IDC_MAP1), caption, sizeof caption);
@@ -426,15 +470,15 @@ TEST_F(SetupPageTest, TheHiddenControlsFollowTheMapAndAnswerTheirMessages)
     sim::ui::SwatchPick(Control(IDC_COLOR1), RGB(255, 0, 0));
     sim::ui::SwatchDrag(Control(IDC_COLOR2), {RGB(0, 0, 255), RGB(0, 255, 0)});
     EXPECT_EQ(sim::graph::UndoStepNames(), (std::vector<std::string>{"Parameter Change", "Color Change"}));
-    EXPECT_EQ(sombril_test::Text(map->col1), "(1, 0, 0)");
-    EXPECT_EQ(sombril_test::Text(map->col2), "(0, 1, 0)");
+    EXPECT_EQ(sombril_test::Text(Inside(map).col1), "(1, 0, 0)");
+    EXPECT_EQ(sombril_test::Text(Inside(map).col2), "(0, 1, 0)");
 }
 
 TEST_F(SetupPageTest, ClosingLetsGoOfTheMapAndTheControls)
 {
     editor->Close();
     dlg = nullptr;
-    EXPECT_EQ(map->paramDlg, nullptr);
+    EXPECT_EQ(Inside(map).paramDlg, nullptr);
     EXPECT_EQ(sim::ui::LiveSpinnerInterfaces(), 0);
     EXPECT_EQ(sim::ui::LiveSwatchInterfaces(), 0);
 }
@@ -453,14 +497,14 @@ TEST_F(SetupPageTest, TheEditorTellsItsOwnPageAfterALaterPageAndItsMapAreGone)
     other.reset();
     Settle();
     Down(150, 40);
-    EXPECT_EQ(map->keys.count, 5);
+    EXPECT_EQ(map->Keys().count, 5);
     EXPECT_EQ(Notified(), 1);
 
     Settle();
     script::Give(script::Answer::Choose(ID_GRADIENT_RESET));
     SendMessageA(Editor(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(150, 12));
     Commands();
-    EXPECT_EQ(map->keys.count, 4);
+    EXPECT_EQ(map->Keys().count, 4);
     EXPECT_FALSE(EditorUpdate().Empty());
     EXPECT_EQ(Notified(), 1);
 }

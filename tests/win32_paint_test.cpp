@@ -4,6 +4,7 @@
 
 #include "res/resource.h"
 #include "sim/win32/probe.h"
+#include "support/map_seam.h"
 
 #include <gtest/gtest.h>
 

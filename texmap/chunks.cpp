@@ -1,60 +1,20 @@
 // The map's own data in the host's scene stream: the base settings, the key
 // count, the reset flag and one chunk per key, every word a signed 32-bit
 // little-endian integer.
+#include "gradient/keycodec.h"
 #include "texmap/wiremap.h"
 
 namespace {
-
-void PutWord(uint8_t* bytes, int32_t word)
-{
-    const uint32_t w = static_cast<uint32_t>(word);
-    bytes[0] = static_cast<uint8_t>(w);
-    bytes[1] = static_cast<uint8_t>(w >> 8);
-    bytes[2] = static_cast<uint8_t>(w >> 16);
-    bytes[3] = static_cast<uint8_t>(w >> 24);
-}
-
-int32_t GetWord(const uint8_t* bytes)
-{
-    const uint32_t w = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-                       (static_cast<uint32_t>(bytes[2]) << 16) |
-                       (static_cast<uint32_t>(bytes[3]) << 24);
-    return static_cast<int32_t>(w);
-}
-
-void PutKey(uint8_t* bytes, const GradientKey& key)
-{
-    PutWord(bytes, key.pos);
-    PutWord(bytes + 4, key.r);
-    PutWord(bytes + 8, key.g);
-    PutWord(bytes + 12, key.b);
-}
-
-GradientKey GetKey(const uint8_t* bytes)
-{
-    return GradientKey{GetWord(bytes), GetWord(bytes + 4), GetWord(bytes + 8),
-                       GetWord(bytes + 12)};
-}
-
-void WriteWordChunk(ISave* isave, uint16_t id, int32_t word)
-{
-    uint8_t bytes[4];
-    PutWord(bytes, word);
-    uint32_t written = 0;
-    isave->BeginChunk(id);
-    isave->Write(bytes, sizeof bytes, &written);
-    isave->EndChunk();
-}
 
 // A short read changes only the bytes that came, as reading straight into
 // the word would.
 int32_t ReadWord(ILoad* iload, int32_t word)
 {
-    uint8_t bytes[4];
-    PutWord(bytes, word);
+    unsigned char bytes[KEY_WORD_BYTES];
+    EncodeWord(bytes, word);
     uint32_t read = 0;
     iload->Read(bytes, sizeof bytes, &read);
-    return GetWord(bytes);
+    return DecodeWord(bytes);
 }
 
 } // namespace
@@ -67,16 +27,11 @@ IOResult GradientTexmap::Save(ISave* isave)
         return res;
     isave->EndChunk();
 
-    WriteWordChunk(isave, KEYCOUNT_CHUNK, keys.count);
-    WriteWordChunk(isave, RESETFLAG_CHUNK, resetFlag);
-    for (int32_t i = 1; i <= keys.count; ++i) {
-        uint8_t bytes[16];
-        PutKey(bytes, keys.slots[i]);
-        uint32_t written = 0;
-        isave->BeginChunk(static_cast<uint16_t>(KEY_CHUNK_BASE + i));
-        isave->Write(bytes, sizeof bytes, &written);
-        isave->EndChunk();
-    }
+    // The count, the reset flag, then the keys.
+    WriteWordChunk(*isave, KEYCOUNT_CHUNK, keys.count);
+    WriteWordChunk(*isave, RESETFLAG_CHUNK, resetFlag);
+    for (int32_t i = 1; i <= keys.count; ++i)
+        WriteKeyChunk(*isave, i, keys.slots[i]);
     return IO_OK;
 }
 
@@ -114,11 +69,11 @@ IOResult GradientTexmap::Load(ILoad* iload)
         // chunk is skipped.
         const int32_t i = static_cast<int32_t>(id) - KEY_CHUNK_BASE;
         if (i >= 1 && i <= loaded.count) {
-            uint8_t bytes[16];
-            PutKey(bytes, loaded.slots[i]);
+            unsigned char bytes[KEY_BYTES];
+            EncodeKey(bytes, loaded.slots[i]);
             uint32_t read = 0;
             iload->Read(bytes, sizeof bytes, &read);
-            loaded.slots[i] = GetKey(bytes);
+            loaded.slots[i] = DecodeKey(bytes);
         }
         iload->CloseChunk();
     }

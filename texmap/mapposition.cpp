@@ -18,10 +18,15 @@ Object* ParticleSystemOf(ShadeContext* sc)
 
 } // namespace
 
-const GradientFlags& GradientTexmap::ReadFlags()
+namespace {
+
+// flagWord: bit i for flag i of the table, the shape from bit 8 up.
+const int SHAPE_SHIFT = 8;
+
+} // namespace
+
+void GradientTexmap::RefreshFlags()
 {
-    if (flagsRead)
-        return flagCache;
     // Without a parameter block none is on, and the position is u.
     GradientFlags flags = {0, 0, 0, 0, 0, 0};
     if (pblock) {
@@ -29,20 +34,41 @@ const GradientFlags& GradientTexmap::ReadFlags()
         for (const GradientFunction& f : GRADIENT_FUNCTIONS)
             pblock->GetValue(f.param, 0, flags.*f.flag, scratch);
     }
-    flagCache = flags;
-    shapeCache = ShapeOf(flags);
-    flagsRead = true;
-    return flagCache;
+    uint32_t word = static_cast<uint32_t>(ShapeOf(flags)) << SHAPE_SHIFT;
+    for (int i = 0; i < GRADIENT_NUM_FUNCTIONS; ++i)
+        if (flags.*GRADIENT_FUNCTIONS[i].flag)
+            word |= 1u << i;
+    // A word samples on other threads read whole (relaxed: it orders
+    // nothing else).
+    __atomic_store_n(&flagWord, word, __ATOMIC_RELAXED);
+}
+
+uint32_t GradientTexmap::FlagWord() const
+{
+    return __atomic_load_n(&flagWord, __ATOMIC_RELAXED);
+}
+
+GradientFlags GradientTexmap::FlagsIn(uint32_t word)
+{
+    GradientFlags flags = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < GRADIENT_NUM_FUNCTIONS; ++i)
+        flags.*GRADIENT_FUNCTIONS[i].flag = (word >> i) & 1u;
+    return flags;
+}
+
+PositionShape GradientTexmap::ShapeIn(uint32_t word)
+{
+    return static_cast<PositionShape>(word >> SHAPE_SHIFT);
 }
 
 double GradientTexmap::GradientPositionAt(float u, float v, ShadeContext* sc)
 {
     // The flags as the block holds them now, not Update's copies.
-    const GradientFlags& flags = ReadFlags();
-
+    const uint32_t word = FlagWord();
     Object* const particles = ParticleSystemOf(sc);
     if (!particles)
-        return ShapePosition(shapeCache, u, v);
+        return ShapePosition(ShapeIn(word), u, v);
+    const GradientFlags flags = FlagsIn(word);
     // The particle is asked only what the flags use, at the context's time
     // for the particle in mtlNum: age and life, then size.
     ParticleValues particle = {0, 0, 0.0f};

@@ -14,6 +14,9 @@ public:
     // Whether the page or its editor is handling a message, so that a
     // change reaching the map comes from the page itself.
     virtual bool IsHandlingMessage() = 0;
+    // The map is being deleted while the page is open: the page lets go of
+    // it (and of what edits its parts) and changes nothing from then on.
+    virtual void MapGone() = 0;
 
 protected:
     ~GradientPage() = default;

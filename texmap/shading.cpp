@@ -28,7 +28,7 @@ float GradientSampler::SampleMonoFilter(ShadeContext& sc, float u, float v, floa
 
 AColor GradientTexmap::SampleColor(ShadeContext& sc, float u, float v)
 {
-    keys.greyDisplay = 0;
+    SetGreyDisplay(keys, 0);
     if (keys.count <= 0)
         return AColor(0.0f, 0.0f, 0.0f, 0.0f);
     // The lookup's alpha is 1, so the alpha is the intensity; nothing is
@@ -38,7 +38,7 @@ AColor GradientTexmap::SampleColor(ShadeContext& sc, float u, float v)
 
 float GradientTexmap::SampleMonoValue(ShadeContext& sc, float u, float v)
 {
-    keys.greyDisplay = 1;
+    SetGreyDisplay(keys, 1);
     if (keys.count <= 0)
         return 0.0f;
     // Mono queries see the plain gradient: no intensity, no alpha; the mean

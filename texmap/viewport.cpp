@@ -155,7 +155,7 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
     // One bitmap build cannot see the flags change: they are read once. A
     // position of u alone gives every row the same pixels, one of v alone
     // one pixel per row.
-    const GradientFlags flags = ReadFlags();
+    const GradientFlags flags = FlagsIn(FlagWord());
     const PositionInputs inputs = InputsOf(flags);
 
     // u and v are accumulated step by step in 32-bit floats: column x

@@ -12,7 +12,7 @@ GradientTexmap::GradientTexmap()
     : col1(), col2(), intensity(0.0f), radial(0), diagonal(0), cubic(0), horizontal(0),
       vertical(0), encase(0), resetFlag(0), uvGen(nullptr), pblock(nullptr),
       subTex{nullptr, nullptr}, texHandle(nullptr), ivalid(NEVER), sampler(this),
-      paramDlg(nullptr), keys{}, flagCache{}, shapeCache(PositionShape::U), flagsRead(false)
+      paramDlg(nullptr), keys{}, flagWord(0)
 {
     Reset();
     // A new map is not one the user reset.
@@ -21,6 +21,8 @@ GradientTexmap::GradientTexmap()
 
 GradientTexmap::~GradientTexmap()
 {
+    if (paramDlg)
+        paramDlg->MapGone();
     DiscardTexHandle();
     // The user interface must never notify a map that is gone.
     if (theGradientMap == this)
@@ -102,20 +104,23 @@ bool OfKind(RefTargetHandle rtarg, SClass_ID kind)
 } // namespace
 
 // A scene may name any object as any reference. A target of another kind is
-// turned down: the reference keeps its target, and the host sees that it
-// was not taken. None clears the reference, as the host does when it
-// deletes the target: a pointer kept then would name a deleted object.
+// turned down, and so is none for the coordinate generator and the parameter
+// block, which the map is made with and cannot be stored without: the
+// reference keeps its target, and the host sees that it was not taken (and
+// refuses such a scene). None clears a sub-map. A generator or block that
+// the host deletes is let go when the map is told so (NotifyRefChanged):
+// a pointer kept then would name a deleted object.
 void GradientTexmap::SetReference(int i, RefTargetHandle rtarg)
 {
     switch (i) {
     case REF_UVGEN:
-        if (!rtarg || OfKind(rtarg, UVGEN_CLASS_ID))
+        if (OfKind(rtarg, UVGEN_CLASS_ID))
             uvGen = static_cast<UVGen*>(rtarg);
         break;
     case REF_PBLOCK:
-        if (!rtarg || OfKind(rtarg, PARAMETER_BLOCK_CLASS_ID)) {
+        if (OfKind(rtarg, PARAMETER_BLOCK_CLASS_ID)) {
             pblock = static_cast<IParamBlock*>(rtarg);
-            flagsRead = false;
+            RefreshFlags();
         }
         break;
     case REF_SUBTEX:
@@ -132,9 +137,21 @@ void GradientTexmap::SetReference(int i, RefTargetHandle rtarg)
 RefResult GradientTexmap::NotifyRefChanged(Interval /*changeInt*/, RefTargetHandle hTarget,
                                            PartID& partID, RefMessage message)
 {
-    if (hTarget == pblock)
-        flagsRead = false;
+    // Every change of the block reaches the map here: the flags follow it
+    // (but a block being deleted is not read any more).
+    if (hTarget == pblock && message != REFMSG_TARGET_DELETED)
+        RefreshFlags();
     switch (message) {
+    case REFMSG_TARGET_DELETED:
+        // The host deletes the target: the map lets it go at once and goes
+        // on without it.
+        if (hTarget == uvGen)
+            uvGen = nullptr;
+        if (hTarget == pblock) {
+            pblock = nullptr;
+            RefreshFlags();
+        }
+        break;
     case REFMSG_CHANGE:
         ivalid.SetEmpty();
         // The coordinate generator has its own rollup; a change from
@@ -282,6 +299,12 @@ void GradientTexmap::Reset()
     SetEncase(0, 0);
     resetFlag = 1;
     keys.ResetKeys();
+    RefreshFlags();
+}
+
+const KeyTable& GradientTexmap::Keys()
+{
+    return keys;
 }
 
 Interval GradientTexmap::Validity(TimeValue t)

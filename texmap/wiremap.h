@@ -2,10 +2,11 @@
 // The Sombril map: a 2D texture map whose colours come from its key table,
 // with the sampler its coordinate generator calls back.
 //
-// Tests and the tool may include this header to read the map's fields and
-// to call the inline operations below (the setters and the map's own
-// notifications); everything else of the map lives in the plug-in and is
-// reached through the host's paths.
+// The plug-in's own header: outside the plug-in the map is a GradientMap
+// (texmap/gradientmap.h), reached through the host's paths. Its fields are
+// private; the sampler and the Setup page, which the design lets read and
+// write them, are friends, and so is GradientTexmapSeam, the one seam
+// through which a test that must see the inside does so (tests/support/).
 #include <cstdint>
 
 #include "gradient/keytable.h"
@@ -16,28 +17,12 @@
 #include "host/paramblock.h"
 #include "host/references.h"
 #include "host/shading.h"
+#include "texmap/gradientmap.h"
 #include "texmap/paramdesc.h"
 #include "texmap/position.h"
 
 class GradientTexmap;
 class GradientPage;
-
-// The class name the user sees.
-const char* const GRADIENT_CLASS_NAME = "Sombril";
-
-// References of the map; sub-anims are the same four.
-const int REF_UVGEN = 0;
-const int REF_PBLOCK = 1;
-const int REF_SUBTEX = 2; // 2 and 3, sub-map slots 0 and 1
-const int GRADIENT_NUM_REFS = 4;
-const int GRADIENT_NUM_SUBTEX = 2;
-
-// The map's chunks in the scene stream. Key i (1..count) is chunk
-// KEY_CHUNK_BASE + i.
-const uint16_t MTL_HDR_CHUNK = 0x4000;
-const uint16_t KEYCOUNT_CHUNK = 0x5001;
-const uint16_t RESETFLAG_CHUNK = 0x5004;
-const uint16_t KEY_CHUNK_BASE = 0x5012;
 
 // Called back by the coordinate generator with the (u, v) it worked out;
 // every tile shows the same gradient, and filtered samples are plain ones.
@@ -57,8 +42,12 @@ public:
     GradientTexmap* owner;
 };
 
-class GradientTexmap : public Texmap {
-public:
+class GradientTexmap : public GradientMap {
+private:
+    friend class GradientSampler;
+    friend class GradientDlg;
+    friend class GradientTexmapSeam;
+
     // Caches of the parameter block, refreshed by Update.
     Color col1;        // PB_COL1, clamped to 0..1
     Color col2;        // PB_COL2, clamped to 0..1
@@ -78,14 +67,16 @@ public:
     GradientSampler sampler;
     GradientPage* paramDlg; // the Setup dialog editing this map, not owned
     KeyTable keys;
-    // The six flags as last read from pblock, held while flagsRead: a sample
-    // needs them at once, and every change of the block (a value, an undo,
-    // a controller) reaches the map as a message from it, which drops them,
-    // as does a new block.
-    GradientFlags flagCache;
-    PositionShape shapeCache; // ShapeOf(flagCache)
-    bool flagsRead;
+    // The six flags as pblock holds them at time 0, one bit each, and their
+    // shape above them (ShapeOf): a sample needs them at once, and the host
+    // may sample on several threads while the page edits the block, so a
+    // sample only reads this word, with one atomic load. It is refreshed
+    // wherever the block changes: every change of it (a value, an undo, a
+    // controller) reaches the map as a message from it, and a new block
+    // comes through SetReference (Reset, Clone, a scene's references).
+    uint32_t flagWord;
 
+public:
     // Built fully reset, with resetFlag 0.
     GradientTexmap();
     GradientTexmap(const GradientTexmap&) = delete;
@@ -128,6 +119,8 @@ public:
     void GetUVTransform(Matrix3& uvtrans) override;
     int GetTextureTiling() override;
     void InitSlotType(int sType) override;
+
+    const KeyTable& Keys() override;
 
     // The map's own operations for its user interface. None of them clears
     // ivalid or notifies; the caller follows a change with NotifyChanged.
@@ -219,8 +212,6 @@ public:
     }
 
 private:
-    friend class GradientSampler;
-
     void SetFlag(int32_t& field, int param, int32_t on, TimeValue t)
     {
         field = on;
@@ -228,9 +219,13 @@ private:
             pblock->SetValue(param, t, static_cast<int>(on));
     }
 
-    // The six flags as the parameter block holds them at time 0 (flagCache,
-    // read again when it was dropped).
-    const GradientFlags& ReadFlags();
+    // Reads the flags from pblock into flagWord (none on without a block).
+    void RefreshFlags();
+    // flagWord as it is now (one atomic load), and what it holds: the flags
+    // (each 0 or 1) and their shape.
+    uint32_t FlagWord() const;
+    static GradientFlags FlagsIn(uint32_t word);
+    static PositionShape ShapeIn(uint32_t word);
     // The gradient position of (u, v) for the flags in the parameter block
     // (texmap/position.h), with the particle being shaded in sc, if any.
     double GradientPositionAt(float u, float v, ShadeContext* sc);

@@ -65,7 +65,7 @@ void ShowEditorMenu(HWND hwnd, KeyTable& keys, int32_t x, int32_t y)
 
 void EditorCommand(HWND hwnd, const GradientDlg& page, int command)
 {
-    KeyTable& keys = page.theTex->keys;
+    KeyTable& keys = page.Keys();
     switch (command) {
     case ID_KEY_EDIT:
         EditKeyColour(hwnd, page);

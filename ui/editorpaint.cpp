@@ -39,7 +39,7 @@ COLORREF Grey(int64_t v)
 // the integer mean of its channels.
 COLORREF StripColour(const KeyTable& keys, int32_t k)
 {
-    if (!keys.greyDisplay)
+    if (!GreyDisplay(keys))
         return keys.KeyColour(k);
     const GradientKey& key = keys.slots[k];
     return Grey((static_cast<int64_t>(key.r) + key.g + key.b) / 3);
@@ -128,7 +128,7 @@ void PaintSegment(Figures& f, const KeyTable& keys, int32_t u)
         const double g = a.g + n * sg;
         const double bl = a.b + n * sb;
         COLORREF c;
-        if (keys.greyDisplay) {
+        if (GreyDisplay(keys)) {
             // The three channels are summed before anything is truncated.
             c = Grey(TruncateToInt32((r + g + bl) * GREY_THIRD));
         } else {

@@ -67,7 +67,7 @@ void MouseMove(HWND hwnd, KeyTable& keys, WPARAM keyState, int32_t x)
 
 INT_PTR HandleMessage(GradientDlg* dlg, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    KeyTable& keys = dlg->theTex->keys;
+    KeyTable& keys = dlg->Keys();
     // Client coordinates, each an unsigned 16-bit word.
     const int32_t x = LOWORD(lParam);
     const int32_t y = HIWORD(lParam);
@@ -106,7 +106,7 @@ INT_PTR CALLBACK GradientEditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         msg == WM_INITDIALOG
             ? reinterpret_cast<GradientDlg*>(lParam)
             : reinterpret_cast<GradientDlg*>(GetWindowLongPtrA(GetParent(hwnd), GWLP_USERDATA));
-    if (!dlg)
+    if (!dlg || !dlg->theTex)
         return FALSE;
     // While set, the map's change messages leave the page alone: the change
     // comes from the page itself.

@@ -12,6 +12,7 @@
 #include "texmap/wiremap.h"
 #include "ui/editor.h"
 #include "ui/pagecontrols.h"
+#include "ui/setupface.h"
 
 ParamDlg* GradientTexmap::CreateParamDlg(HWND hwMtlEdit, IMtlParams* imp)
 {
@@ -41,7 +42,7 @@ void GradientDlg::AddPage()
 {
     // The page's WM_INITDIALOG runs inside AddRollupPage.
     hPanel = ip->AddRollupPage(hInstance, MAKEINTRESOURCEA(IDD_GRADIENT_SETUP), SetupDlgProc,
-                               "Sombril Setup", reinterpret_cast<LPARAM>(this), 0);
+                               GRADIENT_PAGE_TITLE, reinterpret_cast<LPARAM>(this), 0);
     hEditor = CreateDialogParamA(hInstance, MAKEINTRESOURCEA(IDD_GRADIENT_EDITOR), hPanel,
                                  GradientEditorProc, reinterpret_cast<LPARAM>(this));
     // Over the hidden controls at the top of the page.
@@ -66,10 +67,20 @@ void GradientDlg::SetThing(ReferenceTarget* m)
         return;
 
     GradientTexmap* const map = static_cast<GradientTexmap*>(m);
-    theTex->paramDlg = nullptr;
+    if (theTex)
+        theTex->paramDlg = nullptr;
     theTex = map;
-    if (uvGenDlg && map->uvGen)
+    // The generator's dialog follows the map's generator: it edits the new
+    // one, comes for a map that has one (before the new page, as when the
+    // dialog opens), and goes for a map that has none.
+    if (map->uvGen && uvGenDlg) {
         uvGenDlg->SetThing(map->uvGen);
+    } else if (map->uvGen) {
+        uvGenDlg = map->uvGen->CreateParamDlg(hwMtlEdit, ip);
+    } else if (uvGenDlg) {
+        uvGenDlg->DeleteThis();
+        uvGenDlg = nullptr;
+    }
     map->paramDlg = this;
 
     // A new page for the new map; the old editor goes with the old page.
@@ -91,6 +102,8 @@ void GradientDlg::SetTime(TimeValue t)
     if (uvGenDlg)
         uvGenDlg->SetTime(t);
     curTime = t;
+    if (!theTex)
+        return;
     Interval scratch;
     theTex->Update(t, scratch);
     LoadControls();
@@ -98,6 +111,8 @@ void GradientDlg::SetTime(TimeValue t)
 
 void GradientDlg::ReloadDialog()
 {
+    if (!theTex)
+        return;
     Interval scratch;
     theTex->Update(curTime, scratch);
     LoadControls();
@@ -154,6 +169,8 @@ void GradientDlg::LoadControls()
 
 void GradientDlg::ShowSubMapNames()
 {
+    if (!theTex)
+        return;
     const int buttons[GRADIENT_NUM_SUBTEX] = {IDC_MAP1, IDC_MAP2};
     for (int i = 0; i < GRADIENT_NUM_SUBTEX; ++i) {
         Texmap* const sub = theTex->subTex[i];
@@ -164,6 +181,8 @@ void GradientDlg::ShowSubMapNames()
 
 void GradientDlg::UpdateDisplay()
 {
+    if (!theTex)
+        return;
     theTex->DiscardTexHandle();
     ip->MtlChanged();
     InvalidateRect(hEditor, nullptr, FALSE);
@@ -183,4 +202,19 @@ void GradientDlg::RepaintEditor()
 bool GradientDlg::IsHandlingMessage()
 {
     return isActive != 0;
+}
+
+void GradientDlg::MapGone()
+{
+    theTex = nullptr;
+    // The generator goes with the map.
+    if (uvGenDlg) {
+        uvGenDlg->DeleteThis();
+        uvGenDlg = nullptr;
+    }
+}
+
+KeyTable& GradientDlg::Keys() const
+{
+    return theTex->keys;
 }

@@ -8,6 +8,7 @@
 #include "texmap/page.h"
 
 class GradientTexmap;
+struct KeyTable;
 class ISpinnerControl;
 class IColorSwatch;
 
@@ -15,13 +16,13 @@ class GradientDlg : public ParamDlg, public GradientPage {
 public:
     HWND hwMtlEdit;           // the material editor's window
     IMtlParams* ip;           // the material editor
-    GradientTexmap* theTex;   // the map being edited
+    GradientTexmap* theTex;   // the map being edited; null once it went
     HWND hPanel;              // the Setup page
     HWND hEditor;             // the gradient editor window inside the page
     ISpinnerControl* iIntensity;
     IColorSwatch* cs[2];      // colour 1 and colour 2
     TimeValue curTime;        // the time values are shown and set at
-    ParamDlg* uvGenDlg;       // the coordinate generator's dialog
+    ParamDlg* uvGenDlg;       // the coordinate generator's dialog; null for a map without one
     int32_t isActive;         // 1 while the page or the editor handles a message
     int32_t valid;            // 0: reload the controls at the page's next paint
 
@@ -58,6 +59,12 @@ public:
     void RepaintEditor() override;
     // isActive, as the map asks it.
     bool IsHandlingMessage() override;
+    // theTex cleared, the generator's dialog closed.
+    void MapGone() override;
+
+    // The key table of the map being edited, for the editor and the
+    // key-colour and file commands, which change it.
+    KeyTable& Keys() const;
 
 private:
     ~GradientDlg() override;

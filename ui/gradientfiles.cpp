@@ -61,7 +61,7 @@ void LoadGradientFile(HWND hwnd, const GradientDlg& page)
 
     // A file the reader refuses leaves the table as it was.
     char message[MESSAGE_SIZE];
-    if (!ReadGradientFile(file, page.theTex->keys, message, sizeof message)) {
+    if (!ReadGradientFile(file, page.Keys(), message, sizeof message)) {
         Tell(hwnd, message, "Load Gradient");
         return;
     }
@@ -79,6 +79,6 @@ void SaveGradientFile(HWND hwnd, GradientTexmap* map)
 
     // A failed save leaves any file already there as it was.
     char message[MESSAGE_SIZE];
-    if (!WriteGradientFile(file, map->keys, message, sizeof message))
+    if (!WriteGradientFile(file, map->Keys(), message, sizeof message))
         Tell(hwnd, message, "Save Gradient");
 }

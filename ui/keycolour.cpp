@@ -11,7 +11,7 @@
 
 void KeyColorCallback::ColorChanged(DWORD colour, BOOL)
 {
-    KeyTable& keys = page.theTex->keys;
+    KeyTable& keys = page.Keys();
     keys.SetKeyColour(keys.menuKey, colour);
     InvalidateRect(hwnd, nullptr, FALSE);
     NotifyKeyChange(page);
@@ -19,7 +19,7 @@ void KeyColorCallback::ColorChanged(DWORD colour, BOOL)
 
 void EditKeyColour(HWND hwnd, const GradientDlg& page)
 {
-    KeyTable& keys = page.theTex->keys;
+    KeyTable& keys = page.Keys();
     KeyColorCallback callback(hwnd, page);
     DWORD colour = keys.KeyColour(keys.menuKey);
     HSVDlg_Do(hwnd, &colour, nullptr, &callback, "Choose Key Color");

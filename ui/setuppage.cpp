@@ -38,7 +38,8 @@ INT_PTR CALLBACK SetupDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, lParam);
     } else {
         dlg = reinterpret_cast<GradientDlg*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        if (!dlg)
+        // Nothing to do once the dialog, or the map it edited, is gone.
+        if (!dlg || !dlg->theTex)
             return FALSE;
     }
     // While set, the map's change messages leave the page alone: the change

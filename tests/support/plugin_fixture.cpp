@@ -5,6 +5,7 @@
 
 #include "sim/shading/bitmaps.h"
 #include "sim/host.h"
+#include "support/map_seam.h"
 
 namespace sombril_test {
 
@@ -40,9 +41,9 @@ void SetKeys(GradientTexmap* m, std::initializer_list<GradientKey> keys)
 {
     int32_t i = 0;
     for (const GradientKey& k : keys)
-        m->keys.slots[++i] = k;
-    m->keys.count = i;
-    m->keys.KeysChanged();
+        Inside(m).keys.slots[++i] = k;
+    Inside(m).keys.count = i;
+    Inside(m).keys.KeysChanged();
 }
 
 Holder::Holder(ReferenceTarget* t, AtEnd end) : atEnd(end)
