@@ -1,11 +1,13 @@
 // The PNG writer of the tool against libpng at its default settings (the
 // library a user would pick), natively: the same pixels, the same kind of
-// stream, time and size. The pictures are the viewport's own pixels of a
-// few gradient functions, worked out with the map's pure functions, in the
-// tool's 16-bit RGBA, and one in 8-bit RGBA.
+// stream, time and size. The pictures are the viewport's kind of pixels of
+// a few gradient functions (the positions worked out here, the pixels by
+// the gradient's own row), in the tool's 16-bit RGBA, and one in 8-bit RGBA.
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,7 +20,6 @@
 #include "bench/paired.h"
 #include "gradient/keytable.h"
 #include "gradient/pixels.h"
-#include "texmap/position.h"
 
 namespace sombril::bench {
 namespace {
@@ -28,10 +29,30 @@ struct Picture {
     sombril::app::Image image;
 };
 
-// The viewport's pixels of the default gradient for a set of flags, as the
-// builder makes them (u and v accumulated in floats), in 16 bits, or cut
-// to their high bytes in 8.
-std::shared_ptr<Picture> Viewport(const char* name, const GradientFlags& flags, int size, bool eight)
+// The shapes of the pictures, as the map's functions place positions.
+enum class Shape { HORIZONTAL, DIAGONAL, RADIAL, ENCASE };
+
+double PositionOf(Shape shape, double u, double v)
+{
+    switch (shape) {
+    case Shape::DIAGONAL:
+        return (u + v) * 0.5;
+    case Shape::RADIAL:
+        return std::min(2.0 * std::sqrt((u - 0.5) * (u - 0.5) + (v - 0.5) * (v - 0.5)), 1.0);
+    case Shape::ENCASE: {
+        const double theta = std::atan2(u - 0.5, v - 0.5);
+        return 0.25 * std::hypot(theta, theta);
+    }
+    case Shape::HORIZONTAL:
+        break;
+    }
+    return u;
+}
+
+// Viewport-like pixels of the default gradient for a shape (u and v
+// accumulated in floats, as the builder does), in 16 bits, or cut to their
+// high bytes in 8.
+std::shared_ptr<Picture> Viewport(const char* name, Shape shape, int size, bool eight)
 {
     KeyTable keys{};
     keys.ResetKeys();
@@ -49,7 +70,8 @@ std::shared_ptr<Picture> Viewport(const char* name, const GradientFlags& flags, 
     std::vector<BMM_Color_64> row(size);
     float v = static_cast<float>(1.0 - 0.5 / size);
     for (int y = 0; y < size; ++y) {
-        GradientPositionRow(flags, us.data(), v, size, positions.data());
+        for (int x = 0; x < size; ++x)
+            positions[x] = PositionOf(shape, us[x], v);
         GradientLookupPixelRow(keys, positions.data(), size, row.data());
         for (int x = 0; x < size; ++x) {
             const BMM_Color_64& c = row[x];
@@ -125,20 +147,13 @@ size_t OurSize(const Picture& p, const std::string& scratch)
 
 void Register(const std::string& scratch)
 {
-    GradientFlags flags{};
-    std::vector<std::shared_ptr<Picture>> pictures;
-    flags.horizontal = 1;
-    pictures.push_back(Viewport("Horizontal", flags, 512, false));
-    flags = GradientFlags{};
-    flags.diagonal = 1;
-    pictures.push_back(Viewport("Diagonal", flags, 512, false));
-    pictures.push_back(Viewport("Diagonal", flags, 512, true));
-    flags = GradientFlags{};
-    flags.radial = 1;
-    pictures.push_back(Viewport("Radial", flags, 512, false));
-    flags = GradientFlags{};
-    flags.encase = 1;
-    pictures.push_back(Viewport("Encase", flags, 512, false));
+    const std::vector<std::shared_ptr<Picture>> pictures = {
+        Viewport("Horizontal", Shape::HORIZONTAL, 512, false),
+        Viewport("Diagonal", Shape::DIAGONAL, 512, false),
+        Viewport("Diagonal", Shape::DIAGONAL, 512, true),
+        Viewport("Radial", Shape::RADIAL, 512, false),
+        Viewport("Encase", Shape::ENCASE, 512, false),
+    };
     for (const auto& p : pictures) {
         const double pixels = static_cast<double>(p->image.Width()) * p->image.Height();
         AddPair("PNG " + p->name + ", ours / libpng", Side{"ours", [p] { WriteOurs(*p); }, pixels},
