@@ -183,21 +183,17 @@ void Checker::Positional(const std::string& word)
         ++filled;
         return;
     }
-    if (!Commands(app).empty())
-    {
+    if (!Commands(app).empty()) {
         const std::string guess = DidYouMean(word, CommandNames(app));
         Fail(word + ": unknown command" +
              (guess.empty() ? "; the commands are " + CommandList(app)
                             : guess + " (the commands are " + CommandList(app) + ")"));
     }
-    Fail(word + ": unexpected argument; " +
-         (slots.empty() ? "the command takes options only"
-                        : "the command takes " +
-                              std::string(slots.size() == 1 &&
-                                                  slots[0]->get_items_expected_max() == 1
-                                              ? "one "
-                                              : "") +
-                              ValueName(slots.back())));
+    if (slots.empty())
+        Fail(word + ": unexpected argument; the command takes options only");
+    const bool one = slots.size() == 1 && slots[0]->get_items_expected_max() == 1;
+    Fail(word + ": unexpected argument; the command takes " + (one ? "one " : "") +
+         ValueName(slots.back()));
 }
 
 void Checker::Finish()

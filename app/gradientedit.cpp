@@ -6,6 +6,7 @@
 
 #include "app/errors.h"
 #include "app/gradientkeys.h"
+#include "app/options.h"
 #include "app/outfile.h"
 #include "app/samefile.h"
 #include "formats/fit.h"
@@ -110,6 +111,20 @@ int Simplify(const GradientEditArgs& a)
     return EXIT_WORK_FAILED;
 }
 
+int Resample(const GradientEditArgs& a)
+{
+    CheckOutputs({{"FILE", a.file}}, {{"-o", a.out}}, {});
+    const int32_t most = a.keysOption.value_or(0);
+    if (most < 1 || most > GRADIENT_MAX_KEYS)
+        throw BadInput("--keys: " + std::to_string(most) + " is outside 1-" +
+                       std::to_string(GRADIENT_MAX_KEYS));
+    const std::unique_ptr<KeyTable> table = Table(a.file, "gradient resample");
+    const fm::FitResult fit = fm::FitKeysAtMost(SourceOf(fm::KeysOf(*table)), most);
+    Write(a.out, fit.keys);
+    Tell("resample", fit);
+    return 0;
+}
+
 } // namespace
 
 void AddGradientEditCommands(CLI::App& gradient, GradientEditArgs& a)
@@ -134,6 +149,19 @@ void AddGradientEditCommands(CLI::App& gradient, GradientEditArgs& a)
     a.simplify->add_option("--tolerance", a.tolerance,
                            "The largest colour difference allowed, default 2")
         ->type_name("E");
+
+    a.resample = gradient.add_subcommand(
+        "resample", "Write a gradient file of at most N keys whose colours stay closest to a "
+                    "table's (the least CIELAB 1976 difference of any such table the fit "
+                    "makes); tells \"keys N, max error X\" on standard error.");
+    a.resample->add_option("file", a.file, "The gradient file read, or - for standard input")
+        ->required()
+        ->type_name("FILE.TG");
+    a.resample->add_option("-o,--output", a.out,
+                           "The gradient file to write, or - for standard output")
+        ->required()
+        ->type_name("OUT.TG");
+    AddIntOption(*a.resample, "--keys", a.keysOption, "The most keys, 1-499")->required()->type_name("N");
 }
 
 bool RunGradientEdit(const GradientEditArgs& a, int& code)
@@ -144,6 +172,10 @@ bool RunGradientEdit(const GradientEditArgs& a, int& code)
     }
     if (a.simplify && a.simplify->parsed()) {
         code = Simplify(a);
+        return true;
+    }
+    if (a.resample && a.resample->parsed()) {
+        code = Resample(a);
         return true;
     }
     return false;

@@ -8,6 +8,8 @@
 // writes it) and fit keys to it: simplify the fewest within a colour
 // difference, resample the table of at most N keys with the least one.
 // Each takes a table that `gradient check` passes, with positions 0-300.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -21,7 +23,7 @@ struct GradientEditArgs {
     std::string file;
     std::string out;
     double tolerance = 2.0;
-    int keys = 0;
+    std::optional<int32_t> keysOption; // resample --keys
 };
 
 void AddGradientEditCommands(CLI::App& gradient, GradientEditArgs& args);

@@ -10,7 +10,9 @@
 #include "app/errors.h"
 #include "app/gradientstrip.h"
 #include "app/outfile.h"
+#include "app/gradientkeys.h"
 #include "app/pngname.h"
+#include "app/stdinput.h"
 #include "app/samefile.h"
 #include "formats/cpt.h"
 #include "formats/css.h"
@@ -73,6 +75,8 @@ std::string FormatOf(const std::string& given, const std::string& path, const ch
 
 std::string ReadSource(const std::string& path)
 {
+    if (path == "-")
+        return ReadStandardInput(static_cast<size_t>(MAX_SOURCE_BYTES), "any gradient");
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         throw BadInput("cannot read " + path + ": " + std::strerror(errno));
@@ -165,19 +169,20 @@ int Import(const GradientIoArgs& a)
     if (!(a.tolerance >= 0.0))
         throw BadInput("--tolerance: the error allowed is a number of 0 or more");
     const std::string text = ReadSource(a.source);
+    const std::string name = InputName(a.source);
     try {
         if (format == "text") {
-            const std::vector<GradientKey> keys = fm::ReadText(text, a.source);
+            const std::vector<GradientKey> keys = fm::ReadText(text, name);
             WriteOutputs(a, Encoded(keys), [&] { return CompareStrip(keys); });
             std::printf("keys %zu\n", keys.size());
             return 0;
         }
-        const fm::Source src = ReadFormat(format, text, a.source, a.id);
+        const fm::Source src = ReadFormat(format, text, name, a.id);
         for (const std::string& note : src.notes)
-            std::fprintf(stderr, "sombril: gradient import: %s: note: %s\n", a.source.c_str(), note.c_str());
+            std::fprintf(stderr, "sombril: gradient import: %s: note: %s\n", name.c_str(), note.c_str());
         fm::FitResult fit;
         if (a.exact) {
-            fit.keys = fm::ExactKeys(src, a.source);
+            fit.keys = fm::ExactKeys(src, name);
             fit.maxError = fm::MaxError(src, fit.keys);
             fit.met = true;
         } else {
@@ -190,7 +195,7 @@ int Import(const GradientIoArgs& a)
         std::fprintf(stderr,
                      "sombril: gradient import: %s: no table of at most %d keys stays within %g; wrote the "
                      "closest, max error %.2f\n",
-                     a.source.c_str(), GRADIENT_MAX_KEYS, a.tolerance, fit.maxError);
+                     name.c_str(), GRADIENT_MAX_KEYS, a.tolerance, fit.maxError);
         return EXIT_WORK_FAILED;
     } catch (const fm::FormatError& e) {
         throw BadInput(e.what());
@@ -204,20 +209,18 @@ int Export(const GradientIoArgs& a)
     CheckOutputs({{"FILE", a.source}}, {{"-o", a.out}}, {});
     const std::string format = FormatOf(a.format, a.out, "--format");
     auto table = std::make_unique<KeyTable>();
-    char err[512];
-    if (!ReadGradientFile(a.source.c_str(), *table, err, sizeof err))
-        throw BadInput(err);
+    ReadKeys(a.source, *table);
     const std::vector<GradientKey> keys = fm::KeysOf(*table);
     std::string bytes;
     if (format == "text") {
         bytes = fm::WriteText(keys);
     } else {
         try {
-            fm::CheckExportable(keys, a.source);
+            fm::CheckExportable(keys, InputName(a.source));
         } catch (const fm::FormatError& e) {
             throw BadInput(e.what());
         }
-        const std::string name = SafeName(Stem(a.source));
+        const std::string name = SafeName(a.source == "-" ? "gradient" : Stem(a.source));
         if (format == "ggr")
             bytes = fm::WriteGgr(keys, name);
         else if (format == "svg")

@@ -4,6 +4,7 @@
 
 #include "app/errors.h"
 #include "app/outfile.h"
+#include "app/stdinput.h"
 #include "gradient/gradientfile.h"
 
 namespace sombril::app {
@@ -20,6 +21,14 @@ const int32_t CHECK_CHANNEL_MAX = 255;
 void ReadKeys(const std::string& path, KeyTable& keys)
 {
     char err[512];
+    if (path == "-") {
+        // The bytes after the last key are ignored, as a file's are.
+        const std::string bytes = ReadStandardInput(16u << 20, "a gradient file");
+        if (!ParseGradientBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                keys, "<stdin>", err, sizeof err))
+            throw BadInput(err);
+        return;
+    }
     if (!ReadGradientFile(path.c_str(), keys, err, sizeof err))
         throw BadInput(err);
 }

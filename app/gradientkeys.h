@@ -9,8 +9,8 @@ namespace sombril::app {
 
 class OutputFile;
 
-// A gradient file's keys; a refused file is bad input, whichever command
-// reads it.
+// A gradient file's keys ("-": standard input); a refused file is bad
+// input, whichever command reads it.
 void ReadKeys(const std::string& path, KeyTable& keys);
 
 // What `gradient check` finds wrong with a table: "key I: WHAT", in key

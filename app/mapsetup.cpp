@@ -1,12 +1,10 @@
 #include "app/mapsetup.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "app/errors.h"
 #include "app/outfile.h"
 #include "app/pluginpath.h"
-#include "files/boundedread.h"
+#include "app/gradientkeys.h"
+#include "app/stdinput.h"
 #include "gradient/gradientfile.h"
 #include "host/classdesc.h"
 #include "host/paramblock.h"
@@ -135,14 +133,8 @@ MapSession::Made MapSession::LoadScene(const std::string& path)
         // Standard input is read once; a further map is loaded from the
         // same bytes.
         if (!sceneRead) {
-            std::string text;
-            bool tooLong = false;
-            if (!files::ReadWhole(stdin, sim::scene::SCENE_MAX_SIZE, text, tooLong))
-                throw BadInput(tooLong ? "<stdin>: larger than " +
-                                             files::SizeText(sim::scene::SCENE_MAX_SIZE) +
-                                             ", more than a scene of maps holds"
-                                       : std::string("<stdin>: cannot read: ") +
-                                             std::strerror(errno));
+            const std::string text =
+                ReadStandardInput(sim::scene::SCENE_MAX_SIZE, "a scene of maps");
             sceneBytes.assign(text.begin(), text.end());
             sceneRead = true;
         }
@@ -155,8 +147,7 @@ MapSession::Made MapSession::LoadScene(const std::string& path)
     m.roots.reset(new std::vector<ReferenceTarget*>(std::move(loaded)));
     ReferenceTarget* found = sim::scene::FindFirst(*m.roots, TEXMAP_CLASS_ID, SOMBRIL_CLASS_ID);
     if (!found)
-        throw BadInput((path == "-" ? std::string("<stdin>") : path) +
-                       ": the scene holds no Sombril map");
+        throw BadInput(InputName(path) + ": the scene holds no Sombril map");
     m.map = GradientMap::Of(found);
     return m;
 }
@@ -171,9 +162,7 @@ void MapSession::Apply(GradientMap* map, const MapOptions& o)
     if (!o.gradient.empty()) {
         // The reader checks the whole file before any key is given.
         KeyTable keys{};
-        char err[512];
-        if (!ReadGradientFile(o.gradient.c_str(), keys, err, sizeof err))
-            throw BadInput(err);
+        ReadKeys(o.gradient, keys);
         LoadKeys(map, keys);
         Changed(map);
     }

@@ -45,24 +45,6 @@ bool ParseInt32(const std::string& word, int32_t& out)
     return true;
 }
 
-std::string Shown(const std::string& word, size_t most)
-{
-    std::string shown;
-    for (size_t i = 0; i < word.size() && i < most; ++i) {
-        const unsigned char c = static_cast<unsigned char>(word[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            shown += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            shown += hex;
-        }
-    }
-    if (word.size() > most)
-        shown += "...";
-    return shown;
-}
-
 uint8_t To8(double c)
 {
     if (c > 1.0)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "text/shown.h"
+
 namespace sombril::app {
 
 // A 32-bit float exactly as strtof reads it (decimal or hexadecimal forms,
@@ -15,10 +17,8 @@ bool ParseFloat32(const std::string& word, float& out);
 // A decimal 32-bit signed integer.
 bool ParseInt32(const std::string& word, int32_t& out);
 
-// A word of input as a message quotes it: at most its first `most` bytes
-// (40 for a word), then "...", and a byte that is not printable ASCII as
-// \xNN, so that a binary or endless word still makes one short line.
-std::string Shown(const std::string& word, size_t most = 40);
+// A word of input as a message shows it (text/shown.h).
+using text::Shown;
 
 // A channel of 0-1 as 8 bits, as the pictures store it: clamped (what is
 // not at least 0, NaN too, becomes 0) and rounded to the nearest step.

@@ -28,7 +28,10 @@ if(WIN32)
   install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION ${SOMBRIL_INSTALL_DOCDIR})
 endif()
 install(DIRECTORY examples/ DESTINATION ${SOMBRIL_INSTALL_DOCDIR}/examples)
-# The sample gradients of other programs that README's import examples read.
+# The pages README links to, and the sample gradients of other programs that
+# the import examples read, so that every example runs from the install.
+file(GLOB doc_pages ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES ${doc_pages} DESTINATION ${SOMBRIL_INSTALL_DOCDIR}/docs)
 install(DIRECTORY docs/gradients/ DESTINATION ${SOMBRIL_INSTALL_DOCDIR}/docs/gradients)
 
 if(NOT CMAKE_CROSSCOMPILING)

@@ -304,12 +304,6 @@ bool Stage(Output& out, const char* path, const void* bytes, size_t size, Proble
     return true;
 }
 
-bool WritesTheTarget(const Output& out)
-{
-    return out.rule == Rule::IN_PLACE || out.rule == Rule::DIRECT ||
-           out.rule == Rule::STANDARD_OUTPUT;
-}
-
 bool Place(Output& out, Problem& problem)
 {
     int err = 0;
@@ -372,14 +366,6 @@ void Abandon(Output& out)
         close(static_cast<int>(out.handle));
         out.handle = -1;
     }
-}
-
-bool Write(const char* path, const void* bytes, size_t size, Problem& problem)
-{
-    Output out;
-    const bool done = Stage(out, path, bytes, size, problem) && Place(out, problem);
-    Abandon(out);
-    return done;
 }
 
 namespace detail {

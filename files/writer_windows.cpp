@@ -273,12 +273,6 @@ bool Stage(Output& out, const char* path, const void* bytes, size_t size, Proble
     return true;
 }
 
-bool WritesTheTarget(const Output& out)
-{
-    return out.rule == Rule::IN_PLACE || out.rule == Rule::DIRECT ||
-           out.rule == Rule::STANDARD_OUTPUT;
-}
-
 bool Place(Output& out, Problem& problem)
 {
     DWORD err = 0;
@@ -349,14 +343,6 @@ void Abandon(Output& out)
         detail::Unlist(out);
         out.temp[0] = '\0';
     }
-}
-
-bool Write(const char* path, const void* bytes, size_t size, Problem& problem)
-{
-    Output out;
-    const bool done = Stage(out, path, bytes, size, problem) && Place(out, problem);
-    Abandon(out);
-    return done;
 }
 
 namespace detail {

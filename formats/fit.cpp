@@ -183,9 +183,9 @@ bool Better(int count, double error, const Best& b)
 // 1, and a key reached by a shorter table is never taken by a longer one.
 // cost(a, b, limit) answers an edge's error, or INF above limit (head and
 // tail with a or b SIZE_MAX). Answers the keys, or nothing when no table of
-// at most GRADIENT_MAX_KEYS keys stays within limit.
+// at most `most` keys stays within limit.
 template <class Cost>
-std::vector<size_t> Fewest(size_t n, double limit, Cost cost, double& error)
+std::vector<size_t> Fewest(size_t n, double limit, Cost cost, int most, double& error)
 {
     std::vector<Best> best(n);
     std::vector<size_t> layer;
@@ -196,7 +196,7 @@ std::vector<size_t> Fewest(size_t n, double limit, Cost cost, double& error)
             layer.push_back(b);
         }
     }
-    for (int count = 1; !layer.empty() && count <= GRADIENT_MAX_KEYS; ++count) {
+    for (int count = 1; !layer.empty() && count <= most; ++count) {
         // A table ending in this layer is finished by its tail.
         size_t end = SIZE_MAX;
         double endError = INF;
@@ -217,7 +217,7 @@ std::vector<size_t> Fewest(size_t n, double limit, Cost cost, double& error)
             std::reverse(keys.begin(), keys.end());
             return keys;
         }
-        if (count == GRADIENT_MAX_KEYS)
+        if (count == most)
             break;
         std::vector<size_t> next;
         for (size_t b = 0; b < n; ++b) {
@@ -257,38 +257,46 @@ double MaxError(const Source& src, const std::vector<GradientKey>& keys)
     return RangeError(s, *Table(keys), 0, FIT_SAMPLES + 1, INF, map);
 }
 
-FitResult FitKeys(const Source& src, double tolerance)
-{
-    Pieces pieces(src);
-    const size_t n = pieces.Count();
-    auto chosen = [&](const std::vector<size_t>& at) {
-        FitResult r;
-        for (size_t k : at)
-            r.keys.push_back(pieces.KeyAt(k));
-        r.maxError = MaxError(src, r.keys);
-        r.met = r.maxError <= tolerance;
-        return r;
-    };
-    double error = INF;
-    std::vector<size_t> at =
-        Fewest(n, tolerance, [&](size_t a, size_t b, double limit) {
-            return PieceCost(pieces, a, b, limit);
-        }, error);
-    if (!at.empty())
-        return chosen(at);
+namespace {
 
-    // None within tolerance: the smallest error any table of at most
-    // GRADIENT_MAX_KEYS keys reaches is one of the pieces' errors; the
-    // smallest of them that admits such a table is found by halving the
-    // sorted list of all of them. When every key fits in a table, that
-    // table's error bounds the answer, and a piece above it is left out
-    // (its measuring stops there, which spares most of the long pieces).
-    double bound = INF;
-    if (n <= static_cast<size_t>(GRADIENT_MAX_KEYS)) {
-        bound = std::max(pieces.Head(0, INF), pieces.Tail(n - 1, INF));
-        for (size_t a = 0; a + 1 < n; ++a)
-            bound = std::max(bound, pieces.Edge(a, a + 1, INF));
+// The keys of the pieces at `at`, with their error and whether it is within
+// tolerance.
+FitResult Chosen(const Source& src, Pieces& pieces, const std::vector<size_t>& at,
+                 double tolerance)
+{
+    FitResult r;
+    for (size_t k : at)
+        r.keys.push_back(pieces.KeyAt(k));
+    r.maxError = MaxError(src, r.keys);
+    r.met = r.maxError <= tolerance;
+    return r;
+}
+
+// The table of at most `most` keys with the smallest error, the fewest keys
+// among those as close: the smallest error any such table reaches is one of
+// the pieces' errors; the smallest of them that admits one is found by
+// halving the sorted list of all of them. A table that is one of them
+// bounds the answer, and a piece above it is left out (its measuring stops
+// there, which spares most of the long pieces).
+std::vector<size_t> Closest(Pieces& pieces, int most)
+{
+    const size_t n = pieces.Count();
+    // A table of at most `most` keys bounds the answer: every key when they
+    // fit, else keys spread evenly over the candidates.
+    std::vector<size_t> spread;
+    if (n <= static_cast<size_t>(most)) {
+        for (size_t a = 0; a < n; ++a)
+            spread.push_back(a);
+    } else {
+        for (int i = 0; i < most; ++i) {
+            const size_t a = most == 1 ? n / 2 : static_cast<size_t>(i) * (n - 1) / (most - 1);
+            if (spread.empty() || a > spread.back())
+                spread.push_back(a);
+        }
     }
+    double bound = std::max(pieces.Head(spread.front(), INF), pieces.Tail(spread.back(), INF));
+    for (size_t i = 0; i + 1 < spread.size(); ++i)
+        bound = std::max(bound, pieces.Edge(spread[i], spread[i + 1], INF));
     std::vector<double> edge(n * n, INF), head(n), tail(n);
     std::vector<double> all;
     auto keep = [&](double e) {
@@ -308,19 +316,156 @@ FitResult FitKeys(const Source& src, double tolerance)
         const double e = a == SIZE_MAX ? head[b] : b == SIZE_MAX ? tail[a] : edge[a * n + b];
         return e <= limit ? e : INF;
     };
-    // The largest piece kept admits a table: the one of every key when bound
-    // is finite, a single key's otherwise.
+    // The largest piece kept admits a table: the one that gave the bound.
     size_t lo = 0, hi = all.size() - 1;
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
         double e;
-        if (!Fewest(n, all[mid], known, e).empty())
+        if (!Fewest(n, all[mid], known, most, e).empty())
             hi = mid;
         else
             lo = mid + 1;
     }
-    at = Fewest(n, all[lo], known, error);
-    return chosen(at);
+    double error;
+    return Fewest(n, all[lo], known, most, error);
+}
+
+} // namespace
+
+FitResult FitKeys(const Source& src, double tolerance)
+{
+    Pieces pieces(src);
+    double error = INF;
+    const std::vector<size_t> at =
+        Fewest(pieces.Count(), tolerance, [&](size_t a, size_t b, double limit) {
+            return PieceCost(pieces, a, b, limit);
+        }, GRADIENT_MAX_KEYS, error);
+    if (!at.empty())
+        return Chosen(src, pieces, at, tolerance);
+    // None within tolerance: the closest table that a gradient holds.
+    return Chosen(src, pieces, Closest(pieces, GRADIENT_MAX_KEYS), tolerance);
+}
+
+namespace {
+
+// An error and the keys it took, compared by error, then by keys.
+struct Reach {
+    double error = INF;
+    int count = 0;
+    size_t from = SIZE_MAX; // the key before, SIZE_MAX for the first
+    size_t made = 0;        // the layer that made it; its key before is of the layer before
+};
+
+bool Closer(double error, int count, const Reach& r)
+{
+    return error < r.error || (error == r.error && count < r.count);
+}
+
+// The pieces' errors as far as they were measured: exact, or above the
+// limit a measuring stopped at.
+class PieceErrors {
+public:
+    explicit PieceErrors(Pieces& p) : pieces(p), n(p.Count()), known(n * n, -1.0), exact(n * n, 0) {}
+
+    // The edge's error, or INF when it is above limit.
+    double Edge(size_t a, size_t b, double limit)
+    {
+        const size_t k = a * n + b;
+        if (exact[k])
+            return known[k] <= limit ? known[k] : INF;
+        if (known[k] >= limit)
+            return INF; // measured before against as low a limit or lower
+        const double e = pieces.Edge(a, b, limit);
+        if (e < INF) {
+            known[k] = e;
+            exact[k] = 1;
+        } else {
+            known[k] = limit;
+        }
+        return e;
+    }
+
+private:
+    Pieces& pieces;
+    size_t n;
+    std::vector<double> known;
+    std::vector<char> exact;
+};
+
+// The closest table of at most `most` keys, layer by layer: reach[b] is the
+// smallest error of a table of the keys so far that ends at candidate b;
+// each new layer may add one key. An edge is measured only against the
+// error it would have to beat, so most measurings stop early.
+std::vector<size_t> ClosestAtMost(Pieces& pieces, int most)
+{
+    const size_t n = pieces.Count();
+    std::vector<std::vector<Reach>> layers(1, std::vector<Reach>(n));
+    for (size_t b = 0; b < n; ++b)
+        layers[0][b] = Reach{pieces.Head(b, INF), 1, SIZE_MAX, 0};
+    PieceErrors edges(pieces);
+    std::vector<size_t> order(n);
+    for (int k = 1; k < most; ++k) {
+        const std::vector<Reach>& before = layers.back();
+        std::vector<Reach> next = before;
+        bool changed = false;
+        for (size_t a = 0; a < n; ++a)
+            order[a] = a;
+        // The closest tables first: they set the limits the others meet.
+        std::sort(order.begin(), order.end(),
+                  [&](size_t x, size_t y) { return before[x].error < before[y].error; });
+        for (size_t b = 1; b < n; ++b)
+            for (size_t a : order) {
+                if (a >= b)
+                    continue;
+                if (before[a].error > next[b].error)
+                    break; // and so are all after it
+                const double e = edges.Edge(a, b, next[b].error);
+                const double reached = std::max(before[a].error, e);
+                if (Closer(reached, before[a].count + 1, next[b])) {
+                    next[b] = Reach{reached, before[a].count + 1, a, static_cast<size_t>(k)};
+                    changed = true;
+                }
+            }
+        layers.push_back(next);
+        if (!changed)
+            break; // no more keys make any table closer
+    }
+    // The tail finishes each table.
+    const std::vector<Reach>& last = layers.back();
+    size_t end = SIZE_MAX;
+    double best = INF;
+    int bestCount = 0;
+    for (size_t b = 0; b < n; ++b) {
+        if (last[b].error > best || (last[b].error == best && last[b].count >= bestCount))
+            continue;
+        const double e = std::max(last[b].error, pieces.Tail(b, best));
+        if (end == SIZE_MAX || e < best || (e == best && last[b].count < bestCount)) {
+            end = b;
+            best = e;
+            bestCount = last[b].count;
+        }
+    }
+    // Back through the layers, each reach to the one it was made from.
+    std::vector<size_t> keys;
+    size_t layer = layers.size() - 1;
+    for (size_t b = end; b != SIZE_MAX;) {
+        keys.push_back(b);
+        const Reach& r = layers[layer][b];
+        b = r.from;
+        layer = r.made > 0 ? r.made - 1 : 0;
+    }
+    std::reverse(keys.begin(), keys.end());
+    return keys;
+}
+
+} // namespace
+
+FitResult FitKeysAtMost(const Source& src, int most)
+{
+    Pieces pieces(src);
+    FitResult r = Chosen(src, pieces, ClosestAtMost(pieces, most), 0.0);
+    r.met = true;
+    return r;
 }
 
 std::vector<GradientKey> ExactKeys(const Source& src, const std::string& file)

@@ -34,4 +34,9 @@ struct FitResult {
 // GRADIENT_MAX_KEYS keys with the smallest error, and met false.
 FitResult FitKeys(const Source& src, double tolerance);
 
+// The table of at most `most` keys (1 to GRADIENT_MAX_KEYS) with the
+// smallest error, among the tables FitKeys chooses from; among those as
+// close, the fewest keys. met is true: there is no tolerance to meet.
+FitResult FitKeysAtMost(const Source& src, int most);
+
 } // namespace sombril::formats

@@ -97,24 +97,6 @@ bool ParseInteger(const std::string& word, long& out)
     return true;
 }
 
-std::string Quoted(const std::string& word)
-{
-    // At most 40 characters shown, an escaped byte counting as the four it
-    // takes, so that no word makes a long message.
-    std::string shown;
-    size_t i = 0;
-    for (; i < word.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(word[i]);
-        char piece[8] = {static_cast<char>(c), '\0'};
-        if (c < 0x20 || c >= 0x7f)
-            std::snprintf(piece, sizeof piece, "\\x%02X", c);
-        if (shown.size() + std::strlen(piece) > 40)
-            break;
-        shown += piece;
-    }
-    return "'" + shown + (i < word.size() ? "...'" : "'");
-}
-
 std::string At(const std::string& file, size_t line)
 {
     return file + ":" + std::to_string(line + 1) + ": ";

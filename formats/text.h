@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "text/shown.h"
+
 namespace sombril::formats {
 
 // The lines of a text without their ends ("\n", "\r\n" or "\r").
@@ -18,9 +20,8 @@ bool ParseNumber(const std::string& word, double& out);
 // A decimal integer that fits in 32 bits, all of the word.
 bool ParseInteger(const std::string& word, long& out);
 
-// A word as a message quotes it: at most 40 characters, unprintable bytes
-// as \xNN.
-std::string Quoted(const std::string& word);
+// A word as a message quotes it (text/shown.h).
+using text::Quoted;
 
 // "file:line: " for messages about line i (counted from 0).
 std::string At(const std::string& file, size_t line);

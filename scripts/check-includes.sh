@@ -6,7 +6,9 @@
 #   resource ids, for the table of gradient functions and above); files/ (the one writer)
 #   and host/ include nothing else of ours; the tool's gradient formats
 #   (formats/) stand on the key table alone; the stand-in host (sim/)
-#   includes only itself, host/ and files/, never the plug-in.
+#   includes only itself, host/ and files/, never the plug-in; text/ (the
+#   one escaper of names in messages, for the tool, the formats and the
+#   stand-in host) includes nothing else of ours.
 # - What the plug-in links of files/ (all but the tool's gathering and
 #   bounded readers) includes no C++ library header.
 # - Outside the plug-in, the tool, the benchmarks and the fuzz targets
@@ -27,14 +29,15 @@ cd "$(dirname "$0")/.."
 
 declare -A allowed=(
   [files]="files"
+  [text]="text"
   [host]="host"
   [gradient]="gradient host files"
   [texmap]="texmap gradient host files res"
   [ui]="ui texmap gradient host files res"
   [plugin]="plugin ui texmap gradient host files res"
   [res]="res host"
-  [sim]="sim host files"
-  [formats]="formats gradient host"
+  [sim]="sim host files text"
+  [formats]="formats gradient host text"
 )
 
 # Bottom to top: the script of modal answers and the inspection calls that

@@ -28,9 +28,12 @@ version=$(sed -n 's/^project(Sombril VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt
 fail() { echo "install-check: $*" >&2; exit 1; }
 clean_env() { env -i PATH=/usr/bin:/bin HOME="$work" LANG=C.UTF-8 "$@"; }
 
-# The tool at $1 (and what follows, e.g. Wine) renders, tells its version
-# and runs README's examples.
+# The tool at $2 (and what follows, e.g. Wine) renders, tells its version
+# and runs the examples of README and docs/ as they lie in $1, where the
+# install put them.
 check_tool() {
+  local docs=$1
+  shift
   local out="$work/render.png"
   rm -f "$out"
   clean_env "$@" render -o "$out" || fail "$*: render failed"
@@ -38,7 +41,8 @@ check_tool() {
     fail "$*: render wrote no PNG"
   [[ $(clean_env "$@" --version | tr -d '\r') == "sombril $version" ]] ||
     fail "$*: --version does not say $version"
-  clean_env bash scripts/readme-examples.sh "$@" || fail "$*: README's examples"
+  clean_env bash scripts/readme-examples.sh --docs "$docs" "$@" ||
+    fail "$*: the examples of $docs"
 }
 
 if [[ ${1:-} == --windows ]]; then
@@ -58,7 +62,7 @@ if [[ ${1:-} == --windows ]]; then
   for g in examples/*.TG; do
     [[ -f $dir/$g && -f $dir/${g%.TG}.png ]] || fail "the ZIP holds no $g with its picture"
   done
-  check_tool "$root/cmake/wine-run.sh" "$root/build/windows" "$dir/sombril.exe"
+  check_tool "$dir" "$root/cmake/wine-run.sh" "$root/build/windows" "$dir/sombril.exe"
   echo "install-check: the windows ZIP holds what it should and its sombril.exe runs README's examples"
   exit 0
 fi
@@ -70,7 +74,7 @@ cmake --install "$work/build" --prefix "$work/P" >/dev/null
 (cd "$work/build" && cpack -G DEB -B "$work/pkg" >/dev/null)
 rm -rf "$work/build"
 
-check_tool "$work/P/bin/sombril"
+check_tool "$work/P/share/doc/sombril" "$work/P/bin/sombril"
 # A link to the tool elsewhere (as in a folder on PATH) finds its parts too.
 mkdir "$work/links"
 ln -s "$work/P/bin/sombril" "$work/links/sombril"
@@ -125,7 +129,7 @@ dpkg_run() {
 # A check that fails with the package in still takes it out again.
 trap 'dpkg_run --purge sombril || true; rm -rf "$work"' EXIT
 dpkg_run -i "$deb" || fail "dpkg -i $deb failed"
-check_tool sombril
+check_tool /usr/share/doc/sombril sombril
 MANPAGER=cat clean_env man sombril | grep -q '^SOMBRIL(1)' || fail "man sombril does not show"
 files=$(dpkg-query -L sombril | grep -v '^/\.$')
 dpkg_run --purge sombril || fail "dpkg --purge sombril failed"

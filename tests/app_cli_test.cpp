@@ -103,7 +103,7 @@ TEST(AppCli, UsageErrorsExitTwoInOneStyle)
                     "gradient, scene and completion"},
         {{"gradient", "shwo", "g.TG"},
          "sombril: gradient: shwo: unknown command; did you mean show? (the commands are show, "
-         "check, new, plot, reverse, simplify, import and export)"},
+         "check, new, plot, reverse, simplify, resample, import and export)"},
         {{"render", "--sise", "3"}, "sombril: render: --sise: unknown option; did you mean --size?"},
         {{"eval", "--colour", "0", "0"}, "sombril: eval: --colour: unknown option"},
         {{"render", "--function", "horizontl"},
@@ -162,7 +162,7 @@ TEST(AppCli, UsageErrorsExitTwoInOneStyle)
         {{"editor"}, "sombril: editor: nothing to do: give --events, --print, --save, --snapshot or "
                      "--save-scene"},
         {{"gradient"}, "sombril: gradient: a command is required; the commands are show, check, "
-                       "new, plot, reverse, simplify, import and export"},
+                       "new, plot, reverse, simplify, resample, import and export"},
         {{"eval", "--plugin", "missing.dlt", "0", "0"}, nullptr},
     };
     for (const Case& c : cases) {

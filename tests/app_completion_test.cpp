@@ -21,7 +21,7 @@ struct Case {
 const Case CASES[] = {
     {"sombril ''", "eval render editor gradient scene completion"},
     {"sombril re", "render"},                               // a prefix
-    {"sombril gradient ''", "show check new plot reverse simplify import export"}, // a command's commands
+    {"sombril gradient ''", "show check new plot reverse simplify resample import export"}, // a command's commands
     {"sombril gradient show ''", "b.TG sub"},                // a gradient file, or a folder to go in
     {"sombril render -o ''", "a.png sub"},                   // a picture
     {"sombril render --function r", "radial"},               // an option's choices

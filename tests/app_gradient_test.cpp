@@ -277,5 +277,68 @@ TEST(AppGradient, ReverseMirrorsTheKeys)
     }
 }
 
+// simplify and resample fit keys to a table's stops (one per key at
+// POS/300, as export writes them) as an import fits them; the figures are
+// the fit's own, told on standard error. A grey ramp needs two keys (the
+// map's truncation puts the first at 2), a hard step two at neighbouring
+// positions; the default gradient has none to spare.
+TEST(AppGradient, SimplifyAndResampleFitTheTablesOwnStops)
+{
+    TempDir dir;
+    const std::vector<std::vector<std::string>> tables = {
+        {"ramp.TG", "0", "0,0,0", "150", "128,128,128", "300", "255,255,255"},
+        {"step.TG", "0", "red", "150", "red", "150", "blue", "300", "blue"},
+    };
+    for (const auto& t : tables) {
+        std::vector<std::string> args{"gradient", "new", "-o", t[0]};
+        for (size_t i = 1; i < t.size(); i += 2)
+            args.insert(args.end(), {"--key", t[i], t[i + 1]});
+        ASSERT_EQ(Sombril(args, dir.Path()).code, 0) << t[0];
+    }
+    ASSERT_EQ(Sombril({"gradient", "new", "-o", "default.TG"}, dir.Path()).code, 0);
+
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* told; // standard error
+        std::vector<int32_t> written;
+    } cases[] = {
+        {{"simplify", "ramp.TG"}, 0, "keys 2, max error 0.55\n",
+         {2, 2, 2, 2, 2, 300, 255, 255, 255}},
+        {{"simplify", "step.TG"}, 0, "keys 2, max error 0.00\n",
+         {2, 149, 255, 0, 0, 150, 0, 0, 255}},
+        // No shorter table within 0: the table as it was, and exit 1.
+        {{"simplify", "default.TG", "--tolerance", "0"}, 1,
+         "keys 4, max error 0.55\nsombril: gradient simplify: default.TG: no table of fewer "
+         "keys stays within 0; wrote the table as it was, max error 0.55\n",
+         {4, 0, 0, 0, 200, 95, 180, 0, 210, 200, 230, 0, 0, 300, 255, 255, 0}},
+        {{"resample", "ramp.TG", "--keys", "1"}, 0, "keys 1, max error 50.03\n",
+         {1, 139, 119, 119, 119}},
+        {{"resample", "ramp.TG", "--keys", "3"}, 0, "keys 3, max error 0.38\n",
+         {3, 1, 1, 1, 1, 85, 73, 73, 73, 300, 255, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"gradient"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"-o", "out.TG"});
+        const Result r = Sombril(args, dir.Path());
+        const std::string label = c.args[0] + " " + c.args[1];
+        EXPECT_EQ(r.code, c.code) << label;
+        EXPECT_EQ(r.out, "") << label;
+        const std::string prefix = "sombril: gradient " + c.args[0] + ": ";
+        EXPECT_EQ(r.err, prefix + c.told) << label;
+        EXPECT_EQ(ReadFile(dir / "out.TG"), Words(c.written)) << label;
+    }
+
+    for (const char* n : {"0", "500"}) {
+        const Result r = Sombril({"gradient", "resample", "ramp.TG", "-o", "x.TG", "--keys", n},
+                                 dir.Path());
+        EXPECT_EQ(r.code, 2) << n;
+        EXPECT_EQ(r.err, std::string("sombril: gradient resample: --keys: ") + n +
+                             " is outside 1-499\n");
+    }
+    EXPECT_FALSE(Exists(dir / "x.TG"));
+}
+
 } // namespace
 } // namespace sombril_test

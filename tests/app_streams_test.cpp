@@ -76,6 +76,50 @@ TEST(AppStreams, DashReadsEachInputFromStandardInput)
     const Result bad = Sombril({"eval", "--scene", "-", "0", "0"}, dir.Path(), "not a scene");
     EXPECT_EQ(bad.code, 2);
     EXPECT_EQ(bad.err.rfind("sombril: eval: <stdin>: ", 0), 0u) << bad.err;
+
+    // Gradient files and the sources of an import: each command prints, and
+    // writes, what it does for the file named.
+    ASSERT_EQ(Sombril({"gradient", "new", "-o", "g.TG", "--key", "0", "navy", "--key", "300",
+                       "gold"},
+                      dir.Path())
+                  .code,
+              0);
+    WriteFile(dir / "g.css", "linear-gradient(navy, gold)");
+    const struct {
+        std::vector<std::string> named, dashed; // FILE, then - for it
+        std::string input;                      // the bytes given for -
+    } readers[] = {
+        {{"gradient", "show", "g.TG"}, {"gradient", "show", "-"}, "g.TG"},
+        {{"gradient", "check", "g.TG"}, {"gradient", "check", "-"}, "g.TG"},
+        {{"gradient", "export", "g.TG", "--format", "css", "-o", "out"},
+         {"gradient", "export", "-", "--format", "css", "-o", "out"},
+         "g.TG"},
+        {{"gradient", "reverse", "g.TG", "-o", "out"}, {"gradient", "reverse", "-", "-o", "out"},
+         "g.TG"},
+        {{"gradient", "plot", "g.TG", "-o", "out.png"}, {"gradient", "plot", "-", "-o", "out.png"},
+         "g.TG"},
+        {{"eval", "--gradient", "g.TG", "0.5", "0.5"}, {"eval", "--gradient", "-", "0.5", "0.5"},
+         "g.TG"},
+        {{"gradient", "import", "g.css", "-o", "out"},
+         {"gradient", "import", "-", "--format", "css", "-o", "out"}, "g.css"},
+    };
+    for (const auto& c : readers) {
+        const std::string label = c.named[0] + " " + c.named[1];
+        std::vector<std::string> named = c.named, dashed = c.dashed;
+        for (auto* args : {&named, &dashed})
+            for (std::string& a : *args)
+                if (a == "out")
+                    a = args == &named ? "named.out" : "dashed.out";
+        const Result fromFile = Sombril(named, dir.Path());
+        const Result fromStdin = Sombril(dashed, dir.Path(), ReadFile(dir / c.input));
+        EXPECT_EQ(fromFile.code, 0) << label << "\n" << fromFile.err;
+        EXPECT_EQ(fromStdin.code, 0) << label << "\n" << fromStdin.err;
+        EXPECT_EQ(fromStdin.out, fromFile.out) << label;
+        EXPECT_EQ(ReadFile(dir / "dashed.out"), ReadFile(dir / "named.out")) << label;
+    }
+    const Result notKeys = Sombril({"gradient", "show", "-"}, dir.Path(), "xy");
+    EXPECT_EQ(notKeys.code, 2);
+    EXPECT_EQ(notKeys.err.rfind("sombril: gradient show: <stdin>: ", 0), 0u) << notKeys.err;
 }
 
 TEST(AppStreams, OneStreamCarriesOneThing)
@@ -88,6 +132,10 @@ TEST(AppStreams, OneStreamCarriesOneThing)
          "sombril: eval: --save-scene: - is standard output, already used by the answers"},
         {{"eval", "--scene", "-"},
          "sombril: eval: --scene: - is standard input, already read by the points"},
+        {{"eval", "--gradient", "-"},
+         "sombril: eval: --gradient: - is standard input, already read by the points"},
+        {{"editor", "--gradient", "-", "--events", "-"},
+         "sombril: editor: --events: - is standard input, already read by --gradient"},
         {{"editor", "--print", "--save", "-"},
          "sombril: editor: --save: - is standard output, already used by --print"},
         {{"editor", "--scene", "-", "--events", "-"},

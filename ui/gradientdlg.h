@@ -68,6 +68,12 @@ public:
 
 private:
     ~GradientDlg() override;
+    // The steps of PageProc: the page's first message, a button, the
+    // intensity spinner and its field, the two colour swatches.
+    void InitPage(HWND hwnd);
+    void Command(HWND hwnd, int id);
+    void SpinnerMessage(UINT msg, int id, int flag);
+    void SwatchMessage(UINT msg, int id, int flag);
     // The page from resource 1038 and the editor window placed inside it.
     void AddPage();
     // Hands back the spinner and swatch interfaces of the page.

@@ -56,21 +56,8 @@ BOOL GradientDlg::PageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     const int flag = HIWORD(wParam);
     switch (msg) {
     case WM_INITDIALOG:
-        SetFunctionButtons(hwnd, *theTex);
-        // Nothing copied or selected before the map was shown again carries over.
-        theTex->keys.selected = 0;
-        theTex->keys.clipboard.pos = CLIPBOARD_EMPTY;
-        theMtlParams = ip;
-        theGradientMap = theTex;
-        iIntensity = SetupFloatSpinner(hwnd, IDC_INTENSITY_SPIN, IDC_INTENSITY_EDIT, -1.0f, 10.0f,
-                                       0.001f, 0.1f);
-        iIntensity->SetScale(0.01f);
-        cs[0] = GetIColorSwatch(GetDlgItem(hwnd, IDC_COLOR1), WindowsColour(theTex->col1),
-                                theTex->GetSubTexmapSlotName(0).data());
-        cs[1] = GetIColorSwatch(GetDlgItem(hwnd, IDC_COLOR2), WindowsColour(theTex->col2),
-                                theTex->GetSubTexmapSlotName(1).data());
+        InitPage(hwnd);
         return TRUE;
-
     case WM_PAINT:
         // The page paints nothing itself; a stale page reloads its controls.
         if (!valid) {
@@ -78,39 +65,78 @@ BOOL GradientDlg::PageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             ReloadDialog();
         }
         break;
-
     case WM_COMMAND:
-        switch (id) {
-        case IDC_SWAP:
-            theTex->Swap();
-            cs[0]->SetColor(WindowsColour(theTex->col1), FALSE);
-            cs[1]->SetColor(WindowsColour(theTex->col2), FALSE);
-            ShowSubMapNames();
-            NotifyAndUpdate(*this);
-            break;
-        case IDC_MAP1:
-        case IDC_MAP2:
-            // The material editor opens the sub-map itself.
-            PostMessageA(hwMtlEdit, WM_OPEN_SUBMAP, id == IDC_MAP1 ? 0 : 1,
-                         reinterpret_cast<LPARAM>(theTex));
-            break;
-        default:
-            if (FunctionOfButton(id)) {
-                // All six from the buttons, with no undo step.
-                for (const GradientFunction& f : GRADIENT_FUNCTIONS)
-                    theTex->SetFunctionFlag(f, GetCheckBox(hwnd, f.button), curTime);
-                NotifyAndUpdate(*this);
-            }
-            break;
-        }
+        Command(hwnd, id);
         break;
-
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
         ip->RollupMouseMessage(hwnd, msg, wParam, lParam);
         break;
+    case CC_SPINNER_CHANGE:
+    case CC_SPINNER_BUTTONDOWN:
+    case CC_SPINNER_BUTTONUP:
+    case WM_CUSTEDIT_ENTER:
+        SpinnerMessage(msg, id, flag);
+        break;
+    case CC_COLOR_CHANGE:
+    case CC_COLOR_BUTTONDOWN:
+    case CC_COLOR_BUTTONUP:
+        SwatchMessage(msg, id, flag);
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}
 
+void GradientDlg::InitPage(HWND hwnd)
+{
+    SetFunctionButtons(hwnd, *theTex);
+    // Nothing copied or selected before the map was shown again carries over.
+    theTex->keys.selected = 0;
+    theTex->keys.clipboard.pos = CLIPBOARD_EMPTY;
+    theMtlParams = ip;
+    theGradientMap = theTex;
+    iIntensity = SetupFloatSpinner(hwnd, IDC_INTENSITY_SPIN, IDC_INTENSITY_EDIT, -1.0f, 10.0f,
+                                   0.001f, 0.1f);
+    iIntensity->SetScale(0.01f);
+    cs[0] = GetIColorSwatch(GetDlgItem(hwnd, IDC_COLOR1), WindowsColour(theTex->col1),
+                            theTex->GetSubTexmapSlotName(0).data());
+    cs[1] = GetIColorSwatch(GetDlgItem(hwnd, IDC_COLOR2), WindowsColour(theTex->col2),
+                            theTex->GetSubTexmapSlotName(1).data());
+}
+
+void GradientDlg::Command(HWND hwnd, int id)
+{
+    switch (id) {
+    case IDC_SWAP:
+        theTex->Swap();
+        cs[0]->SetColor(WindowsColour(theTex->col1), FALSE);
+        cs[1]->SetColor(WindowsColour(theTex->col2), FALSE);
+        ShowSubMapNames();
+        NotifyAndUpdate(*this);
+        break;
+    case IDC_MAP1:
+    case IDC_MAP2:
+        // The material editor opens the sub-map itself.
+        PostMessageA(hwMtlEdit, WM_OPEN_SUBMAP, id == IDC_MAP1 ? 0 : 1,
+                     reinterpret_cast<LPARAM>(theTex));
+        break;
+    default:
+        if (FunctionOfButton(id)) {
+            // All six from the buttons, with no undo step.
+            for (const GradientFunction& f : GRADIENT_FUNCTIONS)
+                theTex->SetFunctionFlag(f, GetCheckBox(hwnd, f.button), curTime);
+            NotifyAndUpdate(*this);
+        }
+        break;
+    }
+}
+
+void GradientDlg::SpinnerMessage(UINT msg, int id, int flag)
+{
+    switch (msg) {
     case CC_SPINNER_CHANGE:
         // A typed value opens its hold here; a drag opened it at button-down.
         if (!theHold.Holding())
@@ -132,7 +158,14 @@ BOOL GradientDlg::PageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         theHold.Accept("Parameter Change");
         NotifyAndUpdate(*this);
         break;
+    default:
+        break;
+    }
+}
 
+void GradientDlg::SwatchMessage(UINT msg, int id, int flag)
+{
+    switch (msg) {
     case CC_COLOR_CHANGE: {
         const int which = id == IDC_COLOR1 ? 0 : 1;
         const Color c = MapColour(cs[which]->GetColor());
@@ -156,9 +189,7 @@ BOOL GradientDlg::PageProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         else
             theHold.Cancel();
         break;
-
     default:
         break;
     }
-    return FALSE;
 }

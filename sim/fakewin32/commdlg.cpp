@@ -7,6 +7,7 @@
 // FNERR_BUFFERTOOSMALL.
 
 #include "sim/fakewin32/state.h"
+#include "sim/win32/counters.h"
 #include "sim/win32/script.h"
 
 namespace sim::fakewin32 {
@@ -50,7 +51,7 @@ extern "C" {
 
 void WINAPI InitCommonControls(void)
 {
-    ++S().commonControlsInits;
+    sim::win32::NoteCommonControlsInit();
 }
 
 BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA ofn)

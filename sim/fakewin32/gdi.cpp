@@ -17,6 +17,7 @@
 // (left..right-2, top..bottom-2), one pixel less on the right and bottom.
 
 #include "sim/fakewin32/state.h"
+#include "sim/win32/counters.h"
 
 #include <algorithm>
 
@@ -66,7 +67,16 @@ HGDIOBJ AddObject(const GdiObject& o)
 {
     HGDIOBJ h = S().NewHandle<HGDIOBJ>();
     S().objects[h] = o;
+    if (!o.stock)
+        sim::win32::NoteMade(sim::win32::Counted::GDI_OBJECT, h);
     return h;
+}
+
+// The object leaves the table: deleted, or deselected after its deletion.
+void EraseObject(std::map<HGDIOBJ, GdiObject>::iterator it)
+{
+    sim::win32::NoteFreed(sim::win32::Counted::GDI_OBJECT, it->first);
+    S().objects.erase(it);
 }
 
 GdiObject* ObjectOf(HGDIOBJ h)
@@ -88,7 +98,7 @@ void Deselect(HGDIOBJ h)
     if (it == objects.end())
         return;
     if (--it->second.selections == 0 && it->second.deletePending)
-        objects.erase(it);
+        EraseObject(it);
 }
 
 DeviceContext* DcOf(HDC dc)
@@ -150,6 +160,7 @@ HDC NewDC(HWND hwnd, const std::vector<unsigned char>* clip)
     Select(d.brush);
     Select(d.font);
     s.dcs[h] = d;
+    sim::win32::NoteMade(sim::win32::Counted::DEVICE_CONTEXT, h);
     return h;
 }
 
@@ -161,6 +172,7 @@ void FreeDC(HDC dc)
         return;
     const DeviceContext d = it->second;
     dcs.erase(it);
+    sim::win32::NoteFreed(sim::win32::Counted::DEVICE_CONTEXT, dc);
     Deselect(d.pen);
     Deselect(d.brush);
     Deselect(d.font);
@@ -299,7 +311,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object)
     if (o->selections > 0)
         o->deletePending = true;
     else
-        S().objects.erase(object);
+        EraseObject(S().objects.find(object));
     return TRUE;
 }
 

@@ -12,6 +12,7 @@
 // none) and posts nothing.
 
 #include "sim/fakewin32/state.h"
+#include "sim/win32/counters.h"
 #include "sim/win32/script.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ HMENU NewMenu()
 {
     HMENU h = S().NewHandle<HMENU>();
     S().menus[h] = Menu();
+    sim::win32::NoteMade(sim::win32::Counted::MENU, h);
     return h;
 }
 
@@ -36,6 +38,7 @@ void Destroy(HMENU h)
         return;
     const std::vector<MenuItem> items = it->second.items;
     menus.erase(it);
+    sim::win32::NoteFreed(sim::win32::Counted::MENU, h);
     for (const MenuItem& item : items)
         if (item.sub)
             Destroy(item.sub);
@@ -268,38 +271,7 @@ DWORD WINAPI CheckMenuItem(HMENU menu, UINT id, UINT check)
 
 BOOL WINAPI TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*)
 {
-    if (!MenuOf(menu) || !WindowOf(owner))
-        return FALSE;
-    const bool notify = !(flags & TPM_NONOTIFY);
-    if (notify) {
-        Send(owner, WM_ENTERMENULOOP, TRUE, 0);
-        Send(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
-        Send(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
-    }
-    Menu* m = MenuOf(menu);
-    if (!m)
-        return FALSE;
-    script::MenuShown shown;
-    shown.menu = menu;
-    shown.owner = owner;
-    shown.x = x;
-    shown.y = y;
-    shown.flags = flags;
-    for (const MenuItem& item : m->items)
-        shown.items.push_back(script::MenuItemShown{item.sub ? 0u : static_cast<UINT>(item.id), item.text, item.flags});
-    script::ChooseFromMenu(shown, [](HMENU in, UINT command) {
-        const MenuItem* item = FindItem(in, command, MF_BYCOMMAND);
-        return item ? item->flags : static_cast<UINT>(-1);
-    });
-    if (notify && WindowOf(owner, false)) {
-        Send(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-        Send(owner, WM_EXITMENULOOP, TRUE, 0);
-    }
-    if (flags & TPM_RETURNCMD)
-        return static_cast<BOOL>(shown.chosen);
-    if (shown.chosen)
-        PostMessageA(owner, WM_COMMAND, shown.chosen, 0);
-    return TRUE;
+    return script::AnswerPopupMenu(menu, flags, x, y, owner);
 }
 
 } // extern "C"

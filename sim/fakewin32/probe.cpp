@@ -56,25 +56,6 @@ UpdateRegion Update(HWND hwnd)
     return u;
 }
 
-int LiveGdiObjects()
-{
-    int n = 0;
-    for (const auto& o : S().objects)
-        if (!o.second.stock)
-            ++n;
-    return n;
-}
-
-int LiveDeviceContexts()
-{
-    return static_cast<int>(S().dcs.size());
-}
-
-int LiveMenus()
-{
-    return static_cast<int>(S().menus.size());
-}
-
 int LiveWindows()
 {
     return static_cast<int>(S().windows.size());
@@ -83,16 +64,6 @@ int LiveWindows()
 std::vector<MSG> QueuedMessages()
 {
     return std::vector<MSG>(S().queue.begin(), S().queue.end());
-}
-
-int CommonControlsInits()
-{
-    return S().commonControlsInits;
-}
-
-int SetCursorCalls()
-{
-    return S().setCursorCalls;
 }
 
 } // namespace sim::win32

@@ -269,7 +269,6 @@ struct State {
     HWND focus = nullptr;
     HWND capture = nullptr;
     HCURSOR cursor = nullptr;
-    int setCursorCalls = 0;
 
     std::map<HGDIOBJ, GdiObject> objects;
     HGDIOBJ stockObjects[18] = {};
@@ -281,7 +280,6 @@ struct State {
 
     std::vector<std::unique_ptr<Module>> modules;
 
-    int commonControlsInits = 0;
     DWORD commDlgError = 0;
 };
 

@@ -15,6 +15,7 @@
 // and BeginPaint erases (WM_ERASEBKGND) when an invalidation asked for it.
 
 #include "sim/fakewin32/state.h"
+#include "sim/win32/counters.h"
 
 #include <algorithm>
 #include <chrono>
@@ -990,7 +991,7 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor)
     State& s = S();
     const HCURSOR previous = s.cursor;
     s.cursor = cursor;
-    ++s.setCursorCalls;
+    sim::win32::NoteSetCursor();
     return previous;
 }
 

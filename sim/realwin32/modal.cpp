@@ -20,57 +20,10 @@ namespace script = sim::win32;
 
 // ---------------------------------------------------------------- menus
 
-// The item at `pos` as a person sees it: command, text and state.
-script::MenuItemShown ItemShown(HMENU menu, int pos)
-{
-    script::MenuItemShown item;
-    const UINT state = GetMenuState(menu, static_cast<UINT>(pos), MF_BYPOSITION);
-    // A popup item's state carries its item count in the high byte.
-    item.flags = (state & MF_POPUP) ? (state & 0xFF) : state;
-    if (!(item.flags & (MF_POPUP | MF_SEPARATOR)))
-        item.id = GetMenuItemID(menu, pos);
-    if (!(item.flags & MF_SEPARATOR)) {
-        char text[256] = "";
-        GetMenuStringA(menu, static_cast<UINT>(pos), text, sizeof text, MF_BYPOSITION);
-        item.text = text;
-    }
-    return item;
-}
-
 BOOL WINAPI ScriptedTrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner,
                                    const RECT*)
 {
-    if (!IsMenu(menu) || !IsWindow(owner))
-        return FALSE;
-    const bool notify = !(flags & TPM_NONOTIFY);
-    if (notify) {
-        SendMessageA(owner, WM_ENTERMENULOOP, TRUE, 0);
-        SendMessageA(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
-        SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
-    }
-    if (!IsMenu(menu))
-        return FALSE;
-    script::MenuShown shown;
-    shown.menu = menu;
-    shown.owner = owner;
-    shown.x = x;
-    shown.y = y;
-    shown.flags = flags;
-    const int count = GetMenuItemCount(menu);
-    for (int i = 0; i < count; ++i)
-        shown.items.push_back(ItemShown(menu, i));
-    script::ChooseFromMenu(shown, [](HMENU in, UINT command) {
-        return GetMenuState(in, command, MF_BYCOMMAND);
-    });
-    if (notify && IsWindow(owner)) {
-        SendMessageA(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
-        SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
-    }
-    if (flags & TPM_RETURNCMD)
-        return static_cast<BOOL>(shown.chosen);
-    if (shown.chosen)
-        PostMessageA(owner, WM_COMMAND, shown.chosen, 0);
-    return TRUE;
+    return script::AnswerPopupMenu(menu, flags, x, y, owner);
 }
 
 // ---------------------------------------------------------------- file dialogs

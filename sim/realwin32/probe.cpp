@@ -9,26 +9,13 @@
 #include <set>
 #include <string>
 
-#include "sim/win32/probe.h"
 #include "sim/realwin32/imports.h"
+#include "sim/win32/counters.h"
+#include "sim/win32/probe.h"
 
 namespace sim::realwin32 {
 
 namespace {
-
-struct Counts {
-    std::set<HGDIOBJ> objects; // pens and brushes created and not deleted
-    std::set<HDC> dcs;
-    std::set<HMENU> menus; // loaded or created, not destroyed; submenus are found from them
-    int commonControlsInits = 0;
-    int setCursorCalls = 0;
-};
-
-Counts& C()
-{
-    static Counts counts;
-    return counts;
-}
 
 template <typename Proc> Proc Real(const char* dll, const char* name)
 {
@@ -40,10 +27,14 @@ template <typename Proc> Proc Real(const char* dll, const char* name)
 // or freed.
 #define REAL(dll, name) static const auto real = Real<decltype(&name)>(dll, #name)
 
+using sim::win32::Counted;
+using sim::win32::NoteFreed;
+using sim::win32::NoteMade;
+
+// Pens and brushes created.
 template <typename H> H Made(H h)
 {
-    if (h)
-        C().objects.insert(h);
+    NoteMade(Counted::GDI_OBJECT, h);
     return h;
 }
 
@@ -95,7 +86,7 @@ BOOL WINAPI CountedDeleteObject(HGDIOBJ object)
     REAL("gdi32.dll", DeleteObject);
     const BOOL done = real(object);
     if (done)
-        C().objects.erase(object);
+        NoteFreed(Counted::GDI_OBJECT, object);
     return done;
 }
 
@@ -104,7 +95,7 @@ HDC WINAPI CountedGetDC(HWND hwnd)
     REAL("user32.dll", GetDC);
     HDC dc = real(hwnd);
     if (dc)
-        C().dcs.insert(dc);
+        NoteMade(Counted::DEVICE_CONTEXT, dc);
     return dc;
 }
 
@@ -113,7 +104,7 @@ HDC WINAPI CountedGetWindowDC(HWND hwnd)
     REAL("user32.dll", GetWindowDC);
     HDC dc = real(hwnd);
     if (dc)
-        C().dcs.insert(dc);
+        NoteMade(Counted::DEVICE_CONTEXT, dc);
     return dc;
 }
 
@@ -122,7 +113,7 @@ HDC WINAPI CountedGetDCEx(HWND hwnd, HRGN clip, DWORD flags)
     REAL("user32.dll", GetDCEx);
     HDC dc = real(hwnd, clip, flags);
     if (dc)
-        C().dcs.insert(dc);
+        NoteMade(Counted::DEVICE_CONTEXT, dc);
     return dc;
 }
 
@@ -131,7 +122,7 @@ int WINAPI CountedReleaseDC(HWND hwnd, HDC dc)
     REAL("user32.dll", ReleaseDC);
     const int done = real(hwnd, dc);
     if (done)
-        C().dcs.erase(dc);
+        NoteFreed(Counted::DEVICE_CONTEXT, dc);
     return done;
 }
 
@@ -140,7 +131,7 @@ HDC WINAPI CountedBeginPaint(HWND hwnd, LPPAINTSTRUCT paint)
     REAL("user32.dll", BeginPaint);
     HDC dc = real(hwnd, paint);
     if (dc)
-        C().dcs.insert(dc);
+        NoteMade(Counted::DEVICE_CONTEXT, dc);
     return dc;
 }
 
@@ -148,7 +139,7 @@ BOOL WINAPI CountedEndPaint(HWND hwnd, const PAINTSTRUCT* paint)
 {
     REAL("user32.dll", EndPaint);
     if (paint)
-        C().dcs.erase(paint->hdc);
+        NoteFreed(Counted::DEVICE_CONTEXT, paint->hdc);
     return real(hwnd, paint);
 }
 
@@ -157,7 +148,7 @@ HDC WINAPI CountedCreateCompatibleDC(HDC dc)
     REAL("gdi32.dll", CreateCompatibleDC);
     HDC made = real(dc);
     if (made)
-        C().dcs.insert(made);
+        NoteMade(Counted::DEVICE_CONTEXT, made);
     return made;
 }
 
@@ -166,14 +157,14 @@ BOOL WINAPI CountedDeleteDC(HDC dc)
     REAL("gdi32.dll", DeleteDC);
     const BOOL done = real(dc);
     if (done)
-        C().dcs.erase(dc);
+        NoteFreed(Counted::DEVICE_CONTEXT, dc);
     return done;
 }
 
 HMENU MadeMenu(HMENU menu)
 {
     if (menu)
-        C().menus.insert(menu);
+        NoteMade(Counted::MENU, menu);
     return menu;
 }
 
@@ -206,28 +197,28 @@ BOOL WINAPI CountedDestroyMenu(HMENU menu)
     REAL("user32.dll", DestroyMenu);
     const BOOL done = real(menu);
     if (done)
-        C().menus.erase(menu);
+        NoteFreed(Counted::MENU, menu);
     return done;
 }
 
 HCURSOR WINAPI CountedSetCursor(HCURSOR cursor)
 {
     REAL("user32.dll", SetCursor);
-    ++C().setCursorCalls;
+    sim::win32::NoteSetCursor();
     return real(cursor);
 }
 
 void WINAPI CountedInitCommonControls()
 {
     REAL("comctl32.dll", InitCommonControls);
-    ++C().commonControlsInits;
+    sim::win32::NoteCommonControlsInit();
     real();
 }
 
 BOOL WINAPI CountedInitCommonControlsEx(const INITCOMMONCONTROLSEX* init)
 {
     REAL("comctl32.dll", InitCommonControlsEx);
-    ++C().commonControlsInits;
+    sim::win32::NoteCommonControlsInit();
     return real(init);
 }
 
@@ -272,16 +263,6 @@ HMODULE HostModule()
 // The host's own controls paint and load as a library's code does; they are
 // counted from the start.
 const bool theHostWatched = (Watch(HostModule()), true);
-
-void AddMenuTree(HMENU menu, std::set<HMENU>& seen)
-{
-    if (!IsMenu(menu) || !seen.insert(menu).second)
-        return;
-    const int n = GetMenuItemCount(menu);
-    for (int i = 0; i < n; ++i)
-        if (HMENU sub = GetSubMenu(menu, i))
-            AddMenuTree(sub, seen);
-}
 
 BOOL CALLBACK CountWindow(HWND hwnd, LPARAM count)
 {
@@ -390,7 +371,6 @@ HMODULE LoadWatched(const char* path)
 
 namespace sim::win32 {
 
-using sim::realwin32::C;
 
 HWND FindDescendant(HWND root, int id)
 {
@@ -491,24 +471,6 @@ UpdateRegion Update(HWND hwnd)
     return u;
 }
 
-int LiveGdiObjects()
-{
-    return static_cast<int>(C().objects.size());
-}
-
-int LiveDeviceContexts()
-{
-    return static_cast<int>(C().dcs.size());
-}
-
-int LiveMenus()
-{
-    std::set<HMENU> seen;
-    for (HMENU m : C().menus)
-        sim::realwin32::AddMenuTree(m, seen);
-    return static_cast<int>(seen.size());
-}
-
 int LiveWindows()
 {
     int count = 0;
@@ -530,16 +492,6 @@ std::vector<MSG> QueuedMessages()
             PostThreadMessageA(GetCurrentThreadId(), q.message, q.wParam, q.lParam);
     }
     return queued;
-}
-
-int CommonControlsInits()
-{
-    return C().commonControlsInits;
-}
-
-int SetCursorCalls()
-{
-    return C().setCursorCalls;
 }
 
 } // namespace sim::win32

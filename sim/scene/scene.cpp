@@ -174,37 +174,46 @@ private:
     size_t pos;
 };
 
-// Parses and checks the whole file; false with `problem` set on any fault.
-bool ParseScene(const std::vector<uint8_t>& bytes, std::vector<int32_t>& roots,
-                std::vector<Record>& recs, std::string& problem)
+// `problem` told that the file ends inside `what`; false.
+bool Truncated(const Reader& in, const std::string& what, std::string& problem)
 {
-    Reader in(bytes);
-    auto truncated = [&](const std::string& what) {
-        problem = "truncated at byte " + std::to_string(in.Pos()) + " (" + what + ")";
-        return false;
-    };
+    problem = "truncated at byte " + std::to_string(in.Pos()) + " (" + what + ")";
+    return false;
+}
+
+// The file's header: its magic and format version, then the counts of
+// objects and roots.
+bool ReadHeader(Reader& in, uint32_t& count, uint32_t& rootCount, std::string& problem)
+{
     std::vector<uint8_t> magic;
     if (!in.Bytes(sizeof SCENE_MAGIC, magic))
-        return truncated("file header");
+        return Truncated(in, "file header", problem);
     if (!std::equal(magic.begin(), magic.end(), SCENE_MAGIC)) {
         problem = "not a scene file (wrong magic)";
         return false;
     }
-    uint32_t version, count, rootCount;
+    uint32_t version;
     if (!in.U32(version))
-        return truncated("format version");
+        return Truncated(in, "format version", problem);
     if (version != SCENE_VERSION) {
         problem = "unsupported scene format version " + std::to_string(version);
         return false;
     }
     if (!in.U32(count))
-        return truncated("object count");
+        return Truncated(in, "object count", problem);
     if (!in.U32(rootCount))
-        return truncated("root count");
+        return Truncated(in, "root count", problem);
+    return true;
+}
+
+// The roots' indices: each -1 (null) or one of the scene's `count` objects.
+bool ReadRoots(Reader& in, uint32_t rootCount, uint32_t count, std::vector<int32_t>& roots,
+               std::string& problem)
+{
     for (uint32_t r = 0; r < rootCount; ++r) {
         int32_t idx;
         if (!in.I32(idx))
-            return truncated("root " + std::to_string(r));
+            return Truncated(in, "root " + std::to_string(r), problem);
         if (idx < -1 || (idx >= 0 && static_cast<uint32_t>(idx) >= count)) {
             problem = "root " + std::to_string(r) + " names object " + std::to_string(idx) +
                       ", but the scene has " + std::to_string(count) + " objects";
@@ -212,50 +221,47 @@ bool ParseScene(const std::vector<uint8_t>& bytes, std::vector<int32_t>& roots,
         }
         roots.push_back(idx);
     }
-    for (uint32_t n = 0; n < count; ++n) {
-        std::string obj = "object " + std::to_string(n);
-        Record rec;
-        uint32_t a, b, refCount, length;
-        if (!in.U32(rec.sclass) || !in.U32(a) || !in.U32(b))
-            return truncated(obj + " class");
-        rec.cid = Class_ID(a, b);
-        if (!in.U32(refCount))
-            return truncated(obj + " reference count");
-        for (uint32_t i = 0; i < refCount; ++i) {
-            int32_t idx;
-            if (!in.I32(idx))
-                return truncated(obj + " reference " + std::to_string(i));
-            if (idx < -1 || (idx >= 0 && static_cast<uint32_t>(idx) >= count)) {
-                problem = Describe(n, rec) + " reference " + std::to_string(i) + " names object " +
-                          std::to_string(idx) + ", but the scene has " + std::to_string(count) +
-                          " objects";
-                return false;
-            }
-            rec.refs.push_back(idx);
-        }
-        if (!in.U32(length))
-            return truncated(obj + " data length");
-        if (!in.Bytes(length, rec.data))
-            return truncated(obj + " data");
-        if (!WellFramed(rec.data)) {
-            problem = Describe(n, rec) + ": its chunk data is malformed";
+    return true;
+}
+
+// Object n of `count`: its class, its references (each -1 or an object of
+// the scene) and its chunk data, which must be well framed.
+bool ReadRecord(Reader& in, uint32_t n, uint32_t count, Record& rec, std::string& problem)
+{
+    const std::string obj = "object " + std::to_string(n);
+    uint32_t a, b, refCount, length;
+    if (!in.U32(rec.sclass) || !in.U32(a) || !in.U32(b))
+        return Truncated(in, obj + " class", problem);
+    rec.cid = Class_ID(a, b);
+    if (!in.U32(refCount))
+        return Truncated(in, obj + " reference count", problem);
+    for (uint32_t i = 0; i < refCount; ++i) {
+        int32_t idx;
+        if (!in.I32(idx))
+            return Truncated(in, obj + " reference " + std::to_string(i), problem);
+        if (idx < -1 || (idx >= 0 && static_cast<uint32_t>(idx) >= count)) {
+            problem = Describe(n, rec) + " reference " + std::to_string(i) + " names object " +
+                      std::to_string(idx) + ", but the scene has " + std::to_string(count) +
+                      " objects";
             return false;
         }
-        recs.push_back(std::move(rec));
+        rec.refs.push_back(idx);
     }
-    if (in.Left() != 0) {
-        problem = "garbled: " + std::to_string(in.Left()) + " bytes after the last object";
+    if (!in.U32(length))
+        return Truncated(in, obj + " data length", problem);
+    if (!in.Bytes(length, rec.data))
+        return Truncated(in, obj + " data", problem);
+    if (!WellFramed(rec.data)) {
+        problem = Describe(n, rec) + ": its chunk data is malformed";
         return false;
     }
-    int loop = FindLoop(recs);
-    if (loop >= 0) {
-        problem = "references form a loop through " + Describe(static_cast<size_t>(loop), recs[loop]);
-        return false;
-    }
-    problem = RootProblem(roots, recs);
-    if (!problem.empty())
-        return false;
-    // Everything must hang from a root: nothing else would ever delete it.
+    return true;
+}
+
+// Everything must hang from a root, since nothing else would ever delete
+// it: the first object that does not, told as a problem, or "".
+std::string UnreachedProblem(const std::vector<int32_t>& roots, const std::vector<Record>& recs)
+{
     std::vector<bool> reached(recs.size(), false);
     std::vector<int32_t> todo;
     for (int32_t r : roots)
@@ -273,11 +279,41 @@ bool ParseScene(const std::vector<uint8_t>& bytes, std::vector<int32_t>& roots,
             }
     }
     for (size_t n = 0; n < recs.size(); ++n)
-        if (!reached[n]) {
-            problem = Describe(n, recs[n]) + " is reached from no root";
+        if (!reached[n])
+            return Describe(n, recs[n]) + " is reached from no root";
+    return "";
+}
+
+// Parses and checks the whole file: header, roots, objects, nothing after
+// them, and a graph without loops whose every object hangs from a root;
+// false with `problem` set on any fault.
+bool ParseScene(const std::vector<uint8_t>& bytes, std::vector<int32_t>& roots,
+                std::vector<Record>& recs, std::string& problem)
+{
+    Reader in(bytes);
+    uint32_t count = 0, rootCount = 0;
+    if (!ReadHeader(in, count, rootCount, problem) ||
+        !ReadRoots(in, rootCount, count, roots, problem))
+        return false;
+    for (uint32_t n = 0; n < count; ++n) {
+        Record rec;
+        if (!ReadRecord(in, n, count, rec, problem))
             return false;
-        }
-    return true;
+        recs.push_back(std::move(rec));
+    }
+    if (in.Left() != 0) {
+        problem = "garbled: " + std::to_string(in.Left()) + " bytes after the last object";
+        return false;
+    }
+    int loop = FindLoop(recs);
+    if (loop >= 0) {
+        problem = "references form a loop through " + Describe(static_cast<size_t>(loop), recs[loop]);
+        return false;
+    }
+    problem = RootProblem(roots, recs);
+    if (problem.empty())
+        problem = UnreachedProblem(roots, recs);
+    return problem.empty();
 }
 
 // Every object reachable from the roots, breadth-first; `rootIdx` gets the
@@ -453,6 +489,100 @@ bool LoadScene(const std::string& path, std::vector<ReferenceTarget*>& roots, st
     return LoadSceneBytes(bytes, path, roots, error);
 }
 
+namespace {
+
+// The class of each record, from the class directory; "" or the problem.
+std::string FindClasses(const std::vector<Record>& recs, std::vector<ClassDesc*>& descs)
+{
+    for (size_t n = 0; n < recs.size(); ++n) {
+        ClassDesc* cd = FindClassDesc(recs[n].sclass, recs[n].cid);
+        if (cd == nullptr)
+            return Describe(n, recs[n]) + ": unknown class";
+        descs.push_back(cd);
+    }
+    return "";
+}
+
+// One object of each record's class, as the host makes them for a scene
+// being loaded; on a problem, none is left.
+std::string MakeObjects(const std::vector<Record>& recs, const std::vector<ClassDesc*>& descs,
+                        std::vector<ReferenceTarget*>& objs)
+{
+    for (size_t n = 0; n < recs.size(); ++n) {
+        // Create hands back the new object as the descriptor's class made it;
+        // the classes the host stores derive from ReferenceTarget alone.
+        void* made = descs[n]->Create(TRUE);
+        if (made == nullptr) {
+            DeleteAll(objs);
+            return Describe(n, recs[n]) + ": the class created no object";
+        }
+        objs.push_back(static_cast<ReferenceTarget*>(static_cast<Animatable*>(made)));
+    }
+    return "";
+}
+
+// Each object loads its record's chunks, then must have as many
+// references as the file gives it; on a problem, no object is left.
+std::string LoadObjects(const std::vector<Record>& recs, std::vector<ReferenceTarget*>& objs)
+{
+    for (size_t n = 0; n < recs.size(); ++n) {
+        MemoryLoad in(recs[n].data);
+        IOResult r = objs[n]->Load(&in);
+        if (r != IO_OK) {
+            DeleteAll(objs);
+            const std::string chunk = in.LastChunk();
+            return Describe(n, recs[n]) + ": its Load refused " +
+                   (chunk.empty() ? std::string("its data, which holds no chunk") : chunk) +
+                   " (answered " + (r == IO_ERROR ? "IO_ERROR" : std::to_string(r)) + ")";
+        }
+    }
+    for (size_t n = 0; n < recs.size(); ++n) {
+        int have = objs[n]->NumRefs();
+        if (static_cast<size_t>(have) != recs[n].refs.size()) {
+            DeleteAll(objs);
+            return Describe(n, recs[n]) + ": the file gives " +
+                   std::to_string(recs[n].refs.size()) + " references, the loaded object has " +
+                   std::to_string(have);
+        }
+    }
+    return "";
+}
+
+// Every reference the file gives, connected; an object may turn down a
+// target of the wrong kind in its SetReference: the first one refused, or
+// "". On a problem the linked objects are deleted: those nothing references
+// release the rest with their last reference.
+std::string ConnectReferences(const std::vector<Record>& recs, std::vector<ReferenceTarget*>& objs)
+{
+    for (size_t n = 0; n < recs.size(); ++n)
+        for (size_t i = 0; i < recs[n].refs.size(); ++i) {
+            int32_t t = recs[n].refs[i];
+            objs[n]->ReplaceReference(static_cast<int>(i), t >= 0 ? objs[t] : nullptr, TRUE);
+        }
+    std::string problem;
+    for (size_t n = 0; n < recs.size() && problem.empty(); ++n)
+        for (size_t i = 0; i < recs[n].refs.size(); ++i) {
+            int32_t t = recs[n].refs[i];
+            if (objs[n]->GetReference(static_cast<int>(i)) != (t >= 0 ? objs[t] : nullptr)) {
+                problem = Describe(n, recs[n]) + " did not take " +
+                          (t >= 0 ? "object " + std::to_string(t) : std::string("a null reference")) +
+                          " as reference " + std::to_string(i);
+                break;
+            }
+        }
+    if (!problem.empty()) {
+        std::vector<ReferenceTarget*> tops;
+        for (ReferenceTarget* o : objs)
+            if (o->NumDependents() == 0)
+                tops.push_back(o);
+        for (ReferenceTarget* o : tops)
+            o->DeleteThis();
+    }
+    return problem;
+}
+
+} // namespace
+
 bool LoadSceneBytes(const std::vector<uint8_t>& bytes, const std::string& name,
                     std::vector<ReferenceTarget*>& roots, std::string& error)
 {
@@ -469,74 +599,19 @@ bool LoadSceneBytes(const std::vector<uint8_t>& bytes, const std::string& name,
     if (!ParseScene(bytes, rootIdx, recs, problem))
         return fail(problem);
 
-    std::vector<ClassDesc*> descs;
-    for (size_t n = 0; n < recs.size(); ++n) {
-        ClassDesc* cd = FindClassDesc(recs[n].sclass, recs[n].cid);
-        if (cd == nullptr)
-            return fail(Describe(n, recs[n]) + ": unknown class");
-        descs.push_back(cd);
-    }
-
     // Every object is made before any loads, and every one loads before any
     // reference is connected: a Load needs nothing but its own data.
+    std::vector<ClassDesc*> descs;
     std::vector<ReferenceTarget*> objs;
-    for (size_t n = 0; n < recs.size(); ++n) {
-        // Create hands back the new object as the descriptor's class made it;
-        // the classes the host stores derive from ReferenceTarget alone.
-        void* made = descs[n]->Create(TRUE);
-        if (made == nullptr) {
-            DeleteAll(objs);
-            return fail(Describe(n, recs[n]) + ": the class created no object");
-        }
-        objs.push_back(static_cast<ReferenceTarget*>(static_cast<Animatable*>(made)));
-    }
-    for (size_t n = 0; n < recs.size(); ++n) {
-        MemoryLoad in(recs[n].data);
-        IOResult r = objs[n]->Load(&in);
-        if (r != IO_OK) {
-            DeleteAll(objs);
-            const std::string chunk = in.LastChunk();
-            return fail(Describe(n, recs[n]) + ": its Load refused " +
-                        (chunk.empty() ? std::string("its data, which holds no chunk") : chunk) +
-                        " (answered " + (r == IO_ERROR ? "IO_ERROR" : std::to_string(r)) + ")");
-        }
-    }
-    for (size_t n = 0; n < recs.size(); ++n) {
-        int have = objs[n]->NumRefs();
-        if (static_cast<size_t>(have) != recs[n].refs.size()) {
-            DeleteAll(objs);
-            return fail(Describe(n, recs[n]) + ": the file gives " +
-                        std::to_string(recs[n].refs.size()) + " references, the loaded object has " +
-                        std::to_string(have));
-        }
-    }
-    for (size_t n = 0; n < recs.size(); ++n)
-        for (size_t i = 0; i < recs[n].refs.size(); ++i) {
-            int32_t t = recs[n].refs[i];
-            objs[n]->ReplaceReference(static_cast<int>(i), t >= 0 ? objs[t] : nullptr, TRUE);
-        }
-    // An object may turn down a target of the wrong kind in its SetReference.
-    for (size_t n = 0; n < recs.size() && problem.empty(); ++n)
-        for (size_t i = 0; i < recs[n].refs.size(); ++i) {
-            int32_t t = recs[n].refs[i];
-            if (objs[n]->GetReference(static_cast<int>(i)) != (t >= 0 ? objs[t] : nullptr)) {
-                problem = Describe(n, recs[n]) + " did not take " +
-                          (t >= 0 ? "object " + std::to_string(t) : std::string("a null reference")) +
-                          " as reference " + std::to_string(i);
-                break;
-            }
-        }
-    if (!problem.empty()) {
-        // The objects are linked now: deleting those nothing references
-        // releases the rest with their last reference.
-        std::vector<ReferenceTarget*> tops;
-        for (ReferenceTarget* o : objs)
-            if (o->NumDependents() == 0)
-                tops.push_back(o);
-        for (ReferenceTarget* o : tops)
-            o->DeleteThis();
+    problem = FindClasses(recs, descs);
+    if (problem.empty())
+        problem = MakeObjects(recs, descs, objs);
+    if (problem.empty())
+        problem = LoadObjects(recs, objs);
+    if (problem.empty())
+        problem = ConnectReferences(recs, objs);
+    if (!problem.empty())
         return fail(problem);
-    }
 
     roots.clear();
     for (int32_t r : rootIdx)

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <deque>
 
+#include "text/shown.h"
+
 namespace sim::win32 {
 
 namespace {
@@ -76,26 +78,6 @@ int DefaultButton(UINT type)
 }
 
 } // namespace
-
-// A name or answer as a message quotes it: at most its first 40 bytes, then
-// "...", and a byte that is not printable ASCII as \xNN, so that one line
-// of a script never makes a message of any length or of several lines.
-std::string Quoted(const std::string& s)
-{
-    const std::size_t MOST = 40;
-    std::string q = "\"";
-    for (std::size_t i = 0; i < s.size() && i < MOST; ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            q += static_cast<char>(c);
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            q += hex;
-        }
-    }
-    return q + (s.size() > MOST ? "...\"" : "\"");
-}
 
 const char* KindName(Kind kind)
 {
@@ -227,11 +209,33 @@ void Record(const MessageBoxShown& shown)
     TheScript().messageBoxes.push_back(shown);
 }
 
-void ChooseFromMenu(MenuShown& shown, UINT (*stateOf)(HMENU menu, UINT command))
+namespace {
+
+// The item at `pos` as a person sees it: command, text and state.
+MenuItemShown ItemShown(HMENU menu, int pos)
+{
+    MenuItemShown item;
+    const UINT state = GetMenuState(menu, static_cast<UINT>(pos), MF_BYPOSITION);
+    // A popup item's state carries its item count in the high byte.
+    item.flags = (state & MF_POPUP) ? (state & 0xFF) : state;
+    if (!(item.flags & (MF_POPUP | MF_SEPARATOR)))
+        item.id = GetMenuItemID(menu, pos);
+    if (!(item.flags & MF_SEPARATOR)) {
+        char text[256] = "";
+        GetMenuStringA(menu, static_cast<UINT>(pos), text, sizeof text, MF_BYPOSITION);
+        item.text = text;
+    }
+    return item;
+}
+
+// Asks the script for a command of the menu `shown` and takes it unless the
+// item with that command (in the submenus too) is no command item or is
+// greyed; records what was shown and chosen.
+void ChooseFromMenu(MenuShown& shown)
 {
     if (auto answer = Ask(Kind::Menu, Describe(shown))) {
         if (!answer->dismiss) {
-            const UINT state = stateOf(shown.menu, answer->command);
+            const UINT state = GetMenuState(shown.menu, answer->command, MF_BYCOMMAND);
             if (state == static_cast<UINT>(-1) || (state & (MF_SEPARATOR | MF_POPUP)))
                 Fail("command " + std::to_string(answer->command) + " is not an item of " +
                      Describe(shown));
@@ -243,6 +247,50 @@ void ChooseFromMenu(MenuShown& shown, UINT (*stateOf)(HMENU menu, UINT command))
         }
     }
     Record(shown);
+}
+
+} // namespace
+
+BOOL AnswerPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner)
+{
+    if (!IsMenu(menu)) {
+        SetLastError(ERROR_INVALID_MENU_HANDLE);
+        return FALSE;
+    }
+    if (!IsWindow(owner)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    const bool notify = !(flags & TPM_NONOTIFY);
+    if (notify) {
+        SendMessageA(owner, WM_ENTERMENULOOP, TRUE, 0);
+        SendMessageA(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+        SendMessageA(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, FALSE));
+    }
+    // The owner may have destroyed the menu meanwhile.
+    if (!IsMenu(menu)) {
+        SetLastError(ERROR_INVALID_MENU_HANDLE);
+        return FALSE;
+    }
+    MenuShown shown;
+    shown.menu = menu;
+    shown.owner = owner;
+    shown.x = x;
+    shown.y = y;
+    shown.flags = flags;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i)
+        shown.items.push_back(ItemShown(menu, i));
+    ChooseFromMenu(shown);
+    if (notify && IsWindow(owner)) {
+        SendMessageA(owner, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0);
+        SendMessageA(owner, WM_EXITMENULOOP, TRUE, 0);
+    }
+    if (flags & TPM_RETURNCMD)
+        return static_cast<BOOL>(shown.chosen);
+    if (shown.chosen)
+        PostMessageA(owner, WM_COMMAND, shown.chosen, 0);
+    return TRUE;
 }
 
 FileDialogEnd AnswerFileDialog(LPOPENFILENAMEA ofn, bool save, const char* separators)
@@ -271,7 +319,8 @@ FileDialogEnd AnswerFileDialog(LPOPENFILENAMEA ofn, bool save, const char* separ
     shown.hook = ofn->lpfnHook != nullptr;
     shown.templateName = ofn->lpTemplateName != nullptr;
     shown.custData = ofn->lCustData;
-    const std::string what = std::string(save ? "a save" : "an open") + " file dialog " + Quoted(shown.title);
+    const std::string what = std::string(save ? "a save" : "an open") + " file dialog " +
+                             sombril::text::Quoted(shown.title, '"');
 
     auto answer = Ask(Kind::File, what);
     if (!answer || answer->dismiss) {
@@ -296,7 +345,7 @@ FileDialogEnd AnswerFileDialog(LPOPENFILENAMEA ofn, bool save, const char* separ
     if (refusal.empty() && (ofn->Flags & OFN_PATHMUSTEXIST) && !ParentIsFolder(path))
         refusal = "the folder does not exist";
     if (!refusal.empty()) {
-        Fail(what + " refuses " + Quoted(answer->path) + ": " + refusal);
+        Fail(what + " refuses " + sombril::text::Quoted(answer->path, '"') + ": " + refusal);
         shown.cancelled = true;
         Record(shown);
         return FileDialogEnd::Cancelled;

@@ -114,12 +114,17 @@ HOSTAPI void Record(const MenuShown& shown);
 HOSTAPI void Record(const FileDialogShown& shown);
 HOSTAPI void Record(const MessageBoxShown& shown);
 
-// The part of TrackPopupMenu that both builds share: asks the script for a
-// command of the menu `shown`, takes it unless `stateOf` (the state of the
-// item with that command, in the submenus too, as GetMenuState gives it;
-// (UINT)-1 when there is none) says it is no command item or is greyed,
-// and records what was shown and chosen.
-HOSTAPI void ChooseFromMenu(MenuShown& shown, UINT (*stateOf)(HMENU menu, UINT command));
+// TrackPopupMenu answered from the script, the same in both builds, on the
+// menu calls of the build's Win32: the owner is told the menu loop begins
+// (WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, unless TPM_NONOTIFY),
+// the items are read as a person sees them (command, text, state), the
+// script's command is taken unless it is no command item of the menu (its
+// submenus too) or is greyed, what was shown and chosen is recorded, the
+// loop ends (WM_UNINITMENUPOPUP, WM_EXITMENULOOP); then with TPM_RETURNCMD
+// the command (0 for none) is the answer, else a chosen command is posted to
+// the owner as WM_COMMAND and the answer is TRUE. FALSE, with the error of
+// Windows, for a menu or owner that is not (or no longer) there.
+HOSTAPI BOOL AnswerPopupMenu(HMENU menu, UINT flags, int x, int y, HWND owner);
 
 // The file system as the answered file dialogs see it: a name made absolute
 // and normal (as the dialog answers it), why a path is no existing regular

@@ -86,6 +86,23 @@ std::string Quoted(const std::string& word)
     return q + "\"";
 }
 
+// Starts program in folder cwd with these standard handles (inheritable).
+bool Start(const std::string& program, const std::vector<std::string>& args,
+           const std::string& cwd, HANDLE in, HANDLE out, HANDLE err, PROCESS_INFORMATION& p)
+{
+    std::string line = Quoted(program);
+    for (const std::string& a : args)
+        line += " " + Quoted(a);
+    STARTUPINFOA start = {};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = in;
+    start.hStdOutput = out;
+    start.hStdError = err;
+    return CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(),
+                          &start, &p) != 0;
+}
+
 Result Run(const std::string& program, const std::vector<std::string>& args,
            const std::string& cwd, const RunOptions& options)
 {
@@ -108,20 +125,10 @@ Result Run(const std::string& program, const std::vector<std::string>& args,
                                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     HANDLE fout = CreateFileA(out.c_str(), GENERIC_WRITE, share, &inherit, CREATE_ALWAYS, 0, nullptr);
     HANDLE ferr = CreateFileA(err.c_str(), GENERIC_WRITE, share, &inherit, CREATE_ALWAYS, 0, nullptr);
-    std::string line = Quoted(program);
-    for (const std::string& a : args)
-        line += " " + Quoted(a);
-    STARTUPINFOA start = {};
-    start.cb = sizeof start;
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdInput = fin;
-    start.hStdOutput = fout;
-    start.hStdError = ferr;
     PROCESS_INFORMATION process = {};
     const bool started = fin != INVALID_HANDLE_VALUE && fout != INVALID_HANDLE_VALUE &&
                          ferr != INVALID_HANDLE_VALUE &&
-                         CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                        cwd.c_str(), &start, &process);
+                         Start(program, args, cwd, fin, fout, ferr, process);
     for (HANDLE h : {fin, fout, ferr})
         if (h && h != INVALID_HANDLE_VALUE)
             CloseHandle(h);
@@ -283,18 +290,8 @@ Running::Running(const std::vector<std::string>& args, const std::string& cwd)
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     HANDLE ferr = CreateFileA(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               &inherit, CREATE_ALWAYS, 0, nullptr);
-    std::string line = Quoted(SOMBRIL_EXE);
-    for (const std::string& a : args)
-        line += " " + Quoted(a);
-    STARTUPINFOA start = {};
-    start.cb = sizeof start;
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdInput = inRead;
-    start.hStdOutput = outWrite;
-    start.hStdError = ferr;
     PROCESS_INFORMATION p = {};
-    const bool started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                        cwd.c_str(), &start, &p);
+    const bool started = Start(SOMBRIL_EXE, args, cwd, inRead, outWrite, ferr, p);
     CloseHandle(inRead);
     CloseHandle(outWrite);
     CloseHandle(ferr);

@@ -1,0 +1,94 @@
+// The live objects and calls that probe.h counts, as the Win32 layers note
+// them (sim/win32/counters.h).
+#include "sim/win32/counters.h"
+
+#include <set>
+
+#include "sim/win32/probe.h"
+
+namespace sim::win32 {
+
+namespace {
+
+struct Counts {
+    std::set<const void*> live[3]; // by Counted
+    int commonControlsInits = 0;
+    int setCursorCalls = 0;
+};
+
+Counts& C()
+{
+    static Counts counts;
+    return counts;
+}
+
+std::set<const void*>& Live(Counted kind)
+{
+    return C().live[static_cast<int>(kind)];
+}
+
+// The menu and its submenus, each once, that still exist.
+void AddMenuTree(HMENU menu, std::set<HMENU>& seen)
+{
+    if (!IsMenu(menu) || !seen.insert(menu).second)
+        return;
+    const int n = GetMenuItemCount(menu);
+    for (int i = 0; i < n; ++i)
+        if (HMENU sub = GetSubMenu(menu, i))
+            AddMenuTree(sub, seen);
+}
+
+} // namespace
+
+void NoteMade(Counted kind, const void* handle)
+{
+    if (handle)
+        Live(kind).insert(handle);
+}
+
+void NoteFreed(Counted kind, const void* handle)
+{
+    Live(kind).erase(handle);
+}
+
+void NoteCommonControlsInit()
+{
+    ++C().commonControlsInits;
+}
+
+void NoteSetCursor()
+{
+    ++C().setCursorCalls;
+}
+
+int LiveGdiObjects()
+{
+    return static_cast<int>(Live(Counted::GDI_OBJECT).size());
+}
+
+int LiveDeviceContexts()
+{
+    return static_cast<int>(Live(Counted::DEVICE_CONTEXT).size());
+}
+
+// A menu noted when it was loaded or created holds its submenus, which are
+// counted too (a layer that notes each submenu itself finds no more).
+int LiveMenus()
+{
+    std::set<HMENU> seen;
+    for (const void* menu : Live(Counted::MENU))
+        AddMenuTree(static_cast<HMENU>(const_cast<void*>(menu)), seen);
+    return static_cast<int>(seen.size());
+}
+
+int CommonControlsInits()
+{
+    return C().commonControlsInits;
+}
+
+int SetCursorCalls()
+{
+    return C().setCursorCalls;
+}
+
+} // namespace sim::win32
