@@ -149,12 +149,14 @@ uint64_t HashOfKeys(const KeyTable& keys)
 {
     const uint64_t prime = 0x100000001b3u;
     uint64_t h = (0xcbf29ce484222325u ^ static_cast<uint32_t>(keys.count)) * prime;
-    const int32_t n = keys.count <= GRADIENT_MAX_KEYS ? keys.count : 0;
-    for (const GradientKey* key = keys.slots + 1; key <= keys.slots + n; ++key) {
-        h = (h ^ static_cast<uint32_t>(key->pos)) * prime;
-        h = (h ^ static_cast<uint32_t>(key->r)) * prime;
-        h = (h ^ static_cast<uint32_t>(key->g)) * prime;
-        h = (h ^ static_cast<uint32_t>(key->b)) * prime;
+    // Only keys 1..count, a count outside 1..499 reading none.
+    const int32_t n = keys.count > 0 && keys.count <= GRADIENT_MAX_KEYS ? keys.count : 0;
+    for (int32_t k = 1; k <= n; ++k) {
+        const GradientKey& key = keys.slots[k];
+        h = (h ^ static_cast<uint32_t>(key.pos)) * prime;
+        h = (h ^ static_cast<uint32_t>(key.r)) * prime;
+        h = (h ^ static_cast<uint32_t>(key.g)) * prime;
+        h = (h ^ static_cast<uint32_t>(key.b)) * prime;
     }
     return h;
 }

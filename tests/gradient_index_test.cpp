@@ -469,6 +469,21 @@ TEST(KeyIndex, IndexCurrentNoticesChangesNotFollowedByKeysChanged)
     EXPECT_TRUE(t.IndexCurrent() && t.KeysUnchanged());
 }
 
+// Counts of 0 and below (a file or a scene makes them) have an empty index
+// that both checks take, and the lookups' transparent black.
+TEST(KeyIndex, CountsOfZeroAndBelowHaveAnEmptyIndex)
+{
+    for (const int32_t count : {0, -1, -2, INT32_MIN}) {
+        KeyTable t = Default();
+        t.count = count;
+        t.KeysChanged();
+        EXPECT_EQ(t.index.entries, 0) << count;
+        EXPECT_TRUE(t.IndexCurrent() && t.KeysUnchanged()) << count;
+        EXPECT_EQ(ColourBits(GradientLookup(t, 0.5)), ColourBits(AColor(0.0f, 0.0f, 0.0f, 0.0f)))
+            << count;
+    }
+}
+
 bool SameKeys(const KeyTable& a, const KeyTable& b)
 {
     return a.count == b.count &&
