@@ -477,6 +477,26 @@ std::string UnixName(const std::string& path)
     HeapFree(GetProcessHeap(), 0, name);
     return unixName;
 }
+
+// Runs a program of the system beneath Wine (by its path there) and waits
+// until it is done. Wine starts such a program without a process to wait
+// for, so the program's shell leaves a mark when it ends and we wait for
+// that: a test going on meanwhile would race the link being made or removed.
+void RunUnix(const std::vector<std::string>& command)
+{
+    TempDir marks;
+    const std::string done = marks / "done";
+    std::vector<std::string> args = {"-c", "\"$@\"; echo $? > \"$0\"", UnixName(done)};
+    args.insert(args.end(), command.begin(), command.end());
+    RunProgram("Z:\\bin\\sh", args, ".", "");
+    for (int waited = 0; !std::filesystem::exists(done); waited += 10) {
+        if (waited >= 30000) {
+            ADD_FAILURE() << "no end of " << command.front() << " after 30 s";
+            return;
+        }
+        Sleep(10);
+    }
+}
 #endif
 
 } // namespace
@@ -487,7 +507,7 @@ void MakeSymlink(const std::string& to, const std::string& link)
     const std::string where = UnixName(link);
     if (!where.empty()) {
         // Wine runs a program of the system beneath it by its path.
-        RunProgram("Z:\\bin\\ln", {"-s", to, where}, ".", "");
+        RunUnix({"ln", "-s", to, where});
         return;
     }
 #endif
@@ -501,7 +521,7 @@ void RemoveSymlink(const std::string& link)
 #ifdef _WIN32
     const std::string where = UnixName(link);
     if (!where.empty()) {
-        RunProgram("Z:\\bin\\rm", {"-f", where}, ".", "");
+        RunUnix({"rm", "-f", where});
         return;
     }
 #endif
