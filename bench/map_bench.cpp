@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "bench/floors.h"
@@ -319,6 +320,15 @@ void RegisterViewport()
 
 // ---------------------------------------------------------------- host share
 
+// Each function's flag from the block, the calls written out one after the
+// other as the table lists them (no loop between them).
+template <std::size_t... F>
+void ReadFlags(IParamBlock* pb, int (&flags)[GRADIENT_NUM_FUNCTIONS], Interval& scratch,
+               std::index_sequence<F...>)
+{
+    (pb->GetValue(GRADIENT_FUNCTIONS[F].param, 0, flags[F], scratch), ...);
+}
+
 // The six flag reads of a sample, each its own call into the parameter
 // block with one scratch interval.
 Side ParamReadsSide()
@@ -329,10 +339,10 @@ Side ParamReadsSide()
                     IParamBlock* pb = static_cast<IParamBlock*>(map->GetReference(REF_PBLOCK));
                     Opaque(pb);
                     for (std::size_t i = 0; i < BATCH; ++i) {
-                        GradientFlags flags;
+                        int flags[GRADIENT_NUM_FUNCTIONS];
                         Interval scratch = FOREVER;
-                        for (const GradientFunction& f : GRADIENT_FUNCTIONS)
-                            pb->GetValue(f.param, 0, flags.*f.flag, scratch);
+                        ReadFlags(pb, flags, scratch,
+                                  std::make_index_sequence<GRADIENT_NUM_FUNCTIONS>());
                         Consume(flags);
                     }
                 },
