@@ -43,9 +43,39 @@ private:
 
 class OutputFile;
 
-// Writes the picture as a PNG file to out's stream, to be committed by the
-// caller with the run's other outputs; throws a WorkFailed error naming the
-// file and the problem.
+// A PNG file written row by row to out's stream, to be committed by the
+// caller with the run's other outputs: rows go into the compressed data as
+// they come, so no picture needs to be held whole. Errors throw a WorkFailed
+// error naming the file and the problem.
+//
+// The file is written by this encoder on zlib in every build (libpng is not
+// there for mingw-w64), and every choice is fixed, so that the same picture
+// gives the same bytes wherever the tool runs: the colours are declared
+// sRGB (an sRGB chunk, perceptual intent, with the gAMA chunk that goes with
+// it for readers that know no sRGB); each row takes the filter whose bytes,
+// read as signed, sum to the least (the first of the lowest, in the order
+// None, Sub, Up, Average, Paeth); zlib's level 6 with its strategy for
+// filtered data, a 32 KiB window; IDAT chunks of at most 64 KiB.
+class PngWriter {
+public:
+    // Writes the signature and the chunks before the pixels.
+    PngWriter(OutputFile& out, int width, int height, PixelFormat format);
+    ~PngWriter();
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
+
+    // The next row from the top, as PNG stores it (16-bit channels most
+    // significant byte first): width * channels * depth bytes.
+    void Row(const uint8_t* bytes);
+    // After the last row: the rest of the compressed data and the end.
+    void Finish();
+
+private:
+    struct State;
+    State* state;
+};
+
+// The whole picture through a PngWriter.
 void WritePng(OutputFile& out, const Image& image);
 
 } // namespace sombril::app

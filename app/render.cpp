@@ -12,7 +12,7 @@
 #include "app/pngfile.h"
 #include "app/pngname.h"
 #include "app/sphere.h"
-#include "sim/shading/bitmaps.h"
+#include "app/viewportpng.h"
 
 namespace sombril::app {
 
@@ -127,27 +127,6 @@ Image RenderSphere(MapSession& session, int n, bool mono)
     return image;
 }
 
-// The map's own viewport bitmap, exactly its 16-bit pixels.
-Image RenderViewport(MapSession& session, int n)
-{
-    sim::shading::TexHandleMakerImpl maker(n);
-    const DWORD value = session.Map()->GetActiveTexHandle(session.Time(), maker);
-    const sim::shading::TexHandleImpl* handle = value ? sim::shading::FindTexHandle(value) : nullptr;
-    if (!handle)
-        throw WorkFailed("--viewport: the map made no viewport texture");
-    if (handle->width != n || handle->height != n)
-        throw WorkFailed("--viewport: the map's viewport texture is " +
-                         std::to_string(handle->width) + " x " + std::to_string(handle->height) +
-                         " pixels, not " + std::to_string(n) + " x " + std::to_string(n));
-    Image image(n, n, PixelFormat::RGBA16);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const BMM_Color_64& p = handle->Pixel(x, y);
-            image.SetRGBA16(x, y, p.r, p.g, p.b, p.a);
-        }
-    return image;
-}
-
 } // namespace
 
 CLI::App* AddRenderCommand(CLI::App& tool, RenderArgs& a)
@@ -204,7 +183,7 @@ int RunRender(const RenderArgs& a, const char* argv0)
         session.WriteScene(*scene);
     if (a.viewport) {
         // GetActiveTexHandle updates the map for the time itself.
-        WritePng(file, RenderViewport(session, n));
+        WriteViewportPng(session, n, file);
     } else {
         session.Update();
         WritePng(file, a.shape == "sphere" ? RenderSphere(session, n, a.mono)

@@ -1,5 +1,9 @@
 #include "bench/floors.h"
 
+#include <emmintrin.h>
+
+#include <cstring>
+
 #include "gradient/keytable.h"
 
 namespace sombril::bench {
@@ -25,6 +29,36 @@ AColor InterpOnly(const Segment& s, double d)
     const int32_t b = static_cast<int32_t>(offset * static_cast<double>(s.slope[2]) + s.from[2]);
     return AColor(static_cast<float>(r * scale), static_cast<float>(g * scale),
                   static_cast<float>(b * scale), 1.0f);
+}
+
+const TightRecord& DefaultTightRecord()
+{
+    static const TightRecord r = [] {
+        const Segment& s = DefaultSegment();
+        TightRecord t{};
+        for (int c = 0; c < 3; ++c) {
+            t.slope[c] = static_cast<double>(s.slope[c]);
+            t.from[c] = s.from[c];
+        }
+        t.slope[3] = 0.0;
+        t.from[3] = 255.0;
+        t.start = s.start;
+        return t;
+    }();
+    return r;
+}
+
+AColor InterpTight(const TightRecord& r, double d)
+{
+    const __m128d offset = _mm_set1_pd(d - r.start);
+    const __m128d rg = _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope)), _mm_loadu_pd(r.from));
+    const __m128d ba =
+        _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope + 2)), _mm_loadu_pd(r.from + 2));
+    const __m128i whole = _mm_unpacklo_epi64(_mm_cvttpd_epi32(rg), _mm_cvttpd_epi32(ba));
+    const __m128 c = _mm_mul_ps(_mm_cvtepi32_ps(whole), _mm_set1_ps(GRADIENT_CHANNEL_SCALE));
+    AColor out;
+    std::memcpy(static_cast<void*>(&out), &c, sizeof out);
+    return out;
 }
 
 AColor OpaqueColour(double d)

@@ -24,6 +24,23 @@ const Segment& DefaultSegment();
 // No search, no clamping, no saturation.
 AColor InterpOnly(const Segment& s, double d);
 
+// The segment as the lookup holds it once it has found its record: four
+// lanes in double (the fourth gives the alpha), where it starts.
+struct TightRecord {
+    double slope[4];
+    double from[4];
+    double start;
+};
+
+// The default segment as such a record.
+const TightRecord& DefaultTightRecord();
+
+// The lookup's own arithmetic on one fixed record: from + (d - start) *
+// slope in two lanes of double at a time, truncated, converted and scaled in
+// one float multiplication, as the rendering lookup does once it holds its
+// record. No search, no clamping.
+AColor InterpTight(const TightRecord& r, double d);
+
 // A call that returns a colour made from d at once: what returning a
 // colour from a function costs on this build.
 AColor OpaqueColour(double d);

@@ -1,9 +1,19 @@
 // The gradient model alone: both lookups on tables of 2, 4, 32 and 499
 // keys, sorted and out of order, with positions replayed, random and in
-// scanlines, each paired with the interpolation arithmetic alone on the
-// same positions.
+// scanlines, each paired with the lookup's own arithmetic on one fixed
+// record (InterpTight) and with the plainer arithmetic of one segment
+// (InterpOnly) on the same positions; a chain of lookups each waiting for
+// the last; a table whose keys spread too far for records; and the
+// algorithms other gradient programs use, on the same positions.
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/floors.h"
 #include "bench/inputs.h"
@@ -21,6 +31,11 @@ std::shared_ptr<KeyTable> Table(int32_t n, bool sorted)
     return keys;
 }
 
+std::string Config(int32_t n, bool sorted, Order order)
+{
+    return std::to_string(n) + " keys " + (sorted ? "sorted" : "unsorted") + ", " + OrderName(order);
+}
+
 template <AColor (*LOOKUP)(const KeyTable&, double)>
 Side LookupSide(const std::string& name, std::shared_ptr<KeyTable> keys, Order order)
 {
@@ -36,17 +51,67 @@ Side LookupSide(const std::string& name, std::shared_ptr<KeyTable> keys, Order o
                 static_cast<double>(BATCH)};
 }
 
-Side InterpOnlySide(Order order)
+// The same lookups, each position waiting for the colour before it: the
+// next position is or-ed with the first two channels' bits and-ed with a
+// zero the compiler cannot see, which leaves it as it was. The next
+// position is made right after the call, so that nothing between two
+// calls goes through memory.
+Side ChainSide(std::shared_ptr<KeyTable> keys, Order order)
+{
+    auto stream = std::make_shared<PositionStream>(order);
+    return Side{"Lookup chain",
+                [keys, stream] {
+                    const double* d;
+                    const float* u;
+                    stream->Next(&d, &u);
+                    __m128d zero = _mm_setzero_pd();
+                    asm volatile("" : "+x"(zero));
+                    const KeyTable& table = *keys;
+                    __m128d next = _mm_load_sd(d);
+                    for (std::size_t i = 1; i <= BATCH; ++i) {
+                        const AColor c = GradientLookup(table, _mm_cvtsd_f64(next));
+                        double carry;
+                        std::memcpy(&carry, &c.r, sizeof carry);
+                        next = _mm_or_pd(_mm_load_sd(d + (i & (BATCH - 1))),
+                                         _mm_and_pd(_mm_set_sd(carry), zero));
+                    }
+                    Consume(next);
+                },
+                static_cast<double>(BATCH)};
+}
+
+template <AColor (*FLOOR)(const Segment&, double)>
+Side SegmentFloorSide(const char* name, Order order)
 {
     auto stream = std::make_shared<PositionStream>(order);
     const Segment* s = &DefaultSegment();
-    return Side{"InterpOnly",
+    return Side{name,
                 [stream, s] {
                     const double* d;
                     const float* u;
                     stream->Next(&d, &u);
                     for (std::size_t i = 0; i < BATCH; ++i)
-                        Consume(InterpOnly(*s, d[i]));
+                        Consume(FLOOR(*s, d[i]));
+                },
+                static_cast<double>(BATCH)};
+}
+
+Side InterpOnlySide(Order order)
+{
+    return SegmentFloorSide<InterpOnly>("InterpOnly", order);
+}
+
+Side InterpTightSide(Order order)
+{
+    auto stream = std::make_shared<PositionStream>(order);
+    const TightRecord* r = &DefaultTightRecord();
+    return Side{"InterpTight",
+                [stream, r] {
+                    const double* d;
+                    const float* u;
+                    stream->Next(&d, &u);
+                    for (std::size_t i = 0; i < BATCH; ++i)
+                        Consume(InterpTight(*r, d[i]));
                 },
                 static_cast<double>(BATCH)};
 }
@@ -65,31 +130,224 @@ Side OpaqueSide(Order order)
                 static_cast<double>(BATCH)};
 }
 
-// Every configuration of the rendering lookup is held to 2.8 times the
-// arithmetic it cannot do without; the viewport's lookup is shown beside it.
-constexpr double LOOKUP_TARGET = 2.8;
+// ---------------------------------------------------------------- peers
+//
+// Models of how other gradient programs look a colour up, each written as
+// fast as its algorithm allows and called as our lookup is, one call per
+// position. They take the keys of a sorted table: positions as floats on
+// the 0-1 scale, colours as floats of 0-1.
+
+constexpr int32_t BAKED_PER_POSITION = 16;
+constexpr int32_t BAKED_ENTRIES = 301 * BAKED_PER_POSITION;
+
+struct PeerTable {
+    int32_t n;
+    float pos[GRADIENT_SLOTS];
+    float inverseSpan[GRADIENT_SLOTS]; // 1 / (pos[i] - pos[i - 1]), 0 for none
+    alignas(16) float colour[GRADIENT_SLOTS][4];
+    alignas(16) AColor baked[BAKED_ENTRIES];
+};
+
+__m128 Blend(const PeerTable& p, int32_t i, float t)
+{
+    const __m128 c0 = _mm_load_ps(p.colour[i - 1]);
+    const __m128 c1 = _mm_load_ps(p.colour[i]);
+    const __m128 f = _mm_set1_ps((t - p.pos[i - 1]) * p.inverseSpan[i]);
+    return _mm_add_ps(c0, _mm_mul_ps(_mm_sub_ps(c1, c0), f));
+}
+
+AColor ToColour(__m128 c)
+{
+    AColor out;
+    std::memcpy(static_cast<void*>(&out), &c, sizeof out);
+    return out;
+}
+
+// A ramp of stops searched from the first: the first stop at or beyond t,
+// then a float blend with the stop before it.
+__attribute__((noinline)) AColor RampLookup(const PeerTable& p, double d)
+{
+    const float t = static_cast<float>(d);
+    if (!(t > p.pos[0]))
+        return ToColour(_mm_load_ps(p.colour[0]));
+    int32_t i = 1;
+    while (i < p.n && p.pos[i] < t)
+        ++i;
+    if (i == p.n)
+        return ToColour(_mm_load_ps(p.colour[p.n - 1]));
+    return ToColour(Blend(p, i, t));
+}
+
+// The same segment found by halving the stops, each step without a branch.
+__attribute__((noinline)) AColor SegmentSearchLookup(const PeerTable& p, double d)
+{
+    const float t = static_cast<float>(d);
+    if (!(t > p.pos[0]))
+        return ToColour(_mm_load_ps(p.colour[0]));
+    if (!(t <= p.pos[p.n - 1]))
+        return ToColour(_mm_load_ps(p.colour[p.n - 1]));
+    // The first stop at or beyond t lies in base..base + len - 1.
+    int32_t base = 1;
+    int32_t len = p.n - 1;
+    while (len > 1) {
+        const int32_t half = len / 2;
+        base = p.pos[base + half - 1] >= t ? base : base + half;
+        len -= half;
+    }
+    return ToColour(Blend(p, base, t));
+}
+
+// A table baked from the gradient: the position scaled to an entry,
+// clamped and truncated, one load.
+__attribute__((noinline)) AColor BakedLookup(const PeerTable& p, double d)
+{
+    // max and min without a branch; NaN becomes 0.
+    const __m128d scaled =
+        _mm_min_sd(_mm_max_sd(_mm_set_sd(d * BAKED_ENTRIES), _mm_setzero_pd()),
+                   _mm_set_sd(BAKED_ENTRIES - 1.0));
+    return p.baked[_mm_cvttsd_si32(scaled)];
+}
+
+std::shared_ptr<PeerTable> PeerOf(const KeyTable& keys)
+{
+    auto p = std::make_shared<PeerTable>();
+    p->n = keys.count;
+    for (int32_t k = 1; k <= keys.count; ++k) {
+        const GradientKey& key = keys.slots[k];
+        const int32_t i = k - 1;
+        p->pos[i] = static_cast<float>(ScaledPosition(key.pos));
+        p->colour[i][0] = key.r / 255.0f;
+        p->colour[i][1] = key.g / 255.0f;
+        p->colour[i][2] = key.b / 255.0f;
+        p->colour[i][3] = 1.0f;
+        p->inverseSpan[i] = i > 0 && p->pos[i] > p->pos[i - 1] ? 1.0f / (p->pos[i] - p->pos[i - 1]) : 0.0f;
+    }
+    // Each entry the exact colour at its middle.
+    for (int32_t e = 0; e < BAKED_ENTRIES; ++e)
+        p->baked[e] = GradientLookup(keys, (e + 0.5) / BAKED_ENTRIES);
+    return p;
+}
+
+using PeerLookup = AColor (*)(const PeerTable&, double);
+
+// Out of the first 2^16 positions of the order, how many the peer answers
+// with our lookup's colour to the bit.
+double ExactShare(const KeyTable& keys, const PeerTable& p, PeerLookup peer, Order order)
+{
+    PositionStream stream(order);
+    int64_t same = 0, all = 0;
+    for (int b = 0; b < 16; ++b) {
+        const double* d;
+        const float* u;
+        stream.Next(&d, &u);
+        for (std::size_t i = 0; i < BATCH; ++i, ++all) {
+            const AColor a = GradientLookup(keys, d[i]);
+            const AColor c = peer(p, d[i]);
+            same += std::memcmp(&a, &c, sizeof a) == 0;
+        }
+    }
+    return 100.0 * static_cast<double>(same) / static_cast<double>(all);
+}
+
+template <PeerLookup PEER>
+Side PeerSide(const std::string& name, std::shared_ptr<PeerTable> p, Order order)
+{
+    auto stream = std::make_shared<PositionStream>(order);
+    return Side{name,
+                [p, stream] {
+                    const double* d;
+                    const float* u;
+                    stream->Next(&d, &u);
+                    const PeerTable& table = *p;
+                    for (std::size_t i = 0; i < BATCH; ++i)
+                        Consume(PEER(table, d[i]));
+                },
+                static_cast<double>(BATCH)};
+}
+
+void RegisterPeers(const Order (&orders)[3])
+{
+    struct Peer {
+        const char* name;
+        PeerLookup lookup;
+        Side (*side)(const std::string&, std::shared_ptr<PeerTable>, Order);
+    };
+    const Peer peers[] = {
+        {"Ramp", RampLookup, PeerSide<RampLookup>},
+        {"SegmentSearch", SegmentSearchLookup, PeerSide<SegmentSearchLookup>},
+        {"BakedTable", BakedLookup, PeerSide<BakedLookup>},
+    };
+    for (int32_t n : {4, 32, 499}) {
+        auto keys = Table(n, true);
+        auto peer = PeerOf(*keys);
+        for (const Peer& p : peers)
+            for (Order order : orders) {
+                // Ours no slower than a scan or a search where the table
+                // has more than a handful of keys; within a quarter of one
+                // load from a baked table; within a quarter of the scan at
+                // 4 keys, where a predictable scan is at its best.
+                const bool baked = p.lookup == BakedLookup;
+                const double target = baked ? 1.25 : n >= 32 ? 1.0 : p.lookup == RampLookup ? 1.25 : 0.0;
+                char exact[64];
+                std::snprintf(exact, sizeof exact, " (%s exact on %.1f%%)", p.name,
+                              ExactShare(*keys, *peer, p.lookup, order));
+                AddPair("Lookup, " + Config(n, true, order) + " / " + p.name + exact,
+                        LookupSide<GradientLookup>("Lookup", keys, order), p.side(p.name, peer, order),
+                        target);
+            }
+    }
+}
+
+// Every configuration of the rendering lookup is held to twice the
+// lookup's own arithmetic on one record; a chain of lookups to 2.5 times
+// the independent ones; a table too wide for records to 1.5 times one that
+// has them.
+constexpr double LOOKUP_TARGET = 2.0;
+constexpr double CHAIN_TARGET = 2.5;
+constexpr double SPREAD_TARGET = 1.5;
 
 void Register()
 {
     const Order orders[] = {Order::REPLAYED, Order::RANDOM, Order::SCANLINE};
-    for (Order order : orders)
-        AddPair(std::string("InterpOnly / OpaqueColour, ") + OrderName(order),
-                InterpOnlySide(order), OpaqueSide(order));
+    for (Order order : orders) {
+        AddPair(std::string("InterpOnly / OpaqueColour, ") + OrderName(order), InterpOnlySide(order),
+                OpaqueSide(order));
+        AddPair(std::string("InterpTight / OpaqueColour, ") + OrderName(order), InterpTightSide(order),
+                OpaqueSide(order));
+    }
     for (const char* variant : {"Lookup", "LookupClamped"})
         for (int32_t n : {2, 4, 32, 499})
             for (bool sorted : {true, false}) {
                 auto keys = Table(n, sorted);
                 for (Order order : orders) {
-                    const std::string config = std::to_string(n) + " keys " +
-                                               (sorted ? "sorted" : "unsorted") + ", " +
-                                               OrderName(order);
+                    const std::string name = std::string(variant) + ", " + Config(n, sorted, order);
                     const bool plain = std::string(variant) == "Lookup";
-                    Side side = plain ? LookupSide<GradientLookup>(variant, keys, order)
-                                      : LookupSide<GradientLookupClamped>(variant, keys, order);
-                    AddPair(std::string(variant) + ", " + config + " / InterpOnly", std::move(side),
-                            InterpOnlySide(order), plain ? LOOKUP_TARGET : 0.0);
+                    auto side = [&] {
+                        return plain ? LookupSide<GradientLookup>(variant, keys, order)
+                                     : LookupSide<GradientLookupClamped>(variant, keys, order);
+                    };
+                    AddPair(name + " / InterpTight", side(), InterpTightSide(order),
+                            plain ? LOOKUP_TARGET : 0.0);
+                    AddPair(name + " / InterpOnly", side(), InterpOnlySide(order));
                 }
             }
+    for (int32_t n : {4, 499}) {
+        auto keys = Table(n, true);
+        for (Order order : {Order::RANDOM, Order::SCANLINE})
+            AddPair("Lookup chain, " + Config(n, true, order) + " / Lookup", ChainSide(keys, order),
+                    LookupSide<GradientLookup>("Lookup", keys, order), CHAIN_TARGET);
+    }
+    {
+        auto spread = std::make_shared<KeyTable>();
+        FillSpreadTable(*spread, 499, 4096);
+        auto keys = Table(499, true);
+        for (Order order : orders)
+            AddPair(std::string("Lookup, 499 keys over 4096 positions, ") + OrderName(order) +
+                        " / Lookup, 499 keys over 300",
+                    LookupSide<GradientLookup>("Lookup spread", spread, order),
+                    LookupSide<GradientLookup>("Lookup", keys, order), SPREAD_TARGET);
+    }
+    RegisterPeers(orders);
 }
 
 } // namespace

@@ -96,6 +96,15 @@ void PositionStream::Next(const double** batchD, const float** batchU)
     cursor = (cursor + BATCH) % size;
 }
 
+void FillSpreadTable(KeyTable& keys, int32_t n, int32_t span)
+{
+    FillTable(keys, n, true);
+    const int32_t first = 150 - span / 2;
+    for (int32_t k = 1; k <= n; ++k)
+        keys.slots[k].pos = first + static_cast<int32_t>(span * static_cast<int64_t>(k - 1) / (n - 1));
+    keys.KeysChanged();
+}
+
 void FillTable(KeyTable& keys, int32_t n, bool sorted)
 {
     std::mt19937 rng(static_cast<unsigned>(n) * 7919u + (sorted ? 1u : 2u));

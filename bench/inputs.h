@@ -44,4 +44,9 @@ private:
 // lookups search is brought up to date.
 void FillTable(KeyTable& keys, int32_t n, bool sorted);
 
+// The same keys sorted, with positions spread evenly over `span` whole
+// positions centred on the editor's 0-300, so that the positions of the
+// streams fall among the middle keys.
+void FillSpreadTable(KeyTable& keys, int32_t n, int32_t span);
+
 } // namespace sombril::bench

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "bench/floors.h"
@@ -170,10 +171,10 @@ void RegisterQueries()
     const Order orders[] = {Order::REPLAYED, Order::RANDOM, Order::SCANLINE};
     struct Target {
         Query q;
-        double ratio; // with 4 keys; other tables are shown beside
+        double ratio; // every table, every order
     };
     const Target targets[] = {
-        {Query::COLOUR, 4.5}, {Query::MONO, 4.5}, {Query::BUMP, 3.3}, {Query::SAMPLER, 0.0}};
+        {Query::COLOUR, 4.0}, {Query::MONO, 4.0}, {Query::BUMP, 3.0}, {Query::SAMPLER, 0.0}};
     MapPtr empty = NewMap(0, true);
     for (const Target& t : targets)
         for (int32_t n : {4, 499})
@@ -183,7 +184,7 @@ void RegisterQueries()
                     const std::string query = QueryName(t.q);
                     AddPair(query + ", " + Config(n, sorted, order) + " / " + query + "Empty",
                             QuerySide(query, map, t.q, order),
-                            QuerySide(query + "Empty", empty, t.q, order), n == 4 ? t.ratio : 0.0);
+                            QuerySide(query + "Empty", empty, t.q, order), t.ratio);
                 }
             }
 }
@@ -237,24 +238,44 @@ void PlainFill(sim::shading::TexHandleMakerImpl& maker, const std::vector<BMM_Co
     sim::shading::ResetBitmapState();
 }
 
-// The fill, and with lookups the interpolation arithmetic at every pixel's
-// u as the builder accumulates it.
-Side PlainFillSide(bool lookups)
+// The fill, and with a floor the interpolation arithmetic at every pixel's
+// u as the builder accumulates it: the plainer arithmetic of one segment
+// (InterpOnly, the older floor, with u accumulated anew in every row), or
+// the lookup's own on one record (InterpTight) at the u of each column,
+// accumulated once as the builder does.
+enum class PixelFloor { NONE, INTERP_ONLY, INTERP_TIGHT };
+
+Side PlainFillSide(PixelFloor floor)
 {
     auto maker = std::make_shared<sim::shading::TexHandleMakerImpl>(VIEWPORT_SIZE);
     auto row = std::make_shared<std::vector<BMM_Color_64>>(VIEWPORT_SIZE, BMM_Color_64{0, 0, 51400, 65535});
+    auto us = std::make_shared<std::vector<double>>();
+    const float step = static_cast<float>(1.0 / VIEWPORT_SIZE);
+    float u = 0.0f;
+    for (int x = 0; x < VIEWPORT_SIZE; ++x) {
+        us->push_back(static_cast<double>(u));
+        u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
+    }
     const Segment* s = &DefaultSegment();
-    return Side{lookups ? "PlainFill + InterpOnly" : "PlainFill",
-                [maker, row, lookups, s] {
+    const TightRecord* r = &DefaultTightRecord();
+    const char* name = floor == PixelFloor::NONE          ? "PlainFill"
+                       : floor == PixelFloor::INTERP_ONLY ? "PlainFill + InterpOnly"
+                                                          : "PlainFill + InterpTight";
+    return Side{name,
+                [maker, row, us, floor, s, r, step] {
                     PlainFill(*maker, *row);
-                    if (!lookups)
-                        return;
-                    const float step = static_cast<float>(1.0 / VIEWPORT_SIZE);
-                    for (int y = 0; y < VIEWPORT_SIZE; ++y) {
-                        float u = 0.0f;
-                        for (int x = 0; x < VIEWPORT_SIZE; ++x) {
-                            Consume(InterpOnly(*s, static_cast<double>(u)));
-                            u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
+                    if (floor == PixelFloor::INTERP_TIGHT) {
+                        const double* column = us->data();
+                        for (int y = 0; y < VIEWPORT_SIZE; ++y)
+                            for (int x = 0; x < VIEWPORT_SIZE; ++x)
+                                Consume(InterpTight(*r, column[x]));
+                    } else if (floor == PixelFloor::INTERP_ONLY) {
+                        for (int y = 0; y < VIEWPORT_SIZE; ++y) {
+                            float v = 0.0f;
+                            for (int x = 0; x < VIEWPORT_SIZE; ++x) {
+                                Consume(InterpOnly(*s, static_cast<double>(v)));
+                                v = static_cast<float>(static_cast<double>(v) + static_cast<double>(step));
+                            }
                         }
                     }
                 },
@@ -267,17 +288,29 @@ void RegisterViewport()
     struct Row {
         const char* function;
         int32_t keys;
-        bool withLookups; // floor: the fill plus the arithmetic at every pixel
+        PixelFloor floor;
         double target;
     };
+    // The functions of one coordinate against the fill alone; those of both
+    // against the fill plus the lookup's arithmetic at every pixel, and
+    // against the older floor of the plainer arithmetic, kept to compare.
     const Row rows[] = {
-        {"horizontal", 4, false, 1.1}, {"horizontal", 499, false, 0.0},
-        {"vertical", 4, false, 0.0},   {"diagonal", 4, true, 1.6},
-        {"radial", 4, true, 1.6},      {"encase", 4, true, 0.0},
-        {"cubic", 4, true, 0.0},
+        {"horizontal", 4, PixelFloor::NONE, 1.1},
+        {"horizontal", 499, PixelFloor::NONE, 1.1},
+        {"vertical", 4, PixelFloor::NONE, 1.1},
+        {"vertical", 499, PixelFloor::NONE, 1.1},
+        {"diagonal", 4, PixelFloor::INTERP_TIGHT, 1.3},
+        {"radial", 4, PixelFloor::INTERP_TIGHT, 1.3},
+        {"encase", 4, PixelFloor::INTERP_TIGHT, 1.3},
+        {"cubic", 4, PixelFloor::INTERP_TIGHT, 1.3},
+        {"diagonal", 499, PixelFloor::INTERP_TIGHT, 1.3},
+        {"diagonal", 4, PixelFloor::INTERP_ONLY, 0.0},
+        {"radial", 4, PixelFloor::INTERP_ONLY, 0.0},
+        {"encase", 4, PixelFloor::INTERP_ONLY, 0.0},
+        {"cubic", 4, PixelFloor::INTERP_ONLY, 0.0},
     };
     for (const Row& r : rows) {
-        Side floor = PlainFillSide(r.withLookups);
+        Side floor = PlainFillSide(r.floor);
         const GradientFunction& f = *FunctionNamed(r.function);
         const std::string label = std::string("Viewport ") + size + " " + f.label + ", " +
                                   std::to_string(r.keys) + " keys / " + floor.name;
@@ -286,6 +319,15 @@ void RegisterViewport()
 }
 
 // ---------------------------------------------------------------- host share
+
+// Each function's flag from the block, the calls written out one after the
+// other as the table lists them (no loop between them).
+template <std::size_t... F>
+void ReadFlags(IParamBlock* pb, int (&flags)[GRADIENT_NUM_FUNCTIONS], Interval& scratch,
+               std::index_sequence<F...>)
+{
+    (pb->GetValue(GRADIENT_FUNCTIONS[F].param, 0, flags[F], scratch), ...);
+}
 
 // The six flag reads of a sample, each its own call into the parameter
 // block with one scratch interval.
@@ -297,10 +339,10 @@ Side ParamReadsSide()
                     IParamBlock* pb = static_cast<IParamBlock*>(map->GetReference(REF_PBLOCK));
                     Opaque(pb);
                     for (std::size_t i = 0; i < BATCH; ++i) {
-                        GradientFlags flags;
+                        int flags[GRADIENT_NUM_FUNCTIONS];
                         Interval scratch = FOREVER;
-                        for (const GradientFunction& f : GRADIENT_FUNCTIONS)
-                            pb->GetValue(f.param, 0, flags.*f.flag, scratch);
+                        ReadFlags(pb, flags, scratch,
+                                  std::make_index_sequence<GRADIENT_NUM_FUNCTIONS>());
                         Consume(flags);
                     }
                 },

@@ -169,9 +169,28 @@ void AddTiming(const std::string& name, Side side)
     Rows().push_back(Row{name, std::move(side), Side{}, 0.0});
 }
 
+struct KnownRatio {
+    std::string name;
+    double num, den;
+    std::string unit;
+    double target;
+};
+
+std::vector<KnownRatio>& Values()
+{
+    static std::vector<KnownRatio> values;
+    return values;
+}
+
+void AddValue(const std::string& name, double num, double den, const std::string& unit, double target)
+{
+    Values().push_back(KnownRatio{name, num, den, unit, target});
+}
+
 void ClearRegistered()
 {
     Rows().clear();
+    Values().clear();
 }
 
 int RunRegistered(int argc, char** argv)
@@ -209,6 +228,10 @@ int RunRegistered(int argc, char** argv)
     }
     for (const Measure& m : measures)
         Print(m);
+    for (const KnownRatio& v : Values())
+        if (v.name.find(o.filter) != std::string::npos && !o.list)
+            std::printf("value\t%s\t%.6f\t%.0f\t%.0f\t%s\t%g\n", v.name.c_str(), v.num / v.den, v.num,
+                        v.den, v.unit.c_str(), v.target);
     std::fflush(stdout);
     return 0;
 }

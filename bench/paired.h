@@ -28,6 +28,11 @@ void AddPair(const std::string& name, Side num, Side den, double target = 0.0);
 // A batch timed alone, printed with its time per item; no ratio, no target.
 void AddTiming(const std::string& name, Side side);
 
+// A ratio of two amounts known without timing (sizes, say), in `unit`,
+// with its target (0 for none).
+void AddValue(const std::string& name, double num, double den, const std::string& unit,
+              double target = 0.0);
+
 // Runs what was registered, as the command line asks:
 //   --filter=TEXT   only rows whose name contains TEXT
 //   --rounds=N      rounds per pair (default 31)
@@ -37,6 +42,7 @@ void AddTiming(const std::string& name, Side side);
 // Prints one tab-separated line per row:
 //   pair   NAME  RATIO  NUM_NS_PER_ITEM  DEN_NS_PER_ITEM  TARGET
 //   timing NAME  NS_PER_ITEM
+//   value  NAME  RATIO  NUM  DEN  UNIT  TARGET
 // Returns the process's exit code.
 int RunRegistered(int argc, char** argv);
 

@@ -47,31 +47,27 @@ float Slope(const GradientKey& k0, const GradientKey& k1, int c)
     return static_cast<float>((static_cast<double>(Channel(k1, c)) - Channel(k0, c)) / span);
 }
 
-// Record r of q as the plain scan sees it, from the running maximum and
-// the slopes already in x; t is the first key whose running maximum
-// reaches q (any t for a q at or below base or beyond the last key). q is
-// 64-bit: the record above the top is one past INT32_MAX for a table that
-// reaches it.
-LookupRecord Record(const KeyTable& keys, int64_t q, int32_t t)
+// The record of segment s (RECORD_FIRST_KEY, RECORD_BEYOND_LAST or a key
+// 2..count) from the keys and the slopes already in x.
+LookupRecord Record(const KeyTable& keys, int32_t s)
 {
     const KeyIndex& x = keys.index;
-    const int32_t n = keys.count;
     LookupRecord r{};
     const GradientKey* from;
     r.low = 0.0f;
     r.high = 1.0f;
-    if (q > keys.slots[n].pos) {
+    if (s == RECORD_BEYOND_LAST) {
         // Beyond the last key: its colour, never limited.
-        from = &keys.slots[n];
+        from = &keys.slots[keys.count];
         r.low = -std::numeric_limits<float>::infinity();
         r.high = std::numeric_limits<float>::infinity();
-    } else if (q <= keys.slots[1].pos) {
+    } else if (s == RECORD_FIRST_KEY) {
         from = &keys.slots[1];
     } else {
-        from = &keys.slots[t - 1];
+        from = &keys.slots[s - 1];
         r.start = ScaledPosition(from->pos);
         for (int c = 0; c < 3; ++c)
-            r.slope[c] = static_cast<double>(x.slope[t][c]);
+            r.slope[c] = static_cast<double>(x.slope[s][c]);
     }
     r.from[0] = from->r;
     r.from[1] = from->g;
@@ -80,18 +76,41 @@ LookupRecord Record(const KeyTable& keys, int64_t q, int32_t t)
     return r;
 }
 
-// Walks q over the records' range with t, the first key whose running
-// maximum reaches q, calling visit(j, q, t) for record j.
+uint16_t OffsetOf(int32_t s)
+{
+    return static_cast<uint16_t>(static_cast<size_t>(s) * sizeof(LookupRecord));
+}
+
+static_assert(GRADIENT_SLOTS * sizeof(LookupRecord) <= 65536, "record offsets fit 16 bits");
+
+// The segments a table has records for: the two ends and keys 2..count.
 template <typename Visit>
-void ForEachRecord(const KeyTable& keys, Visit visit)
+void ForEachSegment(const KeyTable& keys, Visit visit)
+{
+    visit(static_cast<int32_t>(RECORD_FIRST_KEY));
+    visit(static_cast<int32_t>(RECORD_BEYOND_LAST));
+    for (int32_t t = 2; t <= keys.count; ++t)
+        visit(t);
+}
+
+// Walks the entries j with their q, calling visit(j, s) with the record s
+// the plain scan uses at q: key 1's colour at or below key 1's position,
+// the last key's beyond its position, else the segment into t, the first
+// key whose running maximum reaches q. q is 64-bit: the entry above the top
+// is one past INT32_MAX for a table that reaches it.
+template <typename Visit>
+void ForEachEntry(const KeyTable& keys, Visit visit)
 {
     const KeyIndex& x = keys.index;
     int32_t t = 1;
-    for (int32_t j = 0; j < x.records; ++j) {
-        const int64_t q = static_cast<int64_t>(x.base) + j;
+    for (int32_t j = 0; j < x.entries; ++j) {
+        const int64_t q = static_cast<int64_t>(x.base) + j - 1;
         while (t < keys.count && x.most[t] < q)
             ++t;
-        visit(j, q, t);
+        const int32_t s = q > keys.slots[keys.count].pos ? RECORD_BEYOND_LAST
+                          : q <= keys.slots[1].pos      ? RECORD_FIRST_KEY
+                                                        : t;
+        visit(j, s);
     }
 }
 
@@ -113,27 +132,65 @@ bool NarrowChannels(const KeyTable& keys)
     return true;
 }
 
-// How many records the table needs (0: too wide for them, or channels too
-// wide), for base and the top of the running maximum. In 64 bits:
-// positions from a file may lie anywhere in int32.
-int32_t RecordsNeeded(const KeyTable& keys, int32_t base, int32_t top)
+int32_t WithinBytes(const KeyTable& keys)
 {
-    const int64_t needed = static_cast<int64_t>(top) - base + 2;
+    for (int32_t k = 1; k <= keys.count; ++k) {
+        const GradientKey& key = keys.slots[k];
+        for (const int32_t c : {key.r, key.g, key.b})
+            if (c < 0 || c > 255)
+                return 0;
+    }
+    return 1;
+}
+
+// FNV-1a over the count and the four words of each of keys 1..count, a
+// word at a time (written out: debug builds run it at every lookup).
+uint64_t HashOfKeys(const KeyTable& keys)
+{
+    const uint64_t prime = 0x100000001b3u;
+    uint64_t h = (0xcbf29ce484222325u ^ static_cast<uint32_t>(keys.count)) * prime;
+    // Only keys 1..count, a count outside 1..499 reading none.
+    const int32_t n = keys.count > 0 && keys.count <= GRADIENT_MAX_KEYS ? keys.count : 0;
+    for (int32_t k = 1; k <= n; ++k) {
+        const GradientKey& key = keys.slots[k];
+        h = (h ^ static_cast<uint32_t>(key.pos)) * prime;
+        h = (h ^ static_cast<uint32_t>(key.r)) * prime;
+        h = (h ^ static_cast<uint32_t>(key.g)) * prime;
+        h = (h ^ static_cast<uint32_t>(key.b)) * prime;
+    }
+    return h;
+}
+
+// How many entries the table needs (0: too wide for them, or channels too
+// wide), for base and the top of the running maximum: q from base - 1 to
+// top + 1. In 64 bits: positions from a file may lie anywhere in int32.
+int32_t EntriesNeeded(const KeyTable& keys, int32_t base, int32_t top)
+{
+    const int64_t needed = static_cast<int64_t>(top) - base + 3;
     return needed <= INDEX_SPAN && NarrowChannels(keys) ? static_cast<int32_t>(needed) : 0;
 }
 
-double Below(int32_t base, int32_t j)
-{
-    return j == 0 ? -std::numeric_limits<double>::infinity() : ScaledPosition(base + (j - 1));
-}
+// Estimates of q land on q, or for a d within about 2^-12 of a whole
+// position's scaled value on q + 1: the margin covers the rounding of d / S
+// (at most a few times 2^-53 of q, so about 2^-21 even at the ends of
+// int32), so the estimate is never below q, and the lookups correct it
+// with one comparison that is almost never true.
+constexpr double ESTIMATE_MARGIN = 0x1p-12;
+// Estimates are taken in this many parts of an entry.
+constexpr double ESTIMATE_PARTS = 4096.0;
 
 }  // namespace
+
+alignas(16) extern const float theChannelScales[4];
+alignas(16) const float theChannelScales[4] = {GRADIENT_CHANNEL_SCALE, GRADIENT_CHANNEL_SCALE,
+                                               GRADIENT_CHANNEL_SCALE, GRADIENT_CHANNEL_SCALE};
 
 void KeyTable::KeysChanged()
 {
     KeyIndex& x = index;
-    x.records = 0;
+    x.entries = 0;
     x.base = 0;
+    x.keysHash = HashOfKeys(*this);
     if (count <= 0)
         return;
     x.most[1] = slots[1].pos;
@@ -145,20 +202,29 @@ void KeyTable::KeysChanged()
             x.slope[t][c] = Slope(slots[t - 1], slots[t], c);
 
     x.base = std::min(slots[1].pos, slots[count].pos);
-    x.records = RecordsNeeded(*this, x.base, x.most[count]);
-    x.estimateOffset = 1.5 - x.base;
-    x.lastRecord = x.records - 1;
-    ForEachRecord(*this, [this, &x](int32_t j, int64_t q, int32_t t) {
-        x.below[j] = Below(x.base, j);
-        x.record[j] = Record(*this, q, t);
-    });
+    x.entries = EntriesNeeded(*this, x.base, x.most[count]);
+    x.estimateOffset = (2.0 + ESTIMATE_MARGIN - x.base) * ESTIMATE_PARTS;
+    x.estimateTop = (x.entries - 1) * ESTIMATE_PARTS + (ESTIMATE_PARTS - 1.0);
+    x.belowBase = static_cast<double>(x.base) - 2.0;
+    x.withinBytes = WithinBytes(*this);
+    if (x.entries == 0)
+        return;
+    ForEachSegment(*this, [this, &x](int32_t s) { x.record[s] = Record(*this, s); });
+    ForEachEntry(*this, [&x](int32_t j, int32_t s) { x.recordOffset[j] = OffsetOf(s); });
+}
+
+bool KeyTable::KeysUnchanged() const
+{
+    return index.keysHash == HashOfKeys(*this);
 }
 
 bool KeyTable::IndexCurrent() const
 {
     const KeyIndex& x = index;
+    if (x.keysHash != HashOfKeys(*this))
+        return false;
     if (count <= 0)
-        return x.records == 0;
+        return x.entries == 0;
     if (x.most[1] != slots[1].pos)
         return false;
     for (int32_t k = 2; k <= count; ++k)
@@ -172,13 +238,20 @@ bool KeyTable::IndexCurrent() const
                 return false;
 
     if (x.base != std::min(slots[1].pos, slots[count].pos) ||
-        x.records != RecordsNeeded(*this, x.base, x.most[count]) ||
-        x.estimateOffset != 1.5 - x.base || x.lastRecord != x.records - 1)
+        x.entries != EntriesNeeded(*this, x.base, x.most[count]) ||
+        x.estimateOffset != (2.0 + ESTIMATE_MARGIN - x.base) * ESTIMATE_PARTS ||
+        x.estimateTop != (x.entries - 1) * ESTIMATE_PARTS + (ESTIMATE_PARTS - 1.0) ||
+        x.belowBase != static_cast<double>(x.base) - 2.0 || x.withinBytes != WithinBytes(*this))
         return false;
+    if (x.entries == 0)
+        return true;
     bool same = true;
-    ForEachRecord(*this, [this, &x, &same](int32_t j, int64_t q, int32_t t) {
-        const LookupRecord r = Record(*this, q, t);
-        same = same && std::memcmp(&x.record[j], &r, sizeof r) == 0 && x.below[j] == Below(x.base, j);
+    ForEachSegment(*this, [this, &x, &same](int32_t s) {
+        const LookupRecord r = Record(*this, s);
+        same = same && std::memcmp(&x.record[s], &r, sizeof r) == 0;
+    });
+    ForEachEntry(*this, [&x, &same](int32_t j, int32_t s) {
+        same = same && x.recordOffset[j] == OffsetOf(s);
     });
     return same;
 }

@@ -42,11 +42,11 @@ inline double ScaledPosition(int32_t pos)
     return static_cast<double>(pos) * static_cast<double>(GRADIENT_POS_SCALE);
 }
 
-// Whole positions that the records of a KeyIndex can cover.
-constexpr int32_t INDEX_SPAN = 512;
+// Whole positions that the index of a KeyIndex can cover: the keys'
+// positions may spread over INDEX_SPAN - 3 (4097) of them.
+constexpr int32_t INDEX_SPAN = 4100;
 
-// What a lookup does for the gradient positions of one whole position q
-// (those above q - 1's scaled position and at most q's): the colour at d is
+// What a lookup does on one segment of the gradient: the colour at d is
 // from + (d - start) * slope in each channel, truncated toward zero and
 // scaled. The key 1 and beyond-the-last-key colours are records with slopes
 // of 0. Four lanes for SSE2, held in double as the arithmetic takes them
@@ -59,6 +59,11 @@ struct LookupRecord {
     float low, high; // the clamped lookup's limits: 0 and 1, none beyond the last key
 };
 
+// Which record KeyIndex::record holds for a segment: key 1's colour, the
+// last key's (beyond it), and the segment into key t at t (2..count).
+constexpr uint16_t RECORD_FIRST_KEY = 0;
+constexpr uint16_t RECORD_BEYOND_LAST = 1;
+
 // What the lookups read besides the keys, derived from count and keys
 // 1..count by KeyTable::KeysChanged. Never saved: files, scenes and copies
 // carry the keys and rebuild it.
@@ -67,15 +72,16 @@ struct LookupRecord {
 // reaches a gradient position d. Call q the smallest whole position whose
 // scaled position reaches d: a key reaches d exactly when its position
 // reaches q, so t, and with it the whole colour, depends on q alone. While
-// the positions lie within INDEX_SPAN - 2 of each other (every table the
-// editor makes) there is one record per q, built when the keys change, and
-// a lookup is an estimate of q from d / S, one downward correction, and the
-// arithmetic of the record. Wider tables, and tables with a channel beyond
-// +-2^23 (only a file makes them), whose interpolated values could need
-// limiting to int32 before they are cut and would not scale exactly in
-// float, have no records; their lookups
-// find t through the running maximum most[i] of the positions of keys
-// 1..i, which never decreases and first reaches q at t, by halving.
+// the positions lie within INDEX_SPAN - 3 of each other (every table the
+// editor makes, and files up to that spread) there is one entry per q,
+// built when the keys change, naming the record of q's segment, and a
+// lookup is an estimate of q from d / S, a correction that is almost never
+// needed, and the arithmetic of the record. Wider tables, and tables with a
+// channel beyond +-2^23 (only a file makes them), whose interpolated values
+// could need limiting to int32 before they are cut and would not scale
+// exactly in float, have no entries; their lookups find t through the
+// running maximum most[i] of the positions of keys 1..i, which never
+// decreases and first reaches q at t, by halving.
 //
 // slope[t] holds the three 32-bit slopes (red, green, blue) from key t - 1
 // to key t, each the integer difference of the channels over the
@@ -84,18 +90,28 @@ struct LookupRecord {
 struct KeyIndex {
     int32_t most[GRADIENT_SLOTS]; // most[i]: largest position of keys 1..i
     float slope[GRADIENT_SLOTS][3];
-    // Records of q = base .. base + records - 1, records 0 for a wide table.
-    // base is the lower of key 1's and the last key's positions, below it
-    // every d takes key 1's colour; beyond the top every d takes the last
-    // key's.
+    // Entry j stands for q = base + j - 1, j = 0 .. entries - 1, entries 0
+    // for a table without them. base is the lower of key 1's and the last
+    // key's positions: at q <= base every d takes key 1's colour, so the
+    // first two entries name it; the last entry stands for the top of the
+    // running maximum plus one, where every d takes the last key's colour.
+    // The estimate of an entry is taken in 4096ths of an entry, so that one
+    // conversion gives the entry and tells whether d lies close enough above
+    // a whole position's scaled value to need the comparison with it.
     int32_t base;
-    int32_t records;
-    double estimateOffset; // 1.5 - base: round(d / S) + 1 - base is d / S + estimateOffset, cut
-    double lastRecord;     // records - 1
-    // below[j]: the scaled position of base + j - 1, the upper end of the
-    // positions of record j - 1 (minus infinity for j = 0).
-    double below[INDEX_SPAN];
-    LookupRecord record[INDEX_SPAN];
+    int32_t entries;
+    double estimateOffset; // (2 + 2^-12 - base) * 4096: d / S * 4096 + estimateOffset, cut
+    double estimateTop;    // (entries - 1) * 4096 + 4095, the highest estimate
+    double belowBase;      // base - 2: entry j's q - 1 is j + belowBase
+    uint64_t keysHash; // of count and keys 1..count (KeyTable::KeysUnchanged)
+    // 1 when every key's channels lie in 0-255: then no interpolated value
+    // leaves 0-255 (a value stays below the next whole number beyond its
+    // segment's channels), and the clamped lookup has nothing to limit.
+    int32_t withinBytes;
+    // recordOffset[j]: where in record the record of entry j's segment
+    // lies, in bytes (a uint16_t holds 500 records' offsets).
+    uint16_t recordOffset[INDEX_SPAN];
+    LookupRecord record[GRADIENT_SLOTS];
 };
 
 // The keys of one map plus its editing state. A plain record: a map
@@ -119,8 +135,12 @@ struct KeyTable {
     // Rebuilds index from count and keys 1..count.
     void KeysChanged();
     // Whether index is what KeysChanged would make of the keys now: a check
-    // for tests, and for the lookups in debug builds.
+    // for tests.
     bool IndexCurrent() const;
+    // Whether the keys are those the index was built from, by a hash of
+    // count and keys 1..count that KeysChanged keeps: the lookups' check in
+    // debug builds, which costs no more than reading the keys.
+    bool KeysUnchanged() const;
 
     // The default four-key gradient; nothing but count, keys 1-4 and the
     // index changes.

@@ -1,13 +1,33 @@
 #include "gradient/keytable.h"
 
+#include <cpuid.h>
 #include <emmintrin.h>
 
 #include <cassert>
 #include <cstring>
 
+#include "gradient/lookuppath.h"
+#include "gradient/pixels.h"
 #include "gradient/truncate.h"
 
+// The 32-bit 1/255 in four lanes, defined in keytable.cpp: out of this
+// file's sight, the multiplication reads it from memory as it is, where a
+// constant of its own would be loaded as one lane and spread.
+alignas(16) extern const float theChannelScales[4];
+
 namespace {
+
+// Whether the processor has SSE2, asked once when the library loads: the
+// lookups take their SSE2 form with it and the scalar one, bit for bit the
+// same, without.
+bool CpuHasSse2()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid(1, &a, &b, &c, &d) != 0 && (d & bit_SSE2) != 0;
+}
+
+const bool theCpuHasSse2 = CpuHasSse2();
+bool theLookupSse2 = theCpuHasSse2;
 
 double ScaledPos(const GradientKey& key)
 {
@@ -16,6 +36,9 @@ double ScaledPos(const GradientKey& key)
 
 // 1 / S in double: estimates of d / S cost a product, not a division.
 constexpr double INVERSE_POS_SCALE = 1.0 / static_cast<double>(GRADIENT_POS_SCALE);
+constexpr double POS_SCALE = static_cast<double>(GRADIENT_POS_SCALE);
+
+// ---------------------------------------------------------------- wide tables
 
 // The smallest position q in lo + 1..hi whose scaled position reaches d,
 // for ScaledPosition(lo) < d <= ScaledPosition(hi): an estimate of d / S,
@@ -39,7 +62,7 @@ int32_t ThresholdPosition(double d, int32_t lo, int32_t hi)
 }
 
 // The first key in table order whose scaled position is at least d, for a
-// d at most the last key's, in a table without records. Positions at or
+// d at most the last key's, in a table without entries. Positions at or
 // below key 1's (and NaN, which reaches no key) take key 1. Otherwise d
 // becomes the smallest whole position q that reaches it, and the key is the
 // first whose running maximum reaches q, found by halving the range, each
@@ -90,7 +113,7 @@ float Clamp01(float c)
     return c;
 }
 
-// The scan's way, for tables too wide for records.
+// The scan's way, for tables without entries.
 AColor WideLookup(const KeyTable& keys, double d, bool clamp)
 {
     const int32_t n = keys.count;
@@ -122,44 +145,94 @@ AColor WideLookup(const KeyTable& keys, double d, bool clamp)
     return c;
 }
 
+// ---------------------------------------------------------------- entries
+
 // Any finite bound beyond every scaled position: NaN and infinities become
 // finite first, so that a slope of 0 times the offset stays 0.
 constexpr double FAR_POSITION = 1e300;
 
-// The record of d's whole position q. The estimate round(d / S) + 1 is q or
-// q + 1 (d / S is off by far less than half a position even at the ends of
-// int32); one comparison with the end of the record below settles which.
-// Estimates outside the records are clamped to their ends, which hold the
-// colours of key 1 and of the last key; a NaN estimate becomes 0 (max
-// answers its second operand then), key 1. The estimate is taken from d as
-// it came, so that its chain does not wait for dc, d made finite, which
-// the comparison needs (minus infinity would pass the first end).
-const LookupRecord& RecordOf(const KeyIndex& x, double d, __m128d dc)
+// Entries are estimated in 4096ths (see KeyIndex). The estimate of d /
+// S, cut, is d's whole position q, or q + 1 for a d less than about 2^-12
+// of a position above the scaled value of q (ESTIMATE_MARGIN in
+// keytable.cpp): the estimate's 4096ths then fall below 2 (and they may
+// fall there for other d too), and only then is the comparison with that
+// value, which the keys are held to, needed. Estimates below the entries
+// become 1.5 entries, which with entry 0 both name key 1; those above them
+// become the last entry and 4095 parts of it: the last key, and no
+// comparison. A NaN estimate becomes the low end (max answers its second
+// operand then). The estimate is taken from d as it came, so that its
+// chain does not wait for dc, d made finite.
+constexpr double ESTIMATE_SCALE = INVERSE_POS_SCALE * 4096.0;
+constexpr double ESTIMATE_LOW = 1.5 * 4096.0;
+constexpr uint32_t ESTIMATE_SHIFT = 12;
+// The 4096ths 2..4095 of this mask: no comparison is needed.
+constexpr uint32_t ESTIMATE_SURE = 4094;
+
+uint32_t EstimatedParts(const KeyIndex& x, __m128d d)
 {
-    const __m128d estimate = _mm_add_sd(_mm_mul_sd(_mm_set_sd(d), _mm_set_sd(INVERSE_POS_SCALE)),
-                                        _mm_load_sd(&x.estimateOffset));
+    const __m128d estimate =
+        _mm_add_sd(_mm_mul_sd(d, _mm_set_sd(ESTIMATE_SCALE)), _mm_load_sd(&x.estimateOffset));
     const __m128d within =
-        _mm_min_sd(_mm_max_sd(estimate, _mm_setzero_pd()), _mm_load_sd(&x.lastRecord));
-    int32_t j = _mm_cvttsd_si32(within);
-    j -= _mm_comile_sd(dc, _mm_load_sd(&x.below[j]));
-    return x.record[j];
+        _mm_min_sd(_mm_max_sd(estimate, _mm_set_sd(ESTIMATE_LOW)), _mm_load_sd(&x.estimateTop));
+    return static_cast<uint32_t>(_mm_cvttsd_si32(within));
 }
 
+// The entry of estimated parts, d made finite as dc: the comparison of dc
+// with the scaled value of the entry's q - 1 takes it one entry down when
+// dc does not pass it.
+uint32_t ComparedEntry(const KeyIndex& x, uint32_t parts, double dc)
+{
+    const uint32_t j = parts >> ESTIMATE_SHIFT;
+    return dc <= (static_cast<double>(j) + x.belowBase) * POS_SCALE ? j - 1 : j;
+}
+
+// The same estimate in plain double arithmetic, with max and min as SSE2
+// takes them (the first operand when it is the greater or the smaller,
+// else the second), and always the comparison.
+uint32_t EntryOfScalar(const KeyIndex& x, double d, double dc)
+{
+    const double estimate = d * ESTIMATE_SCALE + x.estimateOffset;
+    const double above = estimate > ESTIMATE_LOW ? estimate : ESTIMATE_LOW;
+    const double within = above < x.estimateTop ? above : x.estimateTop;
+    return ComparedEntry(x, static_cast<uint32_t>(static_cast<int32_t>(within)), dc);
+}
+
+double Finite(double d)
+{
+    const double above = d > -FAR_POSITION ? d : -FAR_POSITION;
+    return above < FAR_POSITION ? above : FAR_POSITION;
+}
+
+
 // from + (d - start) * slope in double for the four lanes, truncated toward
-// zero, times the 32-bit 1/255 and rounded to floats. The channels of a
-// table with records keep every value below 2^24 in magnitude (see
+// zero (RecordWhole), times the 32-bit 1/255 and rounded to floats. The channels of a
+// table with entries keep every value below 2^24 in magnitude (see
 // KeyIndex): such a whole number is a float exactly, and its float product
 // with the 32-bit 1/255 is the exact product, which double also holds,
 // rounded once, so all four lanes are scaled in one float multiplication.
-__m128 RecordColour(const LookupRecord& r, __m128d dc)
+__m128i RecordWhole(const LookupRecord& r, double dc)
 {
-    const __m128d offset = _mm_unpacklo_pd(_mm_sub_sd(dc, _mm_set_sd(r.start)),
-                                           _mm_sub_sd(dc, _mm_set_sd(r.start)));
+    const __m128d offset = _mm_set1_pd(dc - r.start);
     const __m128d rg = _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope)), _mm_loadu_pd(r.from));
     const __m128d ba =
         _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope + 2)), _mm_loadu_pd(r.from + 2));
-    const __m128i whole = _mm_unpacklo_epi64(_mm_cvttpd_epi32(rg), _mm_cvttpd_epi32(ba));
-    return _mm_mul_ps(_mm_cvtepi32_ps(whole), _mm_set1_ps(GRADIENT_CHANNEL_SCALE));
+    return _mm_unpacklo_epi64(_mm_cvttpd_epi32(rg), _mm_cvttpd_epi32(ba));
+}
+
+__m128 RecordColour(const LookupRecord& r, double dc)
+{
+    return _mm_mul_ps(_mm_cvtepi32_ps(RecordWhole(r, dc)), _mm_load_ps(theChannelScales));
+}
+
+// The same lane by lane.
+AColor RecordColourScalar(const LookupRecord& r, double dc)
+{
+    const double offset = dc - r.start;
+    float c[4];
+    for (int lane = 0; lane < 4; ++lane)
+        c[lane] = static_cast<float>(static_cast<int32_t>(offset * r.slope[lane] + r.from[lane])) *
+                  GRADIENT_CHANNEL_SCALE;
+    return AColor(c[0], c[1], c[2], c[3]);
 }
 
 static_assert(sizeof(AColor) == sizeof(__m128), "a colour is four floats, red first");
@@ -171,68 +244,108 @@ AColor ToColour(__m128 c)
     return out;
 }
 
-__m128 FromColour(const AColor& c)
+// max then min, as SSE2 takes them, of each channel; alpha is 1 and stays.
+AColor Limit(AColor c, const LookupRecord& r)
 {
-    __m128 out;
-    std::memcpy(&out, static_cast<const void*>(&c), sizeof out);
-    return out;
-}
-
-template <bool CLAMP>
-inline __m128 Lookup(const KeyTable& keys, double d)
-{
-    assert(keys.count > 0 && keys.IndexCurrent() && "KeysChanged() missing after a change of the keys");
-
-    const KeyIndex& x = keys.index;
-    if (x.records == 0)
-        return FromColour(WideLookup(keys, d, CLAMP));
-
-    // max(d, -far) is -far for NaN.
-    const __m128d dc = _mm_min_sd(_mm_max_sd(_mm_set_sd(d), _mm_set_sd(-FAR_POSITION)),
-                                  _mm_set_sd(FAR_POSITION));
-    const LookupRecord& r = RecordOf(x, d, dc);
-    __m128 c = RecordColour(r, dc);
-    if (CLAMP)
-        c = _mm_min_ps(_mm_max_ps(c, _mm_set1_ps(r.low)), _mm_set1_ps(r.high));
+    float* lanes[3] = {&c.r, &c.g, &c.b};
+    for (float* v : lanes) {
+        const float above = *v > r.low ? *v : r.low;
+        *v = above < r.high ? above : r.high;
+    }
     return c;
 }
 
-} // namespace
-
-AColor GradientLookup(const KeyTable& keys, double d)
+const LookupRecord& RecordOf(const KeyIndex& x, uint32_t j)
 {
-    if (keys.count <= 0)
-        return AColor(0.0f, 0.0f, 0.0f, 0.0f);
-    return ToColour(Lookup<false>(keys, d));
+    return *reinterpret_cast<const LookupRecord*>(reinterpret_cast<const char*>(x.record) +
+                                                  x.recordOffset[j]);
 }
 
-AColor GradientLookupClamped(const KeyTable& keys, double d)
+// The colour at dc of entry j of a table, in SSE2.
+template <bool CLAMP>
+inline __attribute__((always_inline)) __m128 EntryColour(const KeyIndex& x, uint32_t j, double dc)
 {
-    if (keys.count <= 0)
-        return AColor(0.0f, 0.0f, 0.0f, 0.0f);
-    return ToColour(Lookup<true>(keys, d));
+    const LookupRecord& r = RecordOf(x, j);
+    __m128 c = RecordColour(r, dc);
+    if (CLAMP && !x.withinBytes)
+        c = _mm_min_ps(_mm_max_ps(c, _mm_load1_ps(&r.low)), _mm_load1_ps(&r.high));
+    return c;
 }
 
-AColor GradientLookupScaled(const KeyTable& keys, double d, float factor)
+// The comparison for the rare estimate, apart: the common path then has a
+// branch that is foreseen, and nothing in it waits for the comparison.
+template <bool CLAMP>
+__attribute__((noinline)) __m128 Compared(const KeyIndex& x, uint32_t parts, double dc)
+{
+    return EntryColour<CLAMP>(x, ComparedEntry(x, parts, dc), dc);
+}
+
+// The colour at d of a table with entries, in SSE2. The estimate is taken
+// from d as it came, so that its chain does not wait for dc, d made finite.
+template <bool CLAMP>
+inline __attribute__((always_inline)) __m128 EntryLookup(const KeyIndex& x, double d)
+{
+    const __m128d dv = _mm_set_sd(d);
+    // max(d, -far) is -far for NaN.
+    const double dc = _mm_cvtsd_f64(
+        _mm_min_sd(_mm_max_sd(dv, _mm_set_sd(-FAR_POSITION)), _mm_set_sd(FAR_POSITION)));
+    const uint32_t parts = EstimatedParts(x, dv);
+    if ((parts & ESTIMATE_SURE) == 0)
+        return Compared<CLAMP>(x, parts, dc);
+    return EntryColour<CLAMP>(x, parts >> ESTIMATE_SHIFT, dc);
+}
+
+// Any table, lane by lane: an empty one, one without entries, or every
+// table where the processor has no SSE2.
+template <bool CLAMP>
+AColor PlainLookup(const KeyTable& keys, double d)
 {
     if (keys.count <= 0)
         return AColor(0.0f, 0.0f, 0.0f, 0.0f);
+    assert(keys.KeysUnchanged() && "KeysChanged() missing after a change of the keys");
+    const KeyIndex& x = keys.index;
+    if (x.entries == 0)
+        return WideLookup(keys, d, CLAMP);
+    const double dc = Finite(d);
+    const LookupRecord& r = RecordOf(x, EntryOfScalar(x, d, dc));
+    const AColor c = RecordColourScalar(r, dc);
+    return CLAMP ? Limit(c, r) : c;
+}
+
+// Whether the SSE2 form takes the table: it has keys (a table emptied by
+// its count alone keeps its old index) and entries, and the processor has
+// SSE2.
+bool Fast(const KeyTable& keys)
+{
+    assert(keys.count <= 0 || keys.KeysUnchanged());
+    return keys.count > 0 && keys.index.entries > 0 && theLookupSse2;
+}
+
+// The scaled and mono forms of a colour already looked up, in SSE2 and
+// lane by lane (the same operations in the same order).
+AColor ScaleSse2(__m128 c, float factor)
+{
     // Each lane widened, multiplied in double and rounded once to a float.
-    const __m128 c = Lookup<false>(keys, d);
     const __m128d f = _mm_set1_pd(static_cast<double>(factor));
     const __m128d rg = _mm_mul_pd(_mm_cvtps_pd(c), f);
     const __m128d ba = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(c, c)), f);
     return ToColour(_mm_movelh_ps(_mm_cvtpd_ps(rg), _mm_cvtpd_ps(ba)));
 }
 
-float GradientLookupMono(const KeyTable& keys, double d)
+AColor ScalePlain(const AColor& c, float factor)
 {
-    if (keys.count <= 0)
-        return 0.0f;
+    const double f = static_cast<double>(factor);
+    return AColor(static_cast<float>(c.r * f), static_cast<float>(c.g * f),
+                  static_cast<float>(c.b * f), static_cast<float>(c.a * f));
+}
+
+// withinBytes: the channels already lie in 0-1.
+float MonoSse2(__m128 colour, bool withinBytes)
+{
     // Channels are whole numbers times 1/255, never NaN nor -0, so max and
     // min limit them as the comparisons of the scalar rule do.
-    const __m128 c = _mm_min_ps(_mm_max_ps(Lookup<false>(keys, d), _mm_setzero_ps()),
-                                _mm_set1_ps(1.0f));
+    const __m128 c =
+        withinBytes ? colour : _mm_min_ps(_mm_max_ps(colour, _mm_setzero_ps()), _mm_set1_ps(1.0f));
     const __m128d rg = _mm_cvtps_pd(c);
     const __m128d ba = _mm_cvtps_pd(_mm_movehl_ps(c, c));
     // (b + g) + r, then times the 32-bit 1/3, in double; one rounding to float.
@@ -241,43 +354,198 @@ float GradientLookupMono(const KeyTable& keys, double d)
     return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), mono));
 }
 
+float MonoPlain(const AColor& c)
+{
+    const double sum = static_cast<double>(Clamp01(c.b)) + static_cast<double>(Clamp01(c.g)) +
+                       static_cast<double>(Clamp01(c.r));
+    return static_cast<float>(sum * static_cast<double>(GRADIENT_MONO_SCALE));
+}
+
+} // namespace
+
+bool GradientLookupUsesSse2()
+{
+    return theLookupSse2;
+}
+
+void GradientLookupChooseSse2(bool sse2)
+{
+    theLookupSse2 = sse2 && theCpuHasSse2;
+}
+
+AColor GradientLookup(const KeyTable& keys, double d)
+{
+    if (Fast(keys))
+        return ToColour(EntryLookup<false>(keys.index, d));
+    return PlainLookup<false>(keys, d);
+}
+
+AColor GradientLookupClamped(const KeyTable& keys, double d)
+{
+    if (Fast(keys))
+        return ToColour(EntryLookup<true>(keys.index, d));
+    return PlainLookup<true>(keys, d);
+}
+
+AColor GradientLookupScaled(const KeyTable& keys, double d, float factor)
+{
+    // A factor of 1 (the map's default intensity) leaves every channel as
+    // it is: they are whole numbers times 1/255, never NaN nor infinite.
+    if (Fast(keys))
+        return factor == 1.0f ? ToColour(EntryLookup<false>(keys.index, d))
+                              : ScaleSse2(EntryLookup<false>(keys.index, d), factor);
+    if (keys.count <= 0)
+        return AColor(0.0f, 0.0f, 0.0f, 0.0f);
+    return ScalePlain(PlainLookup<false>(keys, d), factor);
+}
+
+float GradientLookupMono(const KeyTable& keys, double d)
+{
+    if (Fast(keys))
+        return MonoSse2(EntryLookup<false>(keys.index, d), keys.index.withinBytes != 0);
+    if (keys.count <= 0)
+        return 0.0f;
+    return MonoPlain(PlainLookup<false>(keys, d));
+}
+
+namespace {
+
+// What a row of entries gives: colours, limited where the table needs it,
+// or the viewport's pixels of a table whose channels lie in 0-255.
+enum class RowOut { COLOURS, LIMITED_COLOURS, PIXELS };
+
+// The row two positions at a time: the estimates, the limits and the cuts
+// in both lanes (the same operations lane by lane as EstimatedParts's), and
+// where either needs it, the comparisons. The table's values are read into
+// locals first: what is written might, for all the compiler knows, lie in
+// the table. Returns how many positions it did.
+//
+// Pixels: with every key's channels in 0-255, each cut value k lies in
+// 0-255 too (see KeyIndex::withinBytes), so the clamped colour is k times
+// the 32-bit 1/255, whose 16-bit pixel channel is 257 k for every such k
+// (that float is never below k / 255, and less than 1 / 65535 above); the
+// alpha lane's 255 gives 65535.
+template <RowOut KIND>
+int EntryRow(const KeyIndex& x, const double* d, int n, void* out)
+{
+    const __m128d scale = _mm_set1_pd(ESTIMATE_SCALE);
+    const __m128d offset = _mm_set1_pd(x.estimateOffset);
+    const __m128d low = _mm_set1_pd(ESTIMATE_LOW);
+    const __m128d top = _mm_set1_pd(x.estimateTop);
+    const __m128d farAbove = _mm_set1_pd(FAR_POSITION);
+    const __m128d farBelow = _mm_set1_pd(-FAR_POSITION);
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128d di = _mm_loadu_pd(d + i);
+        const __m128d dc = _mm_min_pd(_mm_max_pd(di, farBelow), farAbove);
+        const __m128d estimate = _mm_add_pd(_mm_mul_pd(di, scale), offset);
+        const __m128i parts = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(estimate, low), top));
+        const uint32_t p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(parts));
+        const uint32_t p1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(parts, 4)));
+        const double dc0 = _mm_cvtsd_f64(dc);
+        const double dc1 = _mm_cvtsd_f64(_mm_unpackhi_pd(dc, dc));
+        uint32_t j0 = p0 >> ESTIMATE_SHIFT;
+        uint32_t j1 = p1 >> ESTIMATE_SHIFT;
+        if ((p0 & ESTIMATE_SURE) == 0 || (p1 & ESTIMATE_SURE) == 0) {
+            j0 = ComparedEntry(x, p0, dc0);
+            j1 = ComparedEntry(x, p1, dc1);
+        }
+        const LookupRecord& r0 = RecordOf(x, j0);
+        const LookupRecord& r1 = RecordOf(x, j1);
+        if (KIND == RowOut::PIXELS) {
+            const __m128i k = _mm_packs_epi32(RecordWhole(r0, dc0), RecordWhole(r1, dc1));
+            _mm_storeu_si128(static_cast<__m128i*>(out) + i / 2,
+                             _mm_mullo_epi16(k, _mm_set1_epi16(257)));
+            continue;
+        }
+        __m128 c0 = RecordColour(r0, dc0);
+        __m128 c1 = RecordColour(r1, dc1);
+        if (KIND == RowOut::LIMITED_COLOURS) {
+            c0 = _mm_min_ps(_mm_max_ps(c0, _mm_load1_ps(&r0.low)), _mm_load1_ps(&r0.high));
+            c1 = _mm_min_ps(_mm_max_ps(c1, _mm_load1_ps(&r1.low)), _mm_load1_ps(&r1.high));
+        }
+        AColor* colours = static_cast<AColor*>(out);
+        _mm_storeu_ps(&colours[i].r, c0);
+        _mm_storeu_ps(&colours[i + 1].r, c1);
+    }
+    return i;
+}
+
+} // namespace
+
 void GradientLookupClampedRow(const KeyTable& keys, const double* d, int n, AColor* out)
 {
-    if (keys.count <= 0) {
-        for (int i = 0; i < n; ++i)
-            out[i] = AColor(0.0f, 0.0f, 0.0f, 0.0f);
-        return;
-    }
-    const KeyIndex& x = keys.index;
     int i = 0;
-    if (x.records > 0) {
-        // Two positions at a time as far as their records: the estimates,
-        // the limits and the comparisons with the ends below in both lanes
-        // (the same operations lane by lane as RecordOf's).
+    if (Fast(keys))
+        i = keys.index.withinBytes ? EntryRow<RowOut::COLOURS>(keys.index, d, n, out)
+                                   : EntryRow<RowOut::LIMITED_COLOURS>(keys.index, d, n, out);
+    for (; i < n; ++i)
+        out[i] = GradientLookupClamped(keys, d[i]);
+}
+
+void GradientLookupPixelRow(const KeyTable& keys, const double* d, int n, BMM_Color_64* out)
+{
+    int i = 0;
+    if (Fast(keys) && keys.index.withinBytes)
+        i = EntryRow<RowOut::PIXELS>(keys.index, d, n, out);
+    // Any other table by colours, a few at a time.
+    AColor colours[64];
+    for (; i < n; i += 64) {
+        const int m = n - i < 64 ? n - i : 64;
+        GradientLookupClampedRow(keys, d + i, m, colours);
+        ViewportPixels(colours, m, out + i);
+    }
+}
+
+// The colour of every d of [d - margin, d + margin] is the same where both
+// ends give the same cut channels in the same entry: the estimate's parts
+// of d lie at least a part from the entry's ends (a part is S / 4096, far
+// beyond the margin), so every d of the span takes that entry without a
+// comparison, and there each channel's cut value rises or falls with d
+// (every step of the arithmetic is monotonic), so the ends bound it.
+int GradientLookupPixelRowWithin(const KeyTable& keys, const double* d, double margin, int n,
+                                 BMM_Color_64* out, unsigned char* sure)
+{
+    int i = 0;
+    int unsure = 0;
+    if (Fast(keys) && keys.index.withinBytes) {
+        const KeyIndex& x = keys.index;
+        const __m128d scale = _mm_set1_pd(ESTIMATE_SCALE);
+        const __m128d offset = _mm_set1_pd(x.estimateOffset);
+        const __m128d low = _mm_set1_pd(ESTIMATE_LOW);
+        const __m128d top = _mm_set1_pd(x.estimateTop);
+        const __m128d farAbove = _mm_set1_pd(FAR_POSITION);
+        const __m128d farBelow = _mm_set1_pd(-FAR_POSITION);
+        const __m128d span = _mm_set1_pd(margin);
         for (; i + 2 <= n; i += 2) {
             const __m128d di = _mm_loadu_pd(d + i);
-            const __m128d dc =
-                _mm_min_pd(_mm_max_pd(di, _mm_set1_pd(-FAR_POSITION)), _mm_set1_pd(FAR_POSITION));
-            const __m128d estimate = _mm_add_pd(_mm_mul_pd(di, _mm_set1_pd(INVERSE_POS_SCALE)),
-                                                _mm_set1_pd(x.estimateOffset));
-            const __m128d within = _mm_min_pd(_mm_max_pd(estimate, _mm_setzero_pd()),
-                                              _mm_set1_pd(x.lastRecord));
-            const __m128i j = _mm_cvttpd_epi32(within);
-            int32_t j0 = _mm_cvtsi128_si32(j);
-            int32_t j1 = _mm_cvtsi128_si32(_mm_srli_si128(j, 4));
-            const __m128d below = _mm_loadh_pd(_mm_load_sd(&x.below[j0]), &x.below[j1]);
-            const int lower = _mm_movemask_pd(_mm_cmple_pd(dc, below));
-            j0 -= lower & 1;
-            j1 -= lower >> 1;
-            const LookupRecord& r0 = x.record[j0];
-            const LookupRecord& r1 = x.record[j1];
-            const __m128 c0 = RecordColour(r0, dc);
-            const __m128 c1 = RecordColour(r1, _mm_unpackhi_pd(dc, dc));
-            _mm_storeu_ps(&out[i].r, _mm_min_ps(_mm_max_ps(c0, _mm_set1_ps(r0.low)), _mm_set1_ps(r0.high)));
-            _mm_storeu_ps(&out[i + 1].r,
-                          _mm_min_ps(_mm_max_ps(c1, _mm_set1_ps(r1.low)), _mm_set1_ps(r1.high)));
+            const int nan = _mm_movemask_pd(_mm_cmpunord_pd(di, di));
+            const __m128d lo = _mm_min_pd(_mm_max_pd(_mm_sub_pd(di, span), farBelow), farAbove);
+            const __m128d hi = _mm_min_pd(_mm_max_pd(_mm_add_pd(di, span), farBelow), farAbove);
+            const __m128d estimate = _mm_add_pd(_mm_mul_pd(di, scale), offset);
+            const __m128i parts = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(estimate, low), top));
+            const uint32_t p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(parts));
+            const uint32_t p1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(parts, 4)));
+            const LookupRecord& r0 = RecordOf(x, p0 >> ESTIMATE_SHIFT);
+            const LookupRecord& r1 = RecordOf(x, p1 >> ESTIMATE_SHIFT);
+            const __m128i lo0 = RecordWhole(r0, _mm_cvtsd_f64(lo));
+            const __m128i hi0 = RecordWhole(r0, _mm_cvtsd_f64(hi));
+            const __m128i lo1 = RecordWhole(r1, _mm_cvtsd_f64(_mm_unpackhi_pd(lo, lo)));
+            const __m128i hi1 = RecordWhole(r1, _mm_cvtsd_f64(_mm_unpackhi_pd(hi, hi)));
+            const bool sure0 = !(nan & 1) && (p0 & ESTIMATE_SURE) != 0 &&
+                               _mm_movemask_epi8(_mm_cmpeq_epi32(lo0, hi0)) == 0xFFFF;
+            const bool sure1 = !(nan & 2) && (p1 & ESTIMATE_SURE) != 0 &&
+                               _mm_movemask_epi8(_mm_cmpeq_epi32(lo1, hi1)) == 0xFFFF;
+            const __m128i k = _mm_packs_epi32(lo0, lo1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_mullo_epi16(k, _mm_set1_epi16(257)));
+            sure[i] = sure0;
+            sure[i + 1] = sure1;
+            unsure += !sure0 + !sure1;
         }
     }
-    for (; i < n; ++i)
-        _mm_storeu_ps(&out[i].r, Lookup<true>(keys, d[i]));
+    for (; i < n; ++i) {
+        sure[i] = 0;
+        ++unsure;
+    }
+    return unsure;
 }

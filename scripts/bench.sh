@@ -3,10 +3,12 @@
 # prints every ratio as the median over the processes of each process's
 # median of paired rounds (bench/paired.h: both sides of a ratio interleaved
 # batch by batch in one process, in random order), with the spread over the
-# processes, the time per item of both sides, and each target's verdict.
-# Raw lines and the table land in the build folder's results/. Natively it
-# also measures the peak memory of importing each format's largest input
-# (formats_bench --write-inputs) against 4 x the input + 20 MiB.
+# processes, the time per item of both sides, and each target's verdict;
+# natively also the PNG writer against libpng (png_bench), the time and peak
+# memory of render --viewport at 4096 and 8192, and the peak memory of
+# importing each format's largest input (formats_bench --write-inputs)
+# against 4 x the input + 20 MiB. Raw lines and the table land in the build
+# folder's results/.
 #
 #   scripts/bench.sh              native Release build (build/bench)
 #   scripts/bench.sh --windows    the windows build's programs under Wine
@@ -43,8 +45,12 @@ else
   build=build/bench
   # The bitmaps are 2 MB: with glibc's thresholds fixed, every process
   # reuses the memory the last bitmap freed instead of mapping fresh pages
-  # in some processes and not in others.
-  export GLIBC_TUNABLES=glibc.malloc.mmap_threshold=67108864:glibc.malloc.trim_threshold=268435456
+  # in some processes and not in others. The copies of rows and bitmaps
+  # (the host's, on both sides of the viewport's ratios) keep to the vector
+  # loops: the string instructions glibc takes for copies and fills of
+  # more than about 2 KiB cost four times as much on some processors (AMD
+  # EPYC here), a constant on both sides that pulled every ratio toward 1.
+  export GLIBC_TUNABLES=glibc.malloc.mmap_threshold=67108864:glibc.malloc.trim_threshold=268435456:glibc.cpu.x86_rep_movsb_threshold=4294967295:glibc.cpu.x86_rep_stosb_threshold=4294967295
   run() { "$build/bin/$1" "${@:2}"; }
 fi
 
@@ -54,13 +60,46 @@ cmake --build --preset "$preset" >&2
 results=$build/results
 mkdir -p "$results"
 rm -f "$results"/*.tsv
-for program in gradient_bench map_bench formats_bench; do
+programs=(gradient_bench map_bench formats_bench)
+[ "$windows" = 1 ] || programs+=(png_bench)
+for program in "${programs[@]}"; do
   for p in $(seq 1 "$processes"); do
     echo "bench: $program, process $p of $processes ($rounds rounds per ratio)" >&2
     run "$program" --rounds="$rounds" --filter="$filter" | tr -d '\r' >"$results/$program.$p.tsv"
   done
 done
 
+# render --viewport of the sizes users ask of the tool: the wall time, and
+# the peak memory against the host bitmap the viewport must fill (8 bytes a
+# pixel), once per process; the file goes to a device, written directly.
+if [ "$windows" = 0 ] && [[ "render --viewport" == *"$filter"* ]]; then
+  for p in $(seq 1 "$processes"); do
+    for size in 4096 8192; do
+      echo "bench: render --viewport --size $size, process $p of $processes" >&2
+      python3 - "$build/bin/sombril" "$size" <<'EOF' >>"$results/render.$p.tsv"
+import resource
+import subprocess
+import sys
+import time
+
+tool, size = sys.argv[1], int(sys.argv[2])
+start = time.monotonic()
+subprocess.run([tool, "render", "--viewport", "--size", str(size), "--function", "diagonal",
+                "-o", "/dev/null"], check=True)
+wall = time.monotonic() - start
+peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss * 1024
+bitmap = size * size * 8
+print(f"timing\trender --viewport --size {size}, per pixel\t{wall * 1e9 / (size * size):.4f}")
+if size == 8192:
+    print(f"value\trender --viewport --size {size}, peak memory / the host bitmap\t"
+          f"{peak / bitmap:.6f}\t{peak}\t{bitmap}\tB\t1.3")
+EOF
+    done
+  done
+fi
+
+tunables=""
+[ "$windows" = 1 ] || tunables="; glibc tunables ${GLIBC_TUNABLES//:/, }"
 if [ "$windows" = 1 ]; then
   machine="windows build (32-bit, mingw-w64 $(i686-w64-mingw32-g++-posix -dumpversion)) under $(wine --version 2>/dev/null || echo Wine)"
 else
@@ -70,7 +109,7 @@ fi
 {
   echo "Machine: $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
        "load average $(cut -d' ' -f1-3 /proc/loadavg); $machine;" \
-       "median over $processes processes of $rounds paired rounds each"
+       "median over $processes processes of $rounds paired rounds each$tunables"
   echo
   python3 - "$windows" "$results"/*.tsv <<'EOF'
 import statistics
@@ -81,6 +120,8 @@ pairs = {}    # name -> lists of per-process values
 order = []
 timings = {}
 torder = []
+values = {}   # name -> lists of (ratio, num, den, unit, target) per process
+vorder = []
 for path in sys.argv[2:]:
     with open(path) as f:
         for line in f:
@@ -93,6 +134,12 @@ for path in sys.argv[2:]:
                 pairs[name]["ratio"].append(ratio)
                 pairs[name]["num"].append(num)
                 pairs[name]["den"].append(den)
+            elif fields[0] == "value":
+                if fields[1] not in values:
+                    values[fields[1]] = []
+                    vorder.append(fields[1])
+                values[fields[1]].append((float(fields[2]), float(fields[3]), float(fields[4]),
+                                          fields[5], float(fields[6])))
             elif fields[0] == "timing":
                 if fields[1] not in timings:
                     timings[fields[1]] = []
@@ -118,17 +165,31 @@ for name in order:
           f"{ns(statistics.median(p['num']))} / {ns(statistics.median(p['den']))} | "
           f"{verdict(r, p['target'])} |")
 
+def amount(v, unit):
+    if unit == "B":
+        return f"{v / 2**20:,.1f} MiB" if v >= 2**20 else f"{v:,.0f} B"
+    return f"{v:g} {unit}"
+
+for name in vorder:
+    v = values[name]
+    ratios = [e[0] for e in v]
+    r = statistics.median(ratios)
+    num = statistics.median(e[1] for e in v)
+    den = statistics.median(e[2] for e in v)
+    print(f"| {name} | {r:.2f} | {min(ratios):.2f}-{max(ratios):.2f} | "
+          f"{amount(num, v[0][3])} / {amount(den, v[0][3])} | {verdict(r, v[0][4])} |")
+
 # Every configuration of the rendering lookup against the others: each is
 # read against its own paired floor, so the load of the moment cancels.
-lookups = [n for n in order if n.startswith("Lookup, ")]
+lookups = [n for n in order if n.startswith("Lookup, ") and n.endswith(" / InterpTight")]
 if lookups:
     medians = {n: statistics.median(pairs[n]["ratio"]) for n in lookups}
     slow = max(lookups, key=medians.get)
     fast = min(lookups, key=medians.get)
     spread = medians[slow] / medians[fast]
     print()
-    print(f"Slowest lookup configuration / fastest, each over its InterpOnly: "
-          f"{spread:.2f} ({slow[8:-13]} over {fast[8:-13]}); {verdict(spread, 1.15)}")
+    print(f"Slowest lookup configuration / fastest, each over its InterpTight: "
+          f"{spread:.2f} ({slow[8:-14]} over {fast[8:-14]}); {verdict(spread, 1.15)}")
 
 if torder:
     print()

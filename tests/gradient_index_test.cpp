@@ -15,6 +15,8 @@
 
 #include "gradient/gradientfile.h"
 #include "gradient/keytable.h"
+#include "gradient/lookuppath.h"
+#include "gradient/pixels.h"
 #include "support/reference_lookup.h"
 
 namespace {
@@ -29,6 +31,22 @@ std::string KeysText(const KeyTable& t)
         s += " (" + std::to_string(t.slots[k].pos) + " " + std::to_string(t.slots[k].r) + " " +
              std::to_string(t.slots[k].g) + " " + std::to_string(t.slots[k].b) + ")";
     return s;
+}
+
+std::string PixelText(const BMM_Color_64& p)
+{
+    return std::to_string(p.r) + " " + std::to_string(p.g) + " " + std::to_string(p.b) + " " +
+           std::to_string(p.a);
+}
+
+bool Same(const AColor& a, const AColor& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool Same(const BMM_Color_64& a, const BMM_Color_64& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 std::string ColourBits(const AColor& c)
@@ -54,8 +72,8 @@ public:
         t.count = Count();
         const int kind = Pick(6);
         const int32_t width = kind == 0   ? 301
-                              : kind == 1 ? 505 + Pick(12) // around the records' span
-                              : kind == 2 ? 5000
+                              : kind == 1 ? INDEX_SPAN - 8 + Pick(12) // around the index's span
+                              : kind == 2 ? 40000
                                           : 0;
         const int32_t crowd = 1 + Pick(4);
         const bool top = Pick(2) == 0;
@@ -220,7 +238,9 @@ private:
 // use: 2 chosen ones (keys' own positions, specials, any bits), 4 random
 // ones over its range and 8 of a viewport row: 1,400,000 comparisons of
 // each lookup (the scaled one with a factor from a list, the mono one, the
-// viewport's row lookup over the table's 14 positions at once, and 13).
+// viewport's row lookups, of colours and of pixels, over the table's 14
+// positions at once, and 13), in the SSE2 form and in the scalar one that
+// processors without SSE2 take.
 TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
 {
     TableMaker maker(0x5EED0001u);
@@ -229,6 +249,7 @@ TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
     const float factors[] = {1.0f, 0.5f, 2.5f, 0.3f, -1.0f, 0.0f, 1e30f, 1e-40f,
                              std::numeric_limits<float>::infinity(),
                              std::numeric_limits<float>::quiet_NaN()};
+    ASSERT_TRUE(GradientLookupUsesSse2()) << "every processor these tests run on has SSE2";
     int compared = 0;
     for (int table = 0; table < 100000; ++table) {
         std::memset(t.get(), 0x6B, sizeof *t); // left-over bytes everywhere
@@ -237,49 +258,97 @@ TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
         std::vector<double> positions = {maker.Position(*t), maker.Position(*t)};
         for (const std::vector<double>& run : {maker.RandomRun(*t, 4), maker.ScanlineRun(*t, 8)})
             positions.insert(positions.end(), run.begin(), run.end());
+        // The plain scan's colours, once for both forms.
+        std::vector<AColor> plainWant, clampedWant;
         for (const double d : positions) {
-            const AColor plain = GradientLookup(*t, d);
-            const AColor clamped = GradientLookupClamped(*t, d);
-            ASSERT_EQ(ColourBits(plain), ColourBits(reference::Lookup(*t, d, false)))
-                << "d=" << d << " " << KeysText(*t);
-            ASSERT_EQ(ColourBits(clamped), ColourBits(reference::Lookup(*t, d, true)))
-                << "d=" << d << " " << KeysText(*t);
-            const float factor = factors[compared % (sizeof factors / sizeof factors[0])];
-            ASSERT_EQ(ColourBits(GradientLookupScaled(*t, d, factor)),
-                      ColourBits(reference::Scaled(reference::Lookup(*t, d, false), factor, t->count)))
-                << "d=" << d << " factor " << factor << " " << KeysText(*t);
-            ASSERT_EQ(sombril_test::Bits(GradientLookupMono(*t, d)),
-                      sombril_test::Bits(reference::Mono(reference::Lookup(*t, d, false), t->count)))
-                << "d=" << d << " " << KeysText(*t);
-            ++compared;
+            plainWant.push_back(reference::Lookup(*t, d, false));
+            clampedWant.push_back(reference::Lookup(*t, d, true));
         }
-        // The viewport's row lookup over all of them at once, and over all
-        // but the first (an odd count: the last alone).
-        for (std::size_t first : {0, 1}) {
-            const int n = static_cast<int>(positions.size() - first);
-            std::vector<AColor> row(positions.size());
-            GradientLookupClampedRow(*t, positions.data() + first, n, row.data());
-            for (int i = 0; i < n; ++i)
-                ASSERT_EQ(ColourBits(row[i]),
-                          ColourBits(reference::Lookup(*t, positions[first + i], true)))
-                    << "row d=" << positions[first + i] << " " << KeysText(*t);
+        for (const bool sse2 : {true, false}) {
+            GradientLookupChooseSse2(sse2);
+            const char* form = sse2 ? "SSE2" : "scalar";
+            for (std::size_t i = 0; i < positions.size(); ++i) {
+                const double d = positions[i];
+                // Bits compared; told as text only when they differ.
+                const AColor plain = GradientLookup(*t, d);
+                ASSERT_TRUE(Same(plain, plainWant[i]))
+                    << form << " d=" << d << ": " << ColourBits(plain) << ", not "
+                    << ColourBits(plainWant[i]) << "; " << KeysText(*t);
+                const AColor clamped = GradientLookupClamped(*t, d);
+                ASSERT_TRUE(Same(clamped, clampedWant[i]))
+                    << form << " clamped d=" << d << ": " << ColourBits(clamped) << ", not "
+                    << ColourBits(clampedWant[i]) << "; " << KeysText(*t);
+                const float factor = factors[compared % (sizeof factors / sizeof factors[0])];
+                const AColor scaled = GradientLookupScaled(*t, d, factor);
+                const AColor scaledWant = reference::Scaled(plainWant[i], factor, t->count);
+                ASSERT_TRUE(Same(scaled, scaledWant))
+                    << form << " d=" << d << " factor " << factor << ": " << ColourBits(scaled)
+                    << ", not " << ColourBits(scaledWant) << "; " << KeysText(*t);
+                const float mono = GradientLookupMono(*t, d);
+                const float monoWant = reference::Mono(plainWant[i], t->count);
+                ASSERT_EQ(sombril_test::Bits(mono), sombril_test::Bits(monoWant))
+                    << form << " d=" << d << " " << KeysText(*t);
+                ++compared;
+            }
+            // The viewport's row lookups, of colours and of pixels, over all
+            // of them at once, and over all but the first (an odd count: the
+            // last alone).
+            for (std::size_t first : {0, 1}) {
+                const int n = static_cast<int>(positions.size() - first);
+                std::vector<AColor> row(positions.size());
+                GradientLookupClampedRow(*t, positions.data() + first, n, row.data());
+                std::vector<BMM_Color_64> pixels(positions.size());
+                GradientLookupPixelRow(*t, positions.data() + first, n, pixels.data());
+                for (int i = 0; i < n; ++i) {
+                    const AColor& want = clampedWant[first + i];
+                    ASSERT_TRUE(Same(row[i], want))
+                        << form << " row d=" << positions[first + i] << ": " << ColourBits(row[i])
+                        << ", not " << ColourBits(want) << "; " << KeysText(*t);
+                    const BMM_Color_64 pixel = ViewportPixel(want);
+                    ASSERT_TRUE(Same(pixels[i], pixel))
+                        << form << " pixel row d=" << positions[first + i] << ": "
+                        << PixelText(pixels[i]) << ", not " << PixelText(pixel) << "; " << KeysText(*t);
+                }
+                // Positions known within a margin: a pixel the lookup is
+                // sure of is that of both ends of the margin.
+                const double margin = 1e-12;
+                std::vector<unsigned char> sure(positions.size());
+                const int unsure = GradientLookupPixelRowWithin(*t, positions.data() + first, margin, n,
+                                                                pixels.data(), sure.data());
+                int counted = 0;
+                for (int i = 0; i < n; ++i) {
+                    counted += !sure[i];
+                    if (!sure[i])
+                        continue;
+                    const double d = positions[first + i];
+                    for (const double end : {d - margin, d + margin}) {
+                        const BMM_Color_64 pixel = ViewportPixel(reference::Lookup(*t, end, true));
+                        ASSERT_TRUE(Same(pixels[i], pixel))
+                            << form << " sure pixel d=" << d << " end " << end << ": "
+                            << PixelText(pixels[i]) << ", not " << PixelText(pixel) << "; " << KeysText(*t);
+                    }
+                }
+                ASSERT_EQ(unsure, counted);
+            }
         }
+        GradientLookupChooseSse2(true);
     }
-    EXPECT_EQ(compared, 1400000);
+    EXPECT_EQ(compared, 2 * 1400000);
 }
 
-// Every whole position near the keys and the doubles right beside each
-// key's scaled position, on tables built to sit at the edges of the
-// records: the running maximum rising by one less than their span, by
-// exactly the span, tables whose first key is the highest, tables at the
-// ends of int32, and channels on either side of the records' bound.
+// Every whole position near the keys, the doubles right beside each key's
+// scaled position and each whole position's, and a d within the estimate's
+// margin above it, on tables built to sit at the edges of the index: the
+// running maximum rising by one less than its span, by exactly the span,
+// tables whose first key is the highest, tables at the ends of int32, and
+// channels on either side of the records' bound; in both forms.
 TEST(KeyIndex, RecordsAndHalvingAgreeAtTheirEdges)
 {
     struct Case {
         const char* name;
         std::vector<GradientKey> keys;
     };
-    const int32_t top = INDEX_SPAN - 2;
+    const int32_t top = INDEX_SPAN - 3;
     const int32_t bound = 1 << 23;
     const std::vector<Case> cases = {
         {"rise one short of the span", {{0, 0, 0, 0}, {top / 2, 90, 10, 200}, {top - 1, 255, 255, 0}}},
@@ -301,35 +370,56 @@ TEST(KeyIndex, RecordsAndHalvingAgreeAtTheirEdges)
         {"channels just beyond the records' bound",
          {{0, -bound, bound + 1, 0}, {150, bound, -bound, bound}, {300, 0, 0, -bound - 1}}},
     };
+    // The first two cases have entries, the third has none.
+    auto t = std::make_unique<KeyTable>();
+    for (int i = 0; i < 3; ++i) {
+        *t = KeyTable{};
+        for (const GradientKey& k : cases[i].keys)
+            t->slots[++t->count] = k;
+        t->KeysChanged();
+        EXPECT_EQ(t->index.entries > 0, i < 2) << cases[i].name;
+    }
+    for (const bool sse2 : {true, false})
     for (const Case& c : cases) {
-        KeyTable t{};
+        GradientLookupChooseSse2(sse2);
+        *t = KeyTable{};
         for (const GradientKey& k : c.keys)
-            t.slots[++t.count] = k;
-        t.KeysChanged();
+            t->slots[++t->count] = k;
+        t->KeysChanged();
+        const KeyTable& tt = *t;
+        const char* form = sse2 ? "SSE2" : "scalar";
         int64_t lo = INT32_MAX;
         int64_t hi = INT32_MIN;
-        for (int32_t k = 1; k <= t.count; ++k) {
-            lo = std::min<int64_t>(lo, t.slots[k].pos);
-            hi = std::max<int64_t>(hi, t.slots[k].pos);
-            double d = reference::ScaledPos(t.slots[k]);
+        for (int32_t k = 1; k <= tt.count; ++k) {
+            lo = std::min<int64_t>(lo, tt.slots[k].pos);
+            hi = std::max<int64_t>(hi, tt.slots[k].pos);
+            double d = reference::ScaledPos(tt.slots[k]);
             for (int s = 0; s < 3; ++s)
                 d = std::nextafter(d, -Inf);
             for (int s = 0; s < 7; ++s) {
-                ASSERT_TRUE(reference::MatchesReference(t, d)) << c.name << " d=" << d;
+                ASSERT_TRUE(reference::MatchesReference(tt, d)) << form << " " << c.name << " d=" << d;
                 d = std::nextafter(d, Inf);
             }
         }
-        // Whole positions (their scaled positions and the midpoints between
-        // them) over the keys' range, or near each end of a wide one.
+        // Whole positions (their scaled positions, the doubles beside them,
+        // a d a little within the estimate's margin of 2^-12 position above
+        // and the midpoints between them) over the keys' range, or near
+        // each end of a wide one.
         for (int64_t q = lo - 2; q <= hi + 2; ++q) {
             if (q > lo + INDEX_SPAN && q < hi - INDEX_SPAN)
                 q = hi - INDEX_SPAN;
             const double d = static_cast<double>(q) * static_cast<double>(GRADIENT_POS_SCALE);
-            const double half = d + 0.5 * static_cast<double>(GRADIENT_POS_SCALE);
-            ASSERT_TRUE(reference::MatchesReference(t, d)) << c.name << " q=" << q;
-            ASSERT_TRUE(reference::MatchesReference(t, half)) << c.name << " q=" << q << ".5";
+            const double beside[] = {d,
+                                     std::nextafter(d, -Inf),
+                                     std::nextafter(d, Inf),
+                                     d + 0x1p-13 * static_cast<double>(GRADIENT_POS_SCALE),
+                                     d + 0.5 * static_cast<double>(GRADIENT_POS_SCALE)};
+            for (const double b : beside)
+                ASSERT_TRUE(reference::MatchesReference(tt, b)) << form << " " << c.name << " q=" << q
+                                                                << " d=" << b;
         }
     }
+    GradientLookupChooseSse2(true);
 }
 
 KeyTable Default()
@@ -339,8 +429,9 @@ KeyTable Default()
     return t;
 }
 
-// The check the lookups make in debug builds sees any change behind the
-// index's back: a position, a colour, the count.
+// Both checks, the whole one and the keys' hash the lookups check in debug
+// builds, see any change behind the index's back: a position, a colour, the
+// count.
 TEST(KeyIndex, IndexCurrentNoticesChangesNotFollowedByKeysChanged)
 {
     struct Change {
@@ -361,11 +452,12 @@ TEST(KeyIndex, IndexCurrentNoticesChangesNotFollowedByKeysChanged)
     };
     for (const Change& c : changes) {
         KeyTable t = Default();
-        ASSERT_TRUE(t.IndexCurrent()) << c.name;
+        ASSERT_TRUE(t.IndexCurrent() && t.KeysUnchanged()) << c.name;
         c.apply(t);
         EXPECT_FALSE(t.IndexCurrent()) << c.name;
+        EXPECT_FALSE(t.KeysUnchanged()) << c.name;
         t.KeysChanged();
-        EXPECT_TRUE(t.IndexCurrent()) << c.name;
+        EXPECT_TRUE(t.IndexCurrent() && t.KeysUnchanged()) << c.name;
     }
     // Fields the lookups do not read are not the index's business.
     KeyTable t = Default();
@@ -374,7 +466,22 @@ TEST(KeyIndex, IndexCurrentNoticesChangesNotFollowedByKeysChanged)
     t.greyDisplay = 1;
     t.clipboard = GradientKey{10, 1, 2, 3};
     t.slots[7] = GradientKey{5, 5, 5, 5};
-    EXPECT_TRUE(t.IndexCurrent());
+    EXPECT_TRUE(t.IndexCurrent() && t.KeysUnchanged());
+}
+
+// Counts of 0 and below (a file or a scene makes them) have an empty index
+// that both checks take, and the lookups' transparent black.
+TEST(KeyIndex, CountsOfZeroAndBelowHaveAnEmptyIndex)
+{
+    for (const int32_t count : {0, -1, -2, INT32_MIN}) {
+        KeyTable t = Default();
+        t.count = count;
+        t.KeysChanged();
+        EXPECT_EQ(t.index.entries, 0) << count;
+        EXPECT_TRUE(t.IndexCurrent() && t.KeysUnchanged()) << count;
+        EXPECT_EQ(ColourBits(GradientLookup(t, 0.5)), ColourBits(AColor(0.0f, 0.0f, 0.0f, 0.0f)))
+            << count;
+    }
 }
 
 bool SameKeys(const KeyTable& a, const KeyTable& b)

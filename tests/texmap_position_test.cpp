@@ -2,11 +2,15 @@
 // particle values: no library loaded, no host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/function_flags.h"
+#include "texmap/encase.h"
 #include "texmap/position.h"
 #include "texmap/shapes.h"
 
@@ -140,6 +144,55 @@ TEST(TexmapPosition, TheShapeOfTheFlagsGivesThePosition)
                 EXPECT_EQ(D17(ShapePosition(shape, u, v)), D17(GradientPosition(flags, u, v, nullptr)))
                     << "functions " << functions << " at (" << u << ", " << v << ")";
     }
+}
+
+// The viewport's estimate of the encase shape keeps within a tenth of its
+// margin of the C library's atan2 and hypot: on every pixel of the grids
+// of 512 and 131 (the columns and rows as the viewport accumulates them,
+// every branch of the angle, both sides of the middle, the axes), and on
+// random points, the centre excepted (NaN there).
+TEST(TexmapPosition, TheEncaseEstimateStaysWithinItsMargin)
+{
+    double worst = 0.0;
+    auto check = [&worst](const std::vector<float>& us, float v) {
+        std::vector<double> estimate(us.size());
+        EncaseEstimateRow(us.data(), v, static_cast<int>(us.size()), estimate.data());
+        for (std::size_t x = 0; x < us.size(); ++x) {
+            const double exact = EncaseOf(static_cast<double>(us[x]), static_cast<double>(v));
+            if (us[x] == 0.5f && v == 0.5f) {
+                EXPECT_TRUE(std::isnan(estimate[x])) << "the centre";
+                continue;
+            }
+            const double off = std::fabs(estimate[x] - exact);
+            worst = std::max(worst, off);
+            ASSERT_LE(off, ENCASE_MARGIN / 10) << "u " << us[x] << " v " << v;
+        }
+    };
+    for (const int size : {512, 131}) {
+        const float step = static_cast<float>(1.0 / size);
+        std::vector<float> us;
+        float u = 0.0f;
+        for (int x = 0; x < size; ++x) {
+            us.push_back(u);
+            u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
+        }
+        float v = static_cast<float>(1.0 - 0.5 / size);
+        for (int y = 0; y < size; ++y) {
+            check(us, v);
+            v = static_cast<float>(static_cast<double>(v) - static_cast<double>(step));
+        }
+        check(us, 0.5f); // the row through the centre: the u axis
+    }
+    std::mt19937 rng(20240917u);
+    std::uniform_real_distribution<float> any(-1.0f, 2.0f);
+    for (int row = 0; row < 2000; ++row) {
+        std::vector<float> us(37);
+        for (float& u : us)
+            u = any(rng);
+        us[5] = 0.5f; // on the v axis
+        check(us, any(rng));
+    }
+    EXPECT_GT(worst, 0.0) << "the estimate is not the library's own";
 }
 
 } // namespace

@@ -153,39 +153,56 @@ TEST_F(TexmapViewport, CoordinatesAreAccumulatedInSinglePrecision)
 // channel times 65535 cut to 16 bits.
 TEST_F(TexmapViewport, EverySetOfFlagsGivesThePixelsOfItsPositions)
 {
-    SetKeys(map.get(), {{0, 0, 0, 200}, {40, 255, 10, 0}, {95, 180, 0, 210}, {170, 3, 250, 90},
-                        {230, 255, 255, 255}, {300, 20, 60, 10}});
     auto channel = [](float c) {
         const int64_t whole = static_cast<int64_t>(static_cast<double>(c) * 65535.0);
         return static_cast<int>(static_cast<uint64_t>(whole) & 0xFFFFu);
     };
-    const int size = 24;
-    for (int functions = 0; functions < 64; ++functions) {
-        const GradientFlags flags = {functions & 1, (functions >> 1) & 1, (functions >> 2) & 1,
-                                     (functions >> 3) & 1, (functions >> 4) & 1,
-                                     (functions >> 5) & 1};
-        map->SetRadial(flags.radial, 0);
-        map->SetDiagonal(flags.diagonal, 0);
-        map->SetCubic(flags.cubic, 0);
-        map->SetHorizontal(flags.horizontal, 0);
-        map->SetVertical(flags.vertical, 0);
-        map->SetEncase(flags.encase, 0);
-        map->DiscardTexHandle();
-        const sim::shading::TexHandleImpl* tex = Texture(size);
-        ASSERT_NE(tex, nullptr);
-        const float step = static_cast<float>(1.0 / size);
-        float v = static_cast<float>(1.0 - 0.5 / size);
-        for (int y = 0; y < size; ++y) {
-            float u = 0.0f;
-            for (int x = 0; x < size; ++x) {
-                const AColor c =
-                    GradientLookupClamped(Inside(map).keys, GradientPosition(flags, u, v, nullptr));
-                const Pixel want{channel(c.r), channel(c.g), channel(c.b), 65535};
-                ASSERT_EQ(PixelText(tex->Pixel(x, y)), PixelText(want))
-                    << "functions " << functions << " at " << x << "," << y;
-                u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
+    // Six keys within 0-255 in a bitmap of 32 (fewer pixels than the
+    // builder takes at once, a power of two whose columns mirror each
+    // other about the middle) and of 131 (an odd number, three batches); a
+    // last key far beyond 255 (its channels times 65535 pass int32, and
+    // they keep their low 16 bits), in 64.
+    struct Table {
+        std::initializer_list<GradientKey> keys;
+        int size;
+    };
+    const Table tables[] = {
+        {{{0, 0, 0, 200}, {40, 255, 10, 0}, {95, 180, 0, 210}, {170, 3, 250, 90},
+          {230, 255, 255, 255}, {300, 20, 60, 10}}, 32},
+        {{{0, 0, 0, 200}, {40, 255, 10, 0}, {95, 180, 0, 210}, {170, 3, 250, 90},
+          {230, 255, 255, 255}, {300, 20, 60, 10}}, 131},
+        {{{0, 0, 0, 200}, {150, 255, 10, 0}, {200, 8388608, -8388608, 40000}}, 64},
+    };
+    for (const Table& table : tables) {
+        SetKeys(map.get(), table.keys);
+        const int size = table.size;
+        for (int functions = 0; functions < 64; ++functions) {
+            const GradientFlags flags = {functions & 1, (functions >> 1) & 1, (functions >> 2) & 1,
+                                         (functions >> 3) & 1, (functions >> 4) & 1,
+                                         (functions >> 5) & 1};
+            map->SetRadial(flags.radial, 0);
+            map->SetDiagonal(flags.diagonal, 0);
+            map->SetCubic(flags.cubic, 0);
+            map->SetHorizontal(flags.horizontal, 0);
+            map->SetVertical(flags.vertical, 0);
+            map->SetEncase(flags.encase, 0);
+            map->DiscardTexHandle();
+            const sim::shading::TexHandleImpl* tex = Texture(size);
+            ASSERT_NE(tex, nullptr);
+            const float step = static_cast<float>(1.0 / size);
+            float v = static_cast<float>(1.0 - 0.5 / size);
+            for (int y = 0; y < size; ++y) {
+                float u = 0.0f;
+                for (int x = 0; x < size; ++x) {
+                    const AColor c =
+                        GradientLookupClamped(Inside(map).keys, GradientPosition(flags, u, v, nullptr));
+                    const Pixel want{channel(c.r), channel(c.g), channel(c.b), 65535};
+                    ASSERT_EQ(PixelText(tex->Pixel(x, y)), PixelText(want))
+                        << "size " << size << ", functions " << functions << " at " << x << "," << y;
+                    u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
+                }
+                v = static_cast<float>(static_cast<double>(v) - static_cast<double>(step));
             }
-            v = static_cast<float>(static_cast<double>(v) - static_cast<double>(step));
         }
     }
 }

@@ -1,5 +1,8 @@
 #include "texmap/position.h"
 
+#include <emmintrin.h>
+
+#include "gradient/lookuppath.h"
 #include "texmap/shapes.h"
 
 namespace {
@@ -14,6 +17,21 @@ void Row(Shape shape, const float* u, double dv, int n, double* out)
 {
     for (int x = 0; x < n; ++x)
         out[x] = shape(static_cast<double>(u[x]), dv);
+}
+
+// The cubic shape's row two at a time where the processor has SSE2: max
+// answers its first operand only when it is the greater, as CubicOf does
+// (the compiler, left to itself, compares the floats one at a time).
+void CubicRow(const float* u, double dv, int n, double* out)
+{
+    int x = 0;
+    if (GradientLookupUsesSse2()) {
+        const __m128d v = _mm_set1_pd(dv);
+        for (; x + 2 <= n; x += 2)
+            _mm_storeu_pd(out + x, _mm_max_pd(_mm_cvtps_pd(_mm_setr_ps(u[x], u[x + 1], 0.0f, 0.0f)), v));
+    }
+    for (; x < n; ++x)
+        out[x] = CubicOf(static_cast<double>(u[x]), dv);
 }
 
 } // namespace
@@ -59,7 +77,7 @@ void GradientPositionRow(const GradientFlags& flags, const float* u, float v, in
         Row(RadialOf, u, dv, n, out);
         break;
     case PositionShape::CUBIC:
-        Row(CubicOf, u, dv, n, out);
+        CubicRow(u, dv, n, out);
         break;
     case PositionShape::ENCASE:
         Row(EncaseOf, u, dv, n, out);

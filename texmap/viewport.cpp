@@ -1,43 +1,107 @@
 // The map in interactive viewports: its gradient rendered once into a square
 // bitmap and kept as a texture handle until it is discarded.
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
+#include "gradient/lookuppath.h"
+#include "gradient/pixels.h"
+#include "texmap/encase.h"
+#include "texmap/shapes.h"
 #include "texmap/wiremap.h"
 
 namespace {
 
-// A channel as a 16-bit pixel value: times 65535 in double, truncated toward
-// zero, the low 16 bits kept. Only a last key outside 0-255 gives channels
-// outside 0-1 here; they wrap like any other integer cut to 16 bits.
-uint16_t PixelChannel(float c)
-{
-    const int64_t whole = static_cast<int64_t>(static_cast<double>(c) * 65535.0);
-    return static_cast<uint16_t>(static_cast<uint64_t>(whole) & 0xFFFFu);
-}
+// Positions are worked out and turned into pixels this many at a time, in
+// an array of the stack that stays in the first-level cache.
+constexpr int CHUNK = 64;
 
-BMM_Color_64 Pixel(const AColor& col)
-{
-    return BMM_Color_64{PixelChannel(col.r), PixelChannel(col.g), PixelChannel(col.b), 65535};
-}
-
-// One row of the bitmap as it is made: the u of each column (the same in
-// every row), its positions, their colours and its pixels.
-struct RowBuffers {
-    std::unique_ptr<float[]> us;
-    std::unique_ptr<double[]> positions;
-    std::unique_ptr<AColor[]> colours;
-    std::unique_ptr<BMM_Color_64[]> pixels;
-
+// The one temporary row of the bitmap as it is made, one allocation sized
+// once: the u of each column (the same in every row), then its pixels.
+class ViewportRow {
+public:
     bool Allocate(int size)
     {
-        us.reset(new (std::nothrow) float[size]);
-        positions.reset(new (std::nothrow) double[size]);
-        colours.reset(new (std::nothrow) AColor[size]);
-        pixels.reset(new (std::nothrow) BMM_Color_64[size]());
-        return us && positions && colours && pixels;
+        static_assert(alignof(float) % alignof(BMM_Color_64) == 0, "the pixels follow the u");
+        const size_t bytes = static_cast<size_t>(size) * (sizeof(float) + sizeof(BMM_Color_64));
+        block.reset(new (std::nothrow) unsigned char[bytes]());
+        return block != nullptr;
     }
+    float* Us() { return reinterpret_cast<float*>(block.get()); }
+    BMM_Color_64* Pixels(int size) { return reinterpret_cast<BMM_Color_64*>(Us() + size); }
+
+private:
+    std::unique_ptr<unsigned char[]> block;
 };
+
+// Every pixel of the row the same, two at a time where the processor has
+// SSE2.
+void FillPixels(BMM_Color_64* pixels, int n, const BMM_Color_64& pixel)
+{
+    int x = 0;
+    if (GradientLookupUsesSse2()) {
+        uint64_t bits;
+        std::memcpy(&bits, &pixel, sizeof bits);
+        const __m128i two = _mm_set_epi32(static_cast<int>(bits >> 32), static_cast<int>(bits),
+                                          static_cast<int>(bits >> 32), static_cast<int>(bits));
+        for (; x + 2 <= n; x += 2)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x), two);
+    }
+    for (; x < n; ++x)
+        pixels[x] = pixel;
+}
+
+// Whether the accumulated u of columns x and size - x lie at the same
+// distance either side of 0.5, for every x of 1 .. size - 1 (so for sizes
+// that are powers of two, where every step is exact): then a shape that
+// reads u - 0.5 only through its square gives both the same position.
+bool MirroredAboutTheMiddle(const float* us, int size)
+{
+    if (size % 2 != 0)
+        return false;
+    for (int x = 1; x < size; ++x)
+        if (static_cast<double>(us[x]) - 0.5 != -(static_cast<double>(us[size - x]) - 0.5))
+            return false;
+    return true;
+}
+
+// The pixel of the encase shape at (u, v) as the map's own position gives it.
+BMM_Color_64 ExactEncasePixel(const KeyTable& keys, float u, float v)
+{
+    return ViewportPixel(
+        GradientLookupClamped(keys, EncaseOf(static_cast<double>(u), static_cast<double>(v))));
+}
+
+// The pixels of the encase shape for columns x0 .. x0 + n - 1 of a row at v,
+// n at most CHUNK: from the estimates where the lookup is sure of them, the
+// others from EncaseOf. With the columns mirrored, the estimate (which
+// reads u - 0.5 by its size) is the same in column size - x as in x, so a
+// pixel the lookup is sure of is copied there; the others are worked out
+// there too.
+void EncasePixels(const KeyTable& keys, const float* us, float v, int x0, int n, int size,
+                  bool mirrored, double* positions, BMM_Color_64* pixels)
+{
+    unsigned char sure[CHUNK];
+    EncaseEstimateRow(us + x0, v, n, positions);
+    const int unsure = GradientLookupPixelRowWithin(keys, positions, ENCASE_MARGIN, n, pixels + x0, sure);
+    for (int i = 0; i < n; ++i) {
+        const int x = x0 + i;
+        if (unsure > 0 && !sure[i])
+            pixels[x] = ExactEncasePixel(keys, us[x], v);
+        const int m = size - x;
+        if (mirrored && x >= 1 && m > x)
+            pixels[m] = sure[i] ? pixels[x] : ExactEncasePixel(keys, us[m], v);
+    }
+}
+
+bool SamePixel(const BMM_Color_64& a, const BMM_Color_64& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 } // namespace
 
@@ -80,14 +144,17 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
     Bitmap* const bm = TheManager->Create(&bi);
     if (!bm)
         return nullptr;
-    RowBuffers row;
+    ViewportRow row;
     if (!row.Allocate(size)) {
         bm->DeleteThis();
         return nullptr;
     }
+    float* const us = row.Us();
+    BMM_Color_64* const pixels = row.Pixels(size);
 
     // One bitmap build cannot see the flags change: they are read once. A
-    // position of u alone gives every row the same pixels.
+    // position of u alone gives every row the same pixels, one of v alone
+    // one pixel per row.
     const GradientFlags flags = FlagsIn(FlagWord());
     const PositionInputs inputs = InputsOf(flags);
 
@@ -98,22 +165,43 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
     const float step = static_cast<float>(inverse);
     float u = 0.0f;
     for (int x = 0; x < size; ++x) {
-        row.us[x] = u;
+        us[x] = u;
         u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
     }
+    // The radial shape reads u - 0.5 squared, the encase shape's estimate
+    // its size: where the columns mirror each other, the left half and the
+    // middle column are worked out and the right half copied from them.
+    // The encase shape's atan2 and hypot, taken from the C library for every
+    // pixel, cost four times the rest of the pixel: where SSE2 is there, an
+    // estimate within ENCASE_MARGIN gives each pixel whose colour cannot
+    // change within that margin, and the C library's the others.
+    const PositionShape shape = ShapeOf(flags);
+    const bool estimateEncase = shape == PositionShape::ENCASE && GradientLookupUsesSse2();
+    const bool mirrored = (shape == PositionShape::RADIAL || estimateEncase) &&
+                          MirroredAboutTheMiddle(us, size);
+    const int worked = mirrored ? size / 2 + 1 : size;
+    double positions[CHUNK];
     float v = static_cast<float>(1.0 - inverse * 0.5);
     for (int y = 0; y < size; ++y) {
         if (inputs == PositionInputs::V_ONLY) {
-            const BMM_Color_64 pixel = Pixel(ViewportColorAt(flags, 0.0f, v));
-            for (int x = 0; x < size; ++x)
-                row.pixels[x] = pixel;
+            const BMM_Color_64 pixel = ViewportPixel(ViewportColorAt(flags, 0.0f, v));
+            if (y == 0 || !SamePixel(pixel, pixels[0]))
+                FillPixels(pixels, size, pixel);
         } else if (y == 0 || inputs == PositionInputs::U_AND_V) {
-            GradientPositionRow(flags, row.us.get(), v, size, row.positions.get());
-            GradientLookupClampedRow(keys, row.positions.get(), size, row.colours.get());
-            for (int x = 0; x < size; ++x)
-                row.pixels[x] = Pixel(row.colours[x]);
+            for (int x = 0; x < worked; x += CHUNK) {
+                const int n = std::min(CHUNK, worked - x);
+                if (estimateEncase) {
+                    EncasePixels(keys, us, v, x, n, size, mirrored, positions, pixels);
+                } else {
+                    GradientPositionRow(flags, us + x, v, n, positions);
+                    GradientLookupPixelRow(keys, positions, n, pixels + x);
+                }
+            }
+            if (mirrored && !estimateEncase)
+                for (int x = worked; x < size; ++x)
+                    pixels[x] = pixels[size - x];
         }
-        bm->PutPixels(0, y, size, row.pixels.get());
+        bm->PutPixels(0, y, size, pixels);
         v = static_cast<float>(static_cast<double>(v) - static_cast<double>(step));
     }
     return bm;

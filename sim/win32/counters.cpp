@@ -2,7 +2,10 @@
 // them (sim/win32/counters.h).
 #include "sim/win32/counters.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
+#include <vector>
 
 #include "sim/win32/probe.h"
 
@@ -10,8 +13,11 @@ namespace sim::win32 {
 
 namespace {
 
+// Few objects are alive at once (a pen and a brush per figure being
+// drawn, a device context per paint, a menu per popup), so a short list
+// searched from its end, where the newest stand, is faster than a tree.
 struct Counts {
-    std::set<const void*> live[3]; // by Counted
+    std::vector<const void*> live[3]; // by Counted
     int commonControlsInits = 0;
     int setCursorCalls = 0;
 };
@@ -22,7 +28,7 @@ Counts& C()
     return counts;
 }
 
-std::set<const void*>& Live(Counted kind)
+std::vector<const void*>& Live(Counted kind)
 {
     return C().live[static_cast<int>(kind)];
 }
@@ -42,13 +48,17 @@ void AddMenuTree(HMENU menu, std::set<HMENU>& seen)
 
 void NoteMade(Counted kind, const void* handle)
 {
-    if (handle)
-        Live(kind).insert(handle);
+    std::vector<const void*>& live = Live(kind);
+    if (handle && std::find(live.rbegin(), live.rend(), handle) == live.rend())
+        live.push_back(handle);
 }
 
 void NoteFreed(Counted kind, const void* handle)
 {
-    Live(kind).erase(handle);
+    std::vector<const void*>& live = Live(kind);
+    const auto it = std::find(live.rbegin(), live.rend(), handle);
+    if (it != live.rend())
+        live.erase(std::next(it).base());
 }
 
 void NoteCommonControlsInit()
