@@ -728,7 +728,7 @@ std::vector<CssStop> ReadLegacy(const std::vector<Argument>& args, const Found& 
         stop.hasPos = true;
         std::string_view colour;
         const size_t open = arg.text.find('(');
-        if (arg.text.back() != ')' || open == std::string_view::npos)
+        if (arg.text.empty() || arg.text.back() != ')' || open == std::string_view::npos)
             throw FormatError(here + Quoted(arg.text) + " is not from(), to() or color-stop()");
         const std::string fn = Lower(arg.text.substr(0, open));
         const std::string_view inner = arg.text.substr(open + 1, arg.text.size() - open - 2);

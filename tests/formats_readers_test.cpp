@@ -64,6 +64,9 @@ TEST(FormatsReaders, CssPositionsAsStyleSheetsFixThem)
         {"repeating-linear-gradient(45deg, red 10%, blue 30%)", "0 1 0 0\n1 0 0 1\n"},
         {"background: linear-gradient(0deg, rgb(255 0 0 / 50%), hsl, x)",
          nullptr}, // hsl() is not read: refused
+        // an empty stop of the legacy form (a comma too many) is refused,
+        // not read from before its start
+        {"-webkit-gradient(linear, left top, right top, from(#fff),)", nullptr},
     };
     for (const Case& c : cases) {
         if (!c.stops) {
