@@ -202,7 +202,10 @@ EOF
 } | tee "$results/ratios.md"
 
 # The peak memory of an import of each format's largest input, natively: the
-# tool's own resident peak as the kernel counts it (GNU time's %M).
+# tool's own resident peak as the kernel counts it (GNU time's %M), run as a
+# user runs it, without the timings' malloc thresholds (a fixed mmap
+# threshold keeps freed big blocks in the heap: 43 MiB instead of 34 for the
+# largest SVG).
 if [ "$windows" = 0 ]; then
   inputs=$(mktemp -d)
   run formats_bench --write-inputs "$inputs"
@@ -212,7 +215,7 @@ if [ "$windows" = 0 ]; then
     echo "|---|---:|---:|---:|---|"
     for f in "$inputs"/*; do
       size=$(stat -c %s "$f")
-      /usr/bin/time -f %M -o "$inputs/peak" "$build/bin/sombril" gradient import "$f" \
+      env -u GLIBC_TUNABLES /usr/bin/time -f %M -o "$inputs/peak" "$build/bin/sombril" gradient import "$f" \
         -o "$inputs/out.TG" >/dev/null 2>&1 || true
       peak=$(( $(tail -n 1 "$inputs/peak") * 1024 ))
       bound=$(( 4 * size + 20 * 1048576 ))
