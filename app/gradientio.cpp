@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "app/errors.h"
@@ -148,12 +147,8 @@ int Import(const GradientIoArgs& a)
                      "closest, max error %.2f\n",
                      name.c_str(), GRADIENT_MAX_KEYS, a.tolerance, fit.maxError);
         return EXIT_WORK_FAILED;
-    } catch (const fm::FormatError& e) {
-        throw BadInput(e.what());
-    } catch (const fm::FormatUnavailable& e) {
-        throw WorkFailed(e.what());
-    } catch (const std::bad_alloc&) {
-        throw BadInput(name + ": " + OUT_OF_MEMORY);
+    } catch (...) {
+        RethrowAsToolFailure(name);
     }
 }
 

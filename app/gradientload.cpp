@@ -110,7 +110,18 @@ void TakeKeys(const std::vector<GradientKey>& keys, const std::string& path, Key
 
 } // namespace
 
-const char* const OUT_OF_MEMORY = "there is not enough memory to read it";
+void RethrowAsToolFailure(const std::string& name)
+{
+    try {
+        throw;
+    } catch (const fm::FormatError& e) {
+        throw BadInput(e.what());
+    } catch (const fm::FormatUnavailable& e) {
+        throw WorkFailed(e.what());
+    } catch (const std::bad_alloc&) {
+        throw BadInput(name + ": there is not enough memory to read it");
+    }
+}
 
 std::string ReadSource(const std::string& path)
 {
@@ -196,12 +207,8 @@ void LoadGradientOption(const std::string& given, KeyTable& keys, const std::str
                      command.c_str(), path.c_str(), format->name, fit.keys.size(), fit.maxError,
                      fit.met ? "" : " (no table of at most 499 keys meets 2; the closest)");
         TakeKeys(fit.keys, path, keys);
-    } catch (const fm::FormatError& e) {
-        throw BadInput(e.what());
-    } catch (const fm::FormatUnavailable& e) {
-        throw WorkFailed(e.what());
-    } catch (const std::bad_alloc&) {
-        throw BadInput(path + ": " + OUT_OF_MEMORY);
+    } catch (...) {
+        RethrowAsToolFailure(path);
     }
 }
 

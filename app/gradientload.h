@@ -32,8 +32,11 @@ std::string KindOfBytes(const std::string& head);
 // the command.
 void LoadGradientOption(const std::string& path, KeyTable& keys, const std::string& command);
 
-// What an import says when reading its input takes more memory than there is.
-extern const char* const OUT_OF_MEMORY;
+// Called in a catch (...) around reading or fitting the gradient `name`:
+// throws the tool's failure for the formats' own (a format error is bad
+// input, a format this build cannot read is work failed, no memory names
+// the input) and rethrows anything else unchanged.
+[[noreturn]] void RethrowAsToolFailure(const std::string& name);
 
 // The notes of a source, to standard error: "sombril: COMMAND: FILE: note: ...".
 void PrintNotes(const std::string& command, const std::string& file,
