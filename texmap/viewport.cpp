@@ -175,10 +175,10 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
     // pixel, cost four times the rest of the pixel: where SSE2 is there, an
     // estimate within ENCASE_MARGIN gives each pixel whose colour cannot
     // change within that margin, and the C library's the others.
-    const PositionShape shape = ShapeOf(flags);
-    const bool estimateEncase = shape == PositionShape::ENCASE && GradientLookupUsesSse2();
-    const bool mirrored = (shape == PositionShape::RADIAL || estimateEncase) &&
-                          MirroredAboutTheMiddle(us, size);
+    const int deciding = DecidingRow(flags);
+    const auto shape = deciding == NO_FUNCTION ? HorizontalOf : GRADIENT_FUNCTIONS[deciding].shape;
+    const bool estimateEncase = shape == EncaseOf && GradientLookupUsesSse2();
+    const bool mirrored = (shape == RadialOf || estimateEncase) && MirroredAboutTheMiddle(us, size);
     const int worked = mirrored ? size / 2 + 1 : size;
     double positions[CHUNK];
     float v = static_cast<float>(1.0 - inverse * 0.5);
