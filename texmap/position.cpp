@@ -10,10 +10,19 @@ namespace {
 // 0.10000000149...), not by an exact tenth.
 constexpr float PARTICLE_SIZE_SCALE = 0x1.99999Ap-4f;
 
+// The positions of a row for one shape, which the loop inlines.
+template <double (*Shape)(double, double)>
+void Row(const float* u, double dv, int n, double* out)
+{
+    for (int x = 0; x < n; ++x)
+        out[x] = Shape(static_cast<double>(u[x]), dv);
+}
+
 // The cubic shape's row two at a time where the processor has SSE2: max
 // answers its first operand only when it is the greater, as CubicOf does
 // (the compiler, left to itself, compares the floats one at a time).
-void CubicRow(const float* u, double dv, int n, double* out)
+template <>
+void Row<CubicOf>(const float* u, double dv, int n, double* out)
 {
     int x = 0;
     if (GradientLookupUsesSse2()) {
@@ -23,18 +32,6 @@ void CubicRow(const float* u, double dv, int n, double* out)
     }
     for (; x < n; ++x)
         out[x] = CubicOf(static_cast<double>(u[x]), dv);
-}
-
-// The positions of a row for one shape, which the loop inlines.
-template <double (*Shape)(double, double)>
-void Row(const float* u, double dv, int n, double* out)
-{
-    if constexpr (Shape == CubicOf) {
-        CubicRow(u, dv, n, out);
-    } else {
-        for (int x = 0; x < n; ++x)
-            out[x] = Shape(static_cast<double>(u[x]), dv);
-    }
 }
 
 } // namespace

@@ -9,10 +9,12 @@
 #include "texmap/paramdesc.h"
 
 GradientTexmap::GradientTexmap()
-    : col1(), col2(), intensity(0.0f), radial(), diagonal(), cubic(), horizontal(), vertical(),
-      encase(), resetFlag(0), uvGen(nullptr), pblock(nullptr), subTex{nullptr, nullptr},
-      texHandle(nullptr), ivalid(NEVER), sampler(this), paramDlg(nullptr), keys{}, flagWord(0)
+    : col1(), col2(), intensity(0.0f), resetFlag(0), uvGen(nullptr), pblock(nullptr),
+      subTex{nullptr, nullptr}, texHandle(nullptr), ivalid(NEVER), sampler(this),
+      paramDlg(nullptr), keys{}, flagWord(0)
 {
+    for (int32_t GradientTexmap::*flag : FLAG_FIELDS)
+        this->*flag = 0;
     Reset();
     // A new map is not one the user reset.
     resetFlag = 0;
