@@ -130,7 +130,7 @@ TEST(TexmapPosition, InputsOfNamesTheCoordinatesThePositionReads)
     }
 }
 
-// Without a particle the shape of the last function on gives the position
+// Without a particle the shape of the deciding row gives the position
 // itself, bit for bit, for each of the 64 sets of flags: what the map's
 // samples and the viewport's rows compute.
 TEST(TexmapPosition, TheShapeOfTheFlagsGivesThePosition)
@@ -138,10 +138,11 @@ TEST(TexmapPosition, TheShapeOfTheFlagsGivesThePosition)
     const float values[] = {0.0f, 0.1f, 0.3f, 0.5f, 0.75f, 0.9f, 1.0f, -0.25f, 1.5f};
     for (int functions = 0; functions < 64; ++functions) {
         const GradientFlags flags = FlagsOf(functions);
-        const PositionShape shape = ShapeOf(flags);
+        const int row = DecidingRow(flags);
         for (const float u : values)
             for (const float v : values)
-                EXPECT_EQ(D17(ShapePosition(shape, u, v)), D17(GradientPosition(flags, u, v, nullptr)))
+                EXPECT_EQ(D17(ShapePosition(row, u, v)),
+                          D17(GradientPosition(flags, u, v, nullptr)))
                     << "functions " << functions << " at (" << u << ", " << v << ")";
     }
 }

@@ -187,8 +187,9 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
     // pixel, cost four times the rest of the pixel: where SSE2 is there, an
     // estimate within ENCASE_MARGIN gives each pixel whose colour cannot
     // change within that margin, and the C library's the others.
-    const PositionShape shape = ShapeOf(flags);
-    const bool estimateEncase = shape == PositionShape::ENCASE && GradientLookupUsesSse2();
+    const int deciding = DecidingRow(flags);
+    const auto shape = deciding == NO_FUNCTION ? HorizontalOf : GRADIENT_FUNCTIONS[deciding].shape;
+    const bool estimateEncase = shape == EncaseOf && GradientLookupUsesSse2();
 
     ViewportRow row;
     if (!row.Allocate(size, estimateEncase ? 2 : 1)) {
@@ -217,8 +218,7 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
     // The radial shape reads u - 0.5 squared, the encase shape's estimate
     // its size: where the columns mirror each other, the left half and the
     // middle column are worked out and the right half copied from them.
-    const bool mirrored = (shape == PositionShape::RADIAL || estimateEncase) &&
-                          MirroredAboutTheMiddle(us, size, size);
+    const bool mirrored = (shape == RadialOf || estimateEncase) && MirroredAboutTheMiddle(us, size, size);
     const int worked = mirrored ? size / 2 + 1 : size;
 
     if (estimateEncase) {
