@@ -520,8 +520,11 @@ int GradientLookupPixelRowWithin(const KeyTable& keys, const double* d, double m
         for (; i + 2 <= n; i += 2) {
             const __m128d di = _mm_loadu_pd(d + i);
             const int nan = _mm_movemask_pd(_mm_cmpunord_pd(di, di));
-            const __m128d lo = _mm_min_pd(_mm_max_pd(_mm_sub_pd(di, span), farBelow), farAbove);
-            const __m128d hi = _mm_min_pd(_mm_max_pd(_mm_add_pd(di, span), farBelow), farAbove);
+            // The span about the clamped d holds the clamped ends of the
+            // span about d (the clamp moves no two positions further apart).
+            const __m128d dc = _mm_min_pd(_mm_max_pd(di, farBelow), farAbove);
+            const __m128d lo = _mm_sub_pd(dc, span);
+            const __m128d hi = _mm_add_pd(dc, span);
             const __m128d estimate = _mm_add_pd(_mm_mul_pd(di, scale), offset);
             const __m128i parts = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(estimate, low), top));
             const uint32_t p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(parts));
