@@ -4,9 +4,8 @@
 #include <emmintrin.h>
 
 #include <cassert>
-#include <cstring>
-#include <type_traits>
 
+#include "gradient/colourreturn.h"
 #include "gradient/lookuppath.h"
 #include "gradient/pixels.h"
 #include "gradient/truncate.h"
@@ -236,8 +235,6 @@ AColor RecordColourScalar(const LookupRecord& r, double dc)
     return AColor(c[0], c[1], c[2], c[3]);
 }
 
-static_assert(sizeof(AColor) == sizeof(__m128), "a colour is four floats, red first");
-
 // max then min, as SSE2 takes them, of each channel; alpha is 1 and stays.
 AColor Limit(AColor c, const LookupRecord& r)
 {
@@ -355,56 +352,6 @@ float MonoPlain(const AColor& c)
     return static_cast<float>(sum * static_cast<double>(GRADIENT_MONO_SCALE));
 }
 
-// How the colour lookups hand their colour back. Under the x86-64 System V
-// convention a colour of four floats comes back in two registers, red and
-// green in xmm0, blue and alpha in xmm1, which GCC (12) fills from a vector
-// by storing it and loading both halves back: a store-to-load forwarding on
-// the path of every lookup, 1.3 of 6.1 ns an independent lookup here. A
-// complex double comes back in the same two registers, filled with two
-// register moves, so there the public functions are aliases of functions
-// that return the colour's bits as one. Other compilers and conventions
-// return the colour itself.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(_WIN32)
-#define SOMBRIL_LOOKUP_RETURNS_PAIR 1
-using Returned = __complex__ double;
-
-Returned Return(__m128 c)
-{
-    const __m128d v = _mm_castps_pd(c);
-    Returned pair;
-    __real__ pair = _mm_cvtsd_f64(v);
-    __imag__ pair = _mm_cvtsd_f64(_mm_unpackhi_pd(v, v));
-    return pair;
-}
-
-Returned Return(const AColor& c)
-{
-    double halves[2];
-    std::memcpy(halves, static_cast<const void*>(&c), sizeof halves);
-    Returned pair;
-    __real__ pair = halves[0];
-    __imag__ pair = halves[1];
-    return pair;
-}
-
-static_assert(sizeof(Returned) == sizeof(AColor) && std::is_trivially_copyable<AColor>::value,
-              "a colour comes back as two halves of eight bytes, in registers");
-#else
-using Returned = AColor;
-
-Returned Return(__m128 c)
-{
-    AColor out;
-    std::memcpy(static_cast<void*>(&out), &c, sizeof out);
-    return out;
-}
-
-Returned Return(const AColor& c)
-{
-    return c;
-}
-#endif
-
 } // namespace
 
 bool GradientLookupUsesSse2()
@@ -417,38 +364,39 @@ void GradientLookupChooseSse2(bool sse2)
     theLookupSse2 = sse2 && theCpuHasSse2;
 }
 
-// The lookups' bodies, with names the aliases below can give.
+// The lookups' bodies, with names the aliases below can give (see
+// gradient/colourreturn.h).
 extern "C" {
 
-static Returned sombril_gradient_lookup(const KeyTable& keys, double d)
+static ReturnedColour sombril_gradient_lookup(const KeyTable& keys, double d)
 {
     if (Fast(keys))
-        return Return(EntryLookup<false>(keys.index, d));
-    return Return(PlainLookup<false>(keys, d));
+        return ReturnColour(EntryLookup<false>(keys.index, d));
+    return ReturnColour(PlainLookup<false>(keys, d));
 }
 
-static Returned sombril_gradient_lookup_clamped(const KeyTable& keys, double d)
+static ReturnedColour sombril_gradient_lookup_clamped(const KeyTable& keys, double d)
 {
     if (Fast(keys))
-        return Return(EntryLookup<true>(keys.index, d));
-    return Return(PlainLookup<true>(keys, d));
+        return ReturnColour(EntryLookup<true>(keys.index, d));
+    return ReturnColour(PlainLookup<true>(keys, d));
 }
 
-static Returned sombril_gradient_lookup_scaled(const KeyTable& keys, double d, float factor)
+static ReturnedColour sombril_gradient_lookup_scaled(const KeyTable& keys, double d, float factor)
 {
     // A factor of 1 (the map's default intensity) leaves every channel as
     // it is: they are whole numbers times 1/255, never NaN nor infinite.
     if (Fast(keys))
-        return factor == 1.0f ? Return(EntryLookup<false>(keys.index, d))
-                              : Return(ScaleSse2(EntryLookup<false>(keys.index, d), factor));
+        return factor == 1.0f ? ReturnColour(EntryLookup<false>(keys.index, d))
+                              : ReturnColour(ScaleSse2(EntryLookup<false>(keys.index, d), factor));
     if (keys.count <= 0)
-        return Return(AColor(0.0f, 0.0f, 0.0f, 0.0f));
-    return Return(ScalePlain(PlainLookup<false>(keys, d), factor));
+        return ReturnColour(AColor(0.0f, 0.0f, 0.0f, 0.0f));
+    return ReturnColour(ScalePlain(PlainLookup<false>(keys, d), factor));
 }
 
 } // extern "C"
 
-#if SOMBRIL_LOOKUP_RETURNS_PAIR
+#if COLOUR_RETURNS_PAIR
 // The same two registers under another type: GCC says so, rightly, and
 // the convention makes them one.
 #pragma GCC diagnostic push
