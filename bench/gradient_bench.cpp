@@ -56,21 +56,22 @@ Side LookupSide(const std::string& name, std::shared_ptr<KeyTable> keys, Order o
 // next position is or-ed with the first two channels' bits and-ed with a
 // zero the compiler cannot see, which leaves it as it was. The next
 // position is made right after the call, so that nothing between two
-// calls goes through memory.
-Side ChainSide(std::shared_ptr<KeyTable> keys, Order order)
+// calls goes through memory. STEP is the lookup, or the floor's arithmetic
+// on its one record, in the same chain.
+template <typename STEP>
+Side ChainOf(const char* name, Order order, STEP step)
 {
     auto stream = std::make_shared<PositionStream>(order);
-    return Side{"Lookup chain",
-                [keys, stream] {
+    return Side{name,
+                [stream, step] {
                     const double* d;
                     const float* u;
                     stream->Next(&d, &u);
                     __m128d zero = _mm_setzero_pd();
                     asm volatile("" : "+x"(zero));
-                    const KeyTable& table = *keys;
                     __m128d next = _mm_load_sd(d);
                     for (std::size_t i = 1; i <= BATCH; ++i) {
-                        const AColor c = GradientLookup(table, _mm_cvtsd_f64(next));
+                        const AColor c = step(_mm_cvtsd_f64(next));
                         double carry;
                         std::memcpy(&carry, &c.r, sizeof carry);
                         next = _mm_or_pd(_mm_load_sd(d + (i & (BATCH - 1))),
@@ -79,6 +80,19 @@ Side ChainSide(std::shared_ptr<KeyTable> keys, Order order)
                     Consume(next);
                 },
                 static_cast<double>(BATCH)};
+}
+
+Side ChainSide(std::shared_ptr<KeyTable> keys, Order order)
+{
+    const KeyTable* table = keys.get();
+    return ChainOf("Lookup chain", order,
+                   [keys, table](double d) { return GradientLookup(*table, d); });
+}
+
+Side InterpTightChainSide(Order order)
+{
+    const TightRecord* r = &DefaultTightRecord();
+    return ChainOf("InterpTight chain", order, [r](double d) { return InterpTight(*r, d); });
 }
 
 template <AColor (*FLOOR)(const Segment&, double)>
@@ -356,11 +370,16 @@ void Register()
                     AddPair(name + " / InterpOnly", side(), InterpOnlySide(order));
                 }
             }
+    // A chain against the independent lookups, and against the record
+    // arithmetic's own chain with no index: what the lookup adds to a chain.
     for (int32_t n : {4, 499}) {
         auto keys = Table(n, true);
-        for (Order order : {Order::RANDOM, Order::SCANLINE})
+        for (Order order : {Order::RANDOM, Order::SCANLINE}) {
             AddPair("Lookup chain, " + Config(n, true, order) + " / Lookup", ChainSide(keys, order),
                     LookupSide<GradientLookup>("Lookup", keys, order), CHAIN_TARGET);
+            AddPair("Lookup chain, " + Config(n, true, order) + " / InterpTight chain",
+                    ChainSide(keys, order), InterpTightChainSide(order));
+        }
     }
     {
         auto spread = std::make_shared<KeyTable>();
