@@ -271,19 +271,30 @@ __attribute__((noinline)) __m128 Compared(const KeyIndex& x, uint32_t parts, dou
     return EntryColour<CLAMP>(x, ComparedEntry(x, parts, dc), dc);
 }
 
-// The colour at d of a table with entries, in SSE2. The estimate is taken
-// from d as it came, so that its chain does not wait for dc, d made finite.
-template <bool CLAMP>
-inline __attribute__((always_inline)) __m128 EntryLookup(const KeyIndex& x, double d)
+// d made finite and its estimated parts, in SSE2. The estimate is taken
+// from d as it came, so that its chain does not wait for dc.
+struct Estimate {
+    double dc;
+    uint32_t parts;
+};
+
+inline __attribute__((always_inline)) Estimate EstimateOf(const KeyIndex& x, double d)
 {
     const __m128d dv = _mm_set_sd(d);
     // max(d, -far) is -far for NaN.
     const double dc = _mm_cvtsd_f64(
         _mm_min_sd(_mm_max_sd(dv, _mm_set_sd(-FAR_POSITION)), _mm_set_sd(FAR_POSITION)));
-    const uint32_t parts = EstimatedParts(x, dv);
-    if ((parts & ESTIMATE_SURE) == 0)
-        return Compared<CLAMP>(x, parts, dc);
-    return EntryColour<CLAMP>(x, parts >> ESTIMATE_SHIFT, dc);
+    return Estimate{dc, EstimatedParts(x, dv)};
+}
+
+// The colour at d of a table with entries, in SSE2.
+template <bool CLAMP>
+inline __attribute__((always_inline)) __m128 EntryLookup(const KeyIndex& x, double d)
+{
+    const Estimate e = EstimateOf(x, d);
+    if ((e.parts & ESTIMATE_SURE) == 0)
+        return Compared<CLAMP>(x, e.parts, e.dc);
+    return EntryColour<CLAMP>(x, e.parts >> ESTIMATE_SHIFT, e.dc);
 }
 
 // Any table, lane by lane: an empty one, one without entries, or every
@@ -303,6 +314,21 @@ AColor PlainLookup(const KeyTable& keys, double d)
     return CLAMP ? Limit(c, r) : c;
 }
 
+// The rare paths of the colour lookups, apart and already in the form the
+// lookups return: the common path then calls them last, with a jump, and
+// needs no frame of its own.
+template <bool CLAMP>
+__attribute__((noinline)) ReturnedColour ComparedColour(const KeyIndex& x, uint32_t parts, double dc)
+{
+    return ReturnColour(EntryColour<CLAMP>(x, ComparedEntry(x, parts, dc), dc));
+}
+
+template <bool CLAMP>
+__attribute__((noinline)) ReturnedColour PlainColour(const KeyTable& keys, double d)
+{
+    return ReturnColour(PlainLookup<CLAMP>(keys, d));
+}
+
 // Whether the SSE2 form takes the table: it has keys (a table emptied by
 // its count alone keeps its old index) and entries, and the processor has
 // SSE2.
@@ -310,6 +336,20 @@ bool Fast(const KeyTable& keys)
 {
     assert(keys.count <= 0 || keys.KeysUnchanged());
     return keys.count > 0 && keys.index.entries > 0 && theLookupSse2;
+}
+
+// GradientLookup's and GradientLookupClamped's colour, in the form they
+// return; the rare paths are called last.
+template <bool CLAMP>
+inline __attribute__((always_inline)) ReturnedColour ColourLookup(const KeyTable& keys, double d)
+{
+    if (!Fast(keys))
+        return PlainColour<CLAMP>(keys, d);
+    const KeyIndex& x = keys.index;
+    const Estimate e = EstimateOf(x, d);
+    if ((e.parts & ESTIMATE_SURE) == 0)
+        return ComparedColour<CLAMP>(x, e.parts, e.dc);
+    return ReturnColour(EntryColour<CLAMP>(x, e.parts >> ESTIMATE_SHIFT, e.dc));
 }
 
 // The scaled and mono forms of a colour already looked up, in SSE2 and
@@ -370,16 +410,12 @@ extern "C" {
 
 static ReturnedColour sombril_gradient_lookup(const KeyTable& keys, double d)
 {
-    if (Fast(keys))
-        return ReturnColour(EntryLookup<false>(keys.index, d));
-    return ReturnColour(PlainLookup<false>(keys, d));
+    return ColourLookup<false>(keys, d);
 }
 
 static ReturnedColour sombril_gradient_lookup_clamped(const KeyTable& keys, double d)
 {
-    if (Fast(keys))
-        return ReturnColour(EntryLookup<true>(keys.index, d));
-    return ReturnColour(PlainLookup<true>(keys, d));
+    return ColourLookup<true>(keys, d);
 }
 
 static ReturnedColour sombril_gradient_lookup_scaled(const KeyTable& keys, double d, float factor)
