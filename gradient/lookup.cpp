@@ -461,13 +461,32 @@ AColor GradientLookupScaled(const KeyTable& keys, double d, float factor)
 }
 #endif
 
-float GradientLookupMono(const KeyTable& keys, double d)
+namespace {
+
+// The mono lookup's rare paths, apart as the colour lookups' are.
+__attribute__((noinline)) float ComparedMono(const KeyIndex& x, uint32_t parts, double dc)
 {
-    if (Fast(keys))
-        return MonoSse2(EntryLookup<false>(keys.index, d), keys.index.withinBytes != 0);
+    return MonoSse2(Compared<false>(x, parts, dc), x.withinBytes != 0);
+}
+
+__attribute__((noinline)) float PlainMono(const KeyTable& keys, double d)
+{
     if (keys.count <= 0)
         return 0.0f;
     return MonoPlain(PlainLookup<false>(keys, d));
+}
+
+} // namespace
+
+float GradientLookupMono(const KeyTable& keys, double d)
+{
+    if (!Fast(keys))
+        return PlainMono(keys, d);
+    const KeyIndex& x = keys.index;
+    const Estimate e = EstimateOf(x, d);
+    if ((e.parts & ESTIMATE_SURE) == 0)
+        return ComparedMono(x, e.parts, e.dc);
+    return MonoSse2(EntryColour<false>(x, e.parts >> ESTIMATE_SHIFT, e.dc), x.withinBytes != 0);
 }
 
 namespace {
