@@ -270,7 +270,8 @@ TEST_F(TexmapObject, SettersWriteTheCacheAndTheBlock)
     EXPECT_EQ(Text(v.col2), "(0.125, 0.125, 0.125)");
     EXPECT_EQ(Text(v.col1), "(0.5, 0.25, 2)");
 
-    // Each flag setter names its own field and parameter.
+    // Each flag setter names its own field and parameter, and so does
+    // SetFunctionFlag for the row of that parameter.
     typedef void (GradientTexmap::*Setter)(int32_t, TimeValue);
     const struct {
         Setter set;
@@ -285,16 +286,25 @@ TEST_F(TexmapObject, SettersWriteTheCacheAndTheBlock)
         {&GradientTexmap::SetEncase, &GradientFlags::encase, PB_ENCASE},
     };
     for (const auto& f : flags) {
-        for (const auto& g : flags)
-            (m.get()->*g.set)(0, 0);
-        (m.get()->*f.set)(5, 0);
-        v = ReadBlock(Inside(m).pblock);
-        for (const auto& g : flags) {
-            const int expected = &g == &f ? 5 : 0;
-            EXPECT_EQ(m->CachedFlags().*g.field, expected) << "setting " << f.param << ", field of "
-                                                   << g.param;
-            EXPECT_EQ(v.flags[g.param - PB_RADIAL], expected) << "setting " << f.param
-                                                               << ", parameter " << g.param;
+        for (const bool byRow : {false, true}) {
+            for (const auto& g : flags)
+                (m.get()->*g.set)(0, 0);
+            if (byRow) {
+                for (const GradientFunction& row : GRADIENT_FUNCTIONS)
+                    if (row.param == f.param)
+                        m->SetFunctionFlag(row, 5, 0);
+            } else {
+                (m.get()->*f.set)(5, 0);
+            }
+            v = ReadBlock(Inside(m).pblock);
+            const std::string what =
+                "setting " + std::to_string(f.param) + (byRow ? " by its row" : "");
+            for (const auto& g : flags) {
+                const int expected = &g == &f ? 5 : 0;
+                EXPECT_EQ(m->CachedFlags().*g.field, expected) << what << ", field of " << g.param;
+                EXPECT_EQ(v.flags[g.param - PB_RADIAL], expected)
+                    << what << ", parameter " << g.param;
+            }
         }
     }
 }

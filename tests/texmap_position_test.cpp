@@ -130,7 +130,7 @@ TEST(TexmapPosition, InputsOfNamesTheCoordinatesThePositionReads)
     }
 }
 
-// Without a particle the shape of the last function on gives the position
+// Without a particle the shape of the deciding row gives the position
 // itself, bit for bit, for each of the 64 sets of flags: what the map's
 // samples and the viewport's rows compute.
 TEST(TexmapPosition, TheShapeOfTheFlagsGivesThePosition)
@@ -138,10 +138,11 @@ TEST(TexmapPosition, TheShapeOfTheFlagsGivesThePosition)
     const float values[] = {0.0f, 0.1f, 0.3f, 0.5f, 0.75f, 0.9f, 1.0f, -0.25f, 1.5f};
     for (int functions = 0; functions < 64; ++functions) {
         const GradientFlags flags = FlagsOf(functions);
-        const PositionShape shape = ShapeOf(flags);
+        const int row = DecidingRow(flags);
         for (const float u : values)
             for (const float v : values)
-                EXPECT_EQ(D17(ShapePosition(shape, u, v)), D17(GradientPosition(flags, u, v, nullptr)))
+                EXPECT_EQ(D17(ShapePosition(row, u, v)),
+                          D17(GradientPosition(flags, u, v, nullptr)))
                     << "functions " << functions << " at (" << u << ", " << v << ")";
     }
 }
@@ -150,20 +151,27 @@ TEST(TexmapPosition, TheShapeOfTheFlagsGivesThePosition)
 // margin of the C library's atan2 and hypot: on every pixel of the grids
 // of 512 and 131 (the columns and rows as the viewport accumulates them,
 // every branch of the angle, both sides of the middle, the axes), and on
-// random points, the centre excepted (NaN there).
+// random points, the centre excepted (NaN there); so does the mirror row
+// it gives beside a row (at 1 - v), and the row is the same with it.
 TEST(TexmapPosition, TheEncaseEstimateStaysWithinItsMargin)
 {
     double worst = 0.0;
     auto check = [&worst](const std::vector<float>& us, float v) {
+        const int n = static_cast<int>(us.size());
+        std::vector<double> alone(us.size());
         std::vector<double> estimate(us.size());
-        EncaseEstimateRow(us.data(), v, static_cast<int>(us.size()), estimate.data());
+        std::vector<double> mirror(us.size());
+        EncaseEstimateRow(us.data(), v, n, alone.data());
+        EncaseEstimateRow(us.data(), v, n, estimate.data(), mirror.data());
         for (std::size_t x = 0; x < us.size(); ++x) {
             const double exact = EncaseOf(static_cast<double>(us[x]), static_cast<double>(v));
+            const double exactMirror = EncaseOf(static_cast<double>(us[x]), 1.0 - static_cast<double>(v));
             if (us[x] == 0.5f && v == 0.5f) {
-                EXPECT_TRUE(std::isnan(estimate[x])) << "the centre";
+                EXPECT_TRUE(std::isnan(estimate[x]) && std::isnan(mirror[x])) << "the centre";
                 continue;
             }
-            const double off = std::fabs(estimate[x] - exact);
+            EXPECT_EQ(D17(alone[x]), D17(estimate[x])) << "the row the same with its mirror asked";
+            const double off = std::max(std::fabs(estimate[x] - exact), std::fabs(mirror[x] - exactMirror));
             worst = std::max(worst, off);
             ASSERT_LE(off, ENCASE_MARGIN / 10) << "u " << us[x] << " v " << v;
         }

@@ -158,10 +158,12 @@ TEST_F(TexmapViewport, EverySetOfFlagsGivesThePixelsOfItsPositions)
         return static_cast<int>(static_cast<uint64_t>(whole) & 0xFFFFu);
     };
     // Six keys within 0-255 in a bitmap of 32 (fewer pixels than the
-    // builder takes at once, a power of two whose columns mirror each
-    // other about the middle) and of 131 (an odd number, three batches); a
-    // last key far beyond 255 (its channels times 65535 pass int32, and
-    // they keep their low 16 bits), in 64.
+    // builder takes at once, a power of two whose columns and rows mirror
+    // each other about the middle), of 128 (its worked half, 65 columns,
+    // one more than a batch), of 131 (an odd number, three batches) and of
+    // 96 (even, but its steps are not exact: nothing mirrored); a last key
+    // far beyond 255 (its channels times 65535 pass int32, and they keep
+    // their low 16 bits), in 64.
     struct Table {
         std::initializer_list<GradientKey> keys;
         int size;
@@ -170,7 +172,11 @@ TEST_F(TexmapViewport, EverySetOfFlagsGivesThePixelsOfItsPositions)
         {{{0, 0, 0, 200}, {40, 255, 10, 0}, {95, 180, 0, 210}, {170, 3, 250, 90},
           {230, 255, 255, 255}, {300, 20, 60, 10}}, 32},
         {{{0, 0, 0, 200}, {40, 255, 10, 0}, {95, 180, 0, 210}, {170, 3, 250, 90},
+          {230, 255, 255, 255}, {300, 20, 60, 10}}, 128},
+        {{{0, 0, 0, 200}, {40, 255, 10, 0}, {95, 180, 0, 210}, {170, 3, 250, 90},
           {230, 255, 255, 255}, {300, 20, 60, 10}}, 131},
+        {{{0, 0, 0, 200}, {40, 255, 10, 0}, {95, 180, 0, 210}, {170, 3, 250, 90},
+          {230, 255, 255, 255}, {300, 20, 60, 10}}, 96},
         {{{0, 0, 0, 200}, {150, 255, 10, 0}, {200, 8388608, -8388608, 40000}}, 64},
     };
     for (const Table& table : tables) {

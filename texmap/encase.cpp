@@ -18,27 +18,38 @@ constexpr double PI = 3.141592653589793238;
 // 0.25 * sqrt(2): the position is 0.25 * hypot(theta, theta).
 constexpr double ENCASE_SCALE = 0.3535533905932737622;
 
-__m128d Select(__m128d mask, __m128d yes, __m128d no)
-{
-    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
-}
+// The fit times the scale, so that the polynomial gives positions, not
+// angles (each coefficient rounded once more: a few units in the 16th
+// decimal at most).
+struct ScaledFit {
+    double c[10]{};
+    constexpr ScaledFit()
+    {
+        for (int i = 0; i < 10; ++i)
+            c[i] = ATAN_FIT[i] * ENCASE_SCALE;
+    }
+};
+constexpr ScaledFit SCALED_FIT;
 
-// |atan2(a, b)| for two lanes: the angle of the smaller of |a| and |b| over
-// the larger, taken about pi / 4 when that ratio passes tan(pi / 8), turned
-// about pi / 2 when |a| is the larger and about pi when b is negative.
-inline __attribute__((always_inline)) __m128d AngleSize(__m128d a, __m128d b)
+// The position of |atan2(a, b)| for two lanes, b taken as positive: the
+// angle of the smaller of |a| and |b| over the larger, taken about pi / 4
+// when that ratio passes tan(pi / 8), turned about pi / 2 when |a| is the
+// larger. The caller turns it about pi for a negative b.
+inline __attribute__((always_inline)) __m128d PositionAboveTheMiddle(__m128d a, __m128d bx)
 {
     const __m128d sign = _mm_set1_pd(-0.0);
     const __m128d ax = _mm_andnot_pd(sign, a);
-    const __m128d bx = _mm_andnot_pd(sign, b);
     const __m128d lo = _mm_min_pd(ax, bx);
     const __m128d hi = _mm_max_pd(ax, bx);
     const __m128d turned = _mm_cmpgt_pd(lo, _mm_mul_pd(hi, _mm_set1_pd(TAN_PI_8)));
-    const __m128d x = _mm_div_pd(Select(turned, _mm_sub_pd(lo, hi), lo), Select(turned, _mm_add_pd(lo, hi), hi));
+    // (lo - hi) / (lo + hi) where turned, lo / hi elsewhere: adding or
+    // taking a zero leaves each exactly as it is.
+    const __m128d x = _mm_div_pd(_mm_sub_pd(lo, _mm_and_pd(turned, hi)), _mm_add_pd(hi, _mm_and_pd(turned, lo)));
     // The polynomial by powers of z taken in pairs (Estrin's scheme): a
     // chain of four products instead of nine.
-    auto pair = [](__m128d z, int i) {
-        return _mm_add_pd(_mm_set1_pd(ATAN_FIT[i]), _mm_mul_pd(_mm_set1_pd(ATAN_FIT[i + 1]), z));
+    const double* const c = SCALED_FIT.c;
+    auto pair = [c](__m128d z, int i) {
+        return _mm_add_pd(_mm_set1_pd(c[i]), _mm_mul_pd(_mm_set1_pd(c[i + 1]), z));
     };
     const __m128d z = _mm_mul_pd(x, x);
     const __m128d z2 = _mm_mul_pd(z, z);
@@ -47,29 +58,59 @@ inline __attribute__((always_inline)) __m128d AngleSize(__m128d a, __m128d b)
     const __m128d middle = _mm_add_pd(pair(z, 4), _mm_mul_pd(z2, pair(z, 6)));
     const __m128d p = _mm_add_pd(_mm_add_pd(low, _mm_mul_pd(z4, middle)),
                                  _mm_mul_pd(_mm_mul_pd(z4, z4), pair(z, 8)));
-    __m128d r = _mm_add_pd(_mm_mul_pd(x, p), _mm_and_pd(turned, _mm_set1_pd(PI / 4)));
-    r = Select(_mm_cmpgt_pd(ax, bx), _mm_sub_pd(_mm_set1_pd(PI / 2), r), r);
-    return Select(_mm_cmplt_pd(b, _mm_setzero_pd()), _mm_sub_pd(_mm_set1_pd(PI), r), r);
+    const __m128d r = _mm_add_pd(_mm_mul_pd(x, p), _mm_and_pd(turned, _mm_set1_pd(ENCASE_SCALE * PI / 4)));
+    // pi / 2 - r where |a| is the larger: the sign flipped, then added to.
+    const __m128d big = _mm_cmpgt_pd(ax, bx);
+    return _mm_add_pd(_mm_xor_pd(r, _mm_and_pd(big, sign)),
+                      _mm_and_pd(big, _mm_set1_pd(ENCASE_SCALE * PI / 2)));
 }
+
+// Positions of one row (b of the row's sign, flipped and added to pi where
+// negative) and, where asked, of its mirror (b of the other sign).
+struct RowSides {
+    __m128d flip, turn, mirrorFlip, mirrorTurn;
+    explicit RowSides(double b)
+    {
+        const __m128d sign = _mm_set1_pd(-0.0);
+        const __m128d scaledPi = _mm_set1_pd(ENCASE_SCALE * PI);
+        const __m128d negative = b < 0.0 ? _mm_castsi128_pd(_mm_set1_epi32(-1)) : _mm_setzero_pd();
+        flip = _mm_and_pd(negative, sign);
+        turn = _mm_and_pd(negative, scaledPi);
+        mirrorFlip = _mm_andnot_pd(negative, sign);
+        mirrorTurn = _mm_andnot_pd(negative, scaledPi);
+    }
+};
 
 } // namespace
 
-void EncaseEstimateRow(const float* u, float v, int n, double* out)
+void EncaseEstimateRow(const float* u, float v, int n, double* out, double* mirror)
 {
-    // As EncaseOf: the angle of (u - 0.5, v - 0.5) from the v axis.
-    const __m128d b = _mm_set1_pd(static_cast<double>(v) - 0.5);
+    // As EncaseOf: the angle of (u - 0.5, v - 0.5) from the v axis; the
+    // mirror's v - 0.5 is the row's negated, exactly.
+    const double b = static_cast<double>(v) - 0.5;
+    const __m128d bx = _mm_set1_pd(b < 0.0 ? -b : b);
+    const __m128d half = _mm_set1_pd(0.5);
+    const RowSides sides(b);
+    auto put = [&](__m128d r, int x) {
+        _mm_storeu_pd(out + x, _mm_add_pd(_mm_xor_pd(r, sides.flip), sides.turn));
+        if (mirror)
+            _mm_storeu_pd(mirror + x, _mm_add_pd(_mm_xor_pd(r, sides.mirrorFlip), sides.mirrorTurn));
+    };
     int x = 0;
     // Four at a time: two chains the processor runs side by side.
     for (; x + 4 <= n; x += 4) {
-        const __m128d a0 = _mm_sub_pd(_mm_cvtps_pd(_mm_setr_ps(u[x], u[x + 1], 0.0f, 0.0f)),
-                                      _mm_set1_pd(0.5));
-        const __m128d a1 = _mm_sub_pd(_mm_cvtps_pd(_mm_setr_ps(u[x + 2], u[x + 3], 0.0f, 0.0f)),
-                                      _mm_set1_pd(0.5));
-        _mm_storeu_pd(out + x, _mm_mul_pd(AngleSize(a0, b), _mm_set1_pd(ENCASE_SCALE)));
-        _mm_storeu_pd(out + x + 2, _mm_mul_pd(AngleSize(a1, b), _mm_set1_pd(ENCASE_SCALE)));
+        const __m128 four = _mm_loadu_ps(u + x);
+        const __m128d a0 = _mm_sub_pd(_mm_cvtps_pd(four), half);
+        const __m128d a1 = _mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(four, four)), half);
+        const __m128d r0 = PositionAboveTheMiddle(a0, bx);
+        const __m128d r1 = PositionAboveTheMiddle(a1, bx);
+        put(r0, x);
+        put(r1, x + 2);
     }
     for (; x < n; ++x) {
-        const __m128d a = _mm_set1_pd(static_cast<double>(u[x]) - 0.5);
-        _mm_store_sd(out + x, _mm_mul_sd(AngleSize(a, b), _mm_set1_pd(ENCASE_SCALE)));
+        const __m128d r = PositionAboveTheMiddle(_mm_set1_pd(static_cast<double>(u[x]) - 0.5), bx);
+        _mm_store_sd(out + x, _mm_add_sd(_mm_xor_pd(r, sides.flip), sides.turn));
+        if (mirror)
+            _mm_store_sd(mirror + x, _mm_add_sd(_mm_xor_pd(r, sides.mirrorFlip), sides.mirrorTurn));
     }
 }

@@ -11,5 +11,7 @@ constexpr double ENCASE_MARGIN = 1e-12;
 
 // For columns u[0..n-1] of a row at v: out[x] within ENCASE_MARGIN of
 // EncaseOf(u[x], v), or NaN at the centre (u and v both 0.5), where the
-// angle has no direction to estimate. Needs SSE2.
-void EncaseEstimateRow(const float* u, float v, int n, double* out);
+// angle has no direction to estimate; and unless mirror is null, mirror[x]
+// the same of EncaseOf(u[x], 1 - v), the row as far below the middle as v
+// is above (or above as it is below). Needs SSE2.
+void EncaseEstimateRow(const float* u, float v, int n, double* out, double* mirror = nullptr);

@@ -1,7 +1,6 @@
 // The map's gradient position from its flags and the particle being shaded,
 // and the colours it gives for rendering and for the viewport.
 #include "texmap/position.h"
-#include "texmap/shapes.h"
 #include "texmap/wiremap.h"
 
 namespace {
@@ -20,21 +19,23 @@ Object* ParticleSystemOf(ShadeContext* sc)
 
 namespace {
 
-// flagWord: bit i for flag i of the table, the shape from bit 8 up.
+// flagWord: bit i for flag i of the table, from bit 8 up the deciding row
+// plus one (0: none set).
 const int SHAPE_SHIFT = 8;
+static_assert(GRADIENT_NUM_FUNCTIONS <= SHAPE_SHIFT, "a bit for each flag below the row");
 
 } // namespace
 
 void GradientTexmap::RefreshFlags()
 {
     // Without a parameter block none is on, and the position is u.
-    GradientFlags flags = {0, 0, 0, 0, 0, 0};
+    GradientFlags flags{};
     if (pblock) {
         Interval scratch = FOREVER;
         for (const GradientFunction& f : GRADIENT_FUNCTIONS)
             pblock->GetValue(f.param, 0, flags.*f.flag, scratch);
     }
-    uint32_t word = static_cast<uint32_t>(ShapeOf(flags)) << SHAPE_SHIFT;
+    uint32_t word = static_cast<uint32_t>(DecidingRow(flags) + 1) << SHAPE_SHIFT;
     for (int i = 0; i < GRADIENT_NUM_FUNCTIONS; ++i)
         if (flags.*GRADIENT_FUNCTIONS[i].flag)
             word |= 1u << i;
@@ -50,15 +51,15 @@ uint32_t GradientTexmap::FlagWord() const
 
 GradientFlags GradientTexmap::FlagsIn(uint32_t word)
 {
-    GradientFlags flags = {0, 0, 0, 0, 0, 0};
+    GradientFlags flags{};
     for (int i = 0; i < GRADIENT_NUM_FUNCTIONS; ++i)
         flags.*GRADIENT_FUNCTIONS[i].flag = (word >> i) & 1u;
     return flags;
 }
 
-PositionShape GradientTexmap::ShapeIn(uint32_t word)
+int GradientTexmap::ShapeIn(uint32_t word)
 {
-    return static_cast<PositionShape>(word >> SHAPE_SHIFT);
+    return static_cast<int>(word >> SHAPE_SHIFT) - 1;
 }
 
 double GradientTexmap::GradientPositionAt(float u, float v, ShadeContext* sc)
@@ -74,11 +75,11 @@ double GradientTexmap::GradientPositionAt(float u, float v, ShadeContext* sc)
     ParticleValues particle = {0, 0, 0.0f};
     const TimeValue t = sc->CurTime();
     const int index = sc->mtlNum;
-    if (flags.cubic) {
+    if (ReadsOfTheParticle(flags, ParticleInput::AGE)) {
         particle.age = particles->ParticleAge(t, index);
         particle.life = particles->ParticleLife(t, index);
     }
-    if (flags.radial)
+    if (ReadsOfTheParticle(flags, ParticleInput::SIZE))
         particle.size = particles->ParticleSize(t, index);
     return GradientPosition(flags, u, v, &particle);
 }

@@ -3,7 +3,6 @@
 #include <emmintrin.h>
 
 #include "gradient/lookuppath.h"
-#include "texmap/shapes.h"
 
 namespace {
 
@@ -12,17 +11,18 @@ namespace {
 constexpr float PARTICLE_SIZE_SCALE = 0x1.99999Ap-4f;
 
 // The positions of a row for one shape, which the loop inlines.
-template <typename Shape>
-void Row(Shape shape, const float* u, double dv, int n, double* out)
+template <double (*Shape)(double, double)>
+void Row(const float* u, double dv, int n, double* out)
 {
     for (int x = 0; x < n; ++x)
-        out[x] = shape(static_cast<double>(u[x]), dv);
+        out[x] = Shape(static_cast<double>(u[x]), dv);
 }
 
 // The cubic shape's row two at a time where the processor has SSE2: max
 // answers its first operand only when it is the greater, as CubicOf does
 // (the compiler, left to itself, compares the floats one at a time).
-void CubicRow(const float* u, double dv, int n, double* out)
+template <>
+void Row<CubicOf>(const float* u, double dv, int n, double* out)
 {
     int x = 0;
     if (GradientLookupUsesSse2()) {
@@ -54,52 +54,28 @@ double GradientPosition(const GradientFlags& flags, float u, float v,
         }
         if (particle && f.particle == ParticleInput::SIZE)
             return static_cast<double>(particle->size) * static_cast<double>(PARTICLE_SIZE_SCALE);
-        return ShapePosition(f.shape, u, v);
+        return ShapePosition(static_cast<int>(&f - GRADIENT_FUNCTIONS), u, v);
     }
     return static_cast<double>(u);
 }
 
-PositionShape ShapeOf(const GradientFlags& flags)
-{
-    const GradientFunction* f = DecidingFunction(flags);
-    return f ? f->shape : PositionShape::U;
-}
-
 void GradientPositionRow(const GradientFlags& flags, const float* u, float v, int n, double* out)
 {
-    // One loop for the whole row, its shape inlined.
+    // One loop for the whole row, its shape inlined; with none set the
+    // position is u, as for Horizontal.
     const double dv = static_cast<double>(v);
-    switch (ShapeOf(flags)) {
-    case PositionShape::DIAGONAL:
-        Row(DiagonalOf, u, dv, n, out);
-        break;
-    case PositionShape::RADIAL:
-        Row(RadialOf, u, dv, n, out);
-        break;
-    case PositionShape::CUBIC:
-        CubicRow(u, dv, n, out);
-        break;
-    case PositionShape::ENCASE:
-        Row(EncaseOf, u, dv, n, out);
-        break;
-    case PositionShape::V:
-        Row([](double, double v) { return v; }, u, dv, n, out);
-        break;
-    case PositionShape::U:
-        Row([](double u, double) { return u; }, u, dv, n, out);
-        break;
+    const int row = DecidingRow(flags);
+    if (row == NO_FUNCTION) {
+        Row<HorizontalOf>(u, dv, n, out);
+        return;
     }
+    VisitRow(row, [u, dv, n, out](auto r) {
+        Row<GRADIENT_FUNCTIONS[decltype(r)::value].shape>(u, dv, n, out);
+    });
 }
 
 PositionInputs InputsOf(const GradientFlags& flags)
 {
-    // Encase, cubic, radial and diagonal all read both coordinates.
-    switch (ShapeOf(flags)) {
-    case PositionShape::U:
-        return PositionInputs::U_ONLY;
-    case PositionShape::V:
-        return PositionInputs::V_ONLY;
-    default:
-        return PositionInputs::U_AND_V;
-    }
+    const int row = DecidingRow(flags);
+    return row == NO_FUNCTION ? PositionInputs::U_ONLY : GRADIENT_FUNCTIONS[row].inputs;
 }

@@ -6,7 +6,6 @@
 
 #include "host/maxtypes.h"
 #include "texmap/functions.h"
-#include "texmap/shapes.h"
 
 // What the particle system answers for the particle being shaded. Only the
 // values of flags that are on are read: age and life for cubic, size for
@@ -29,12 +28,6 @@ double GradientPosition(const GradientFlags& flags, float u, float v,
 // The positions of n points (u[x], v) without a particle, a viewport row.
 void GradientPositionRow(const GradientFlags& flags, const float* u, float v, int n, double* out);
 
-// The shape of the position without a particle (texmap/shapes.h computes
-// the position for it).
-PositionShape ShapeOf(const GradientFlags& flags);
-
-// Which of u and v the position without a particle depends on, for a caller
-// that can then reuse positions (the viewport: one row for u alone, one
-// lookup per row for v alone).
-enum class PositionInputs { U_ONLY, V_ONLY, U_AND_V };
+// Which of u and v the position without a particle depends on: what the
+// deciding function's shape reads, u alone with none set.
 PositionInputs InputsOf(const GradientFlags& flags);

@@ -1,12 +1,19 @@
 #pragma once
-// The shapes of the gradient functions without a particle, shared by the
-// position function (position.cpp) and the map's samples, which inline them.
+// The formulas of the gradient functions' shapes: the position of (u, v)
+// without a particle. Each row of the table of functions (texmap/
+// functions.h) names its formula; the code that speeds one of them up (the
+// position's rows, the viewport) names the formula it stands in for.
 #include <cmath>
 
-// The shape of the position without a particle: every function that is on
-// sets it from (u, v) alone, so the one of highest priority decides by
-// itself (u with none on).
-enum class PositionShape { U, V, ENCASE, CUBIC, RADIAL, DIAGONAL };
+inline double HorizontalOf(double du, double /*dv*/)
+{
+    return du;
+}
+
+inline double VerticalOf(double /*du*/, double dv)
+{
+    return dv;
+}
 
 // The angle around the centre, 0 towards increasing v; not normalised, so
 // it reaches 0.25 * sqrt(2) * pi towards decreasing v.
@@ -32,27 +39,4 @@ inline double RadialOf(double du, double dv)
 inline double DiagonalOf(double du, double dv)
 {
     return (du + dv) * 0.5;
-}
-
-// The position of (u, v) for `shape`: GradientPosition(flags, u, v, nullptr)
-// for shape == ShapeOf(flags) (texmap/position.h).
-inline double ShapePosition(PositionShape shape, float u, float v)
-{
-    const double du = static_cast<double>(u);
-    const double dv = static_cast<double>(v);
-    switch (shape) {
-    case PositionShape::V:
-        return dv;
-    case PositionShape::ENCASE:
-        return EncaseOf(du, dv);
-    case PositionShape::CUBIC:
-        return CubicOf(du, dv);
-    case PositionShape::RADIAL:
-        return RadialOf(du, dv);
-    case PositionShape::DIAGONAL:
-        return DiagonalOf(du, dv);
-    case PositionShape::U:
-        break;
-    }
-    return du;
 }

@@ -20,51 +20,61 @@ namespace {
 // an array of the stack that stays in the first-level cache.
 constexpr int CHUNK = 64;
 
-// The one temporary row of the bitmap as it is made, one allocation sized
-// once: the u of each column (the same in every row), then its pixels.
+// The temporary rows of the bitmap as it is made, one allocation sized
+// once: the u of each column (the same in every row), the v of each row,
+// then the pixels of one row, or of two where the rows are made in pairs.
 class ViewportRow {
 public:
-    bool Allocate(int size)
+    bool Allocate(int size, int rows)
     {
-        static_assert(alignof(float) % alignof(BMM_Color_64) == 0, "the pixels follow the u");
-        const size_t bytes = static_cast<size_t>(size) * (sizeof(float) + sizeof(BMM_Color_64));
+        static_assert(alignof(float) % alignof(BMM_Color_64) == 0, "the pixels follow the u and v");
+        const size_t bytes = static_cast<size_t>(size) * (2 * sizeof(float) + rows * sizeof(BMM_Color_64));
         block.reset(new (std::nothrow) unsigned char[bytes]());
         return block != nullptr;
     }
     float* Us() { return reinterpret_cast<float*>(block.get()); }
-    BMM_Color_64* Pixels(int size) { return reinterpret_cast<BMM_Color_64*>(Us() + size); }
+    float* Vs(int size) { return Us() + size; }
+    BMM_Color_64* Pixels(int size) { return reinterpret_cast<BMM_Color_64*>(Us() + 2 * size); }
 
 private:
     std::unique_ptr<unsigned char[]> block;
 };
 
-// Every pixel of the row the same, two at a time where the processor has
-// SSE2.
+// Every pixel of the row the same: the first few two at a time where the
+// processor has SSE2, the rest by copies of what is already filled, each
+// twice as long as the last (the C library's copy takes the widest stores
+// the processor has: this row is filled for every row of a vertical
+// gradient).
 void FillPixels(BMM_Color_64* pixels, int n, const BMM_Color_64& pixel)
 {
+    constexpr int FIRST = 8;
     int x = 0;
     if (GradientLookupUsesSse2()) {
         uint64_t bits;
         std::memcpy(&bits, &pixel, sizeof bits);
         const __m128i two = _mm_set_epi32(static_cast<int>(bits >> 32), static_cast<int>(bits),
                                           static_cast<int>(bits >> 32), static_cast<int>(bits));
-        for (; x + 2 <= n; x += 2)
+        for (; x + 2 <= n && x < FIRST; x += 2)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + x), two);
     }
-    for (; x < n; ++x)
+    for (; x < n && x < FIRST; ++x)
         pixels[x] = pixel;
+    for (int done = x; done < n; done *= 2)
+        std::memcpy(pixels + done, pixels, sizeof(BMM_Color_64) * static_cast<size_t>(std::min(done, n - done)));
 }
 
-// Whether the accumulated u of columns x and size - x lie at the same
-// distance either side of 0.5, for every x of 1 .. size - 1 (so for sizes
-// that are powers of two, where every step is exact): then a shape that
-// reads u - 0.5 only through its square gives both the same position.
-bool MirroredAboutTheMiddle(const float* us, int size)
+// Whether the accumulated values i and sum - i (of columns or rows) lie at
+// the same distance either side of 0.5, for every i where both are values:
+// for sizes that are powers of two, where every step is exact, the columns
+// mirror each other with a sum of size (column 0 is the left edge, the
+// middle column its own mirror), the rows with a sum of size - 1 (row 0
+// the centre of the top row).
+bool MirroredAboutTheMiddle(const float* values, int size, int sum)
 {
     if (size % 2 != 0)
         return false;
-    for (int x = 1; x < size; ++x)
-        if (static_cast<double>(us[x]) - 0.5 != -(static_cast<double>(us[size - x]) - 0.5))
+    for (int i = sum - size + 1; i < size; ++i)
+        if (static_cast<double>(values[i]) - 0.5 != -(static_cast<double>(values[sum - i]) - 0.5))
             return false;
     return true;
 }
@@ -76,25 +86,48 @@ BMM_Color_64 ExactEncasePixel(const KeyTable& keys, float u, float v)
         GradientLookupClamped(keys, EncaseOf(static_cast<double>(u), static_cast<double>(v))));
 }
 
-// The pixels of the encase shape for columns x0 .. x0 + n - 1 of a row at v,
-// n at most CHUNK: from the estimates where the lookup is sure of them, the
-// others from EncaseOf. With the columns mirrored, the estimate (which
-// reads u - 0.5 by its size) is the same in column size - x as in x, so a
-// pixel the lookup is sure of is copied there; the others are worked out
-// there too.
+// The pixels of the encase shape for columns x0 .. x0 + n - 1 of a row at v
+// from its estimated positions (n at most CHUNK): where the lookup is sure
+// of them, the others from EncaseOf. With the columns mirrored, the
+// estimate (which reads u - 0.5 by its size) is the same in column
+// size - x as in x, so a pixel the lookup is sure of is copied there; the
+// others are worked out there too.
 void EncasePixels(const KeyTable& keys, const float* us, float v, int x0, int n, int size,
-                  bool mirrored, double* positions, BMM_Color_64* pixels)
+                  bool mirrored, const double* positions, BMM_Color_64* pixels)
 {
     unsigned char sure[CHUNK];
-    EncaseEstimateRow(us + x0, v, n, positions);
     const int unsure = GradientLookupPixelRowWithin(keys, positions, ENCASE_MARGIN, n, pixels + x0, sure);
-    for (int i = 0; i < n; ++i) {
-        const int x = x0 + i;
-        if (unsure > 0 && !sure[i])
-            pixels[x] = ExactEncasePixel(keys, us[x], v);
-        const int m = size - x;
-        if (mirrored && x >= 1 && m > x)
-            pixels[m] = sure[i] ? pixels[x] : ExactEncasePixel(keys, us[m], v);
+    const int first = std::max(x0, 1);
+    const int last = std::min(x0 + n, size / 2);
+    if (unsure == 0) {
+        if (mirrored)
+            for (int x = first; x < last; ++x)
+                pixels[size - x] = pixels[x];
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        if (!sure[i])
+            pixels[x0 + i] = ExactEncasePixel(keys, us[x0 + i], v);
+    if (mirrored)
+        for (int x = first; x < last; ++x)
+            pixels[size - x] = sure[x - x0] ? pixels[x] : ExactEncasePixel(keys, us[size - x], v);
+}
+
+// The encase shape's rows y and size - 1 - y, v of the one and 1 - v of the
+// other (the rows mirrored): one estimate of the angle serves both, the
+// mirror's turned about pi.
+void EncaseRows(const KeyTable& keys, const float* us, float v, int worked, int size, bool mirrored,
+                BMM_Color_64* row, BMM_Color_64* mirrorRow)
+{
+    double positions[CHUNK];
+    double mirrorPositions[CHUNK];
+    const float mirrorV = static_cast<float>(1.0 - static_cast<double>(v));
+    for (int x = 0; x < worked; x += CHUNK) {
+        const int n = std::min(CHUNK, worked - x);
+        EncaseEstimateRow(us + x, v, n, positions, mirrorRow ? mirrorPositions : nullptr);
+        EncasePixels(keys, us, v, x, n, size, mirrored, positions, row);
+        if (mirrorRow)
+            EncasePixels(keys, us, mirrorV, x, n, size, mirrored, mirrorPositions, mirrorRow);
     }
 }
 
@@ -144,19 +177,28 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
     Bitmap* const bm = TheManager->Create(&bi);
     if (!bm)
         return nullptr;
-    ViewportRow row;
-    if (!row.Allocate(size)) {
-        bm->DeleteThis();
-        return nullptr;
-    }
-    float* const us = row.Us();
-    BMM_Color_64* const pixels = row.Pixels(size);
 
     // One bitmap build cannot see the flags change: they are read once. A
     // position of u alone gives every row the same pixels, one of v alone
     // one pixel per row.
     const GradientFlags flags = FlagsIn(FlagWord());
     const PositionInputs inputs = InputsOf(flags);
+    // The encase shape's atan2 and hypot, taken from the C library for every
+    // pixel, cost four times the rest of the pixel: where SSE2 is there, an
+    // estimate within ENCASE_MARGIN gives each pixel whose colour cannot
+    // change within that margin, and the C library's the others.
+    const int deciding = DecidingRow(flags);
+    const auto shape = deciding == NO_FUNCTION ? HorizontalOf : GRADIENT_FUNCTIONS[deciding].shape;
+    const bool estimateEncase = shape == EncaseOf && GradientLookupUsesSse2();
+
+    ViewportRow row;
+    if (!row.Allocate(size, estimateEncase ? 2 : 1)) {
+        bm->DeleteThis();
+        return nullptr;
+    }
+    float* const us = row.Us();
+    float* const vs = row.Vs(size);
+    BMM_Color_64* const pixels = row.Pixels(size);
 
     // u and v are accumulated step by step in 32-bit floats: column x
     // samples about x / size (the left edge of the pixel), row y about
@@ -168,41 +210,49 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
         us[x] = u;
         u = static_cast<float>(static_cast<double>(u) + static_cast<double>(step));
     }
+    float v = static_cast<float>(1.0 - inverse * 0.5);
+    for (int y = 0; y < size; ++y) {
+        vs[y] = v;
+        v = static_cast<float>(static_cast<double>(v) - static_cast<double>(step));
+    }
     // The radial shape reads u - 0.5 squared, the encase shape's estimate
     // its size: where the columns mirror each other, the left half and the
     // middle column are worked out and the right half copied from them.
-    // The encase shape's atan2 and hypot, taken from the C library for every
-    // pixel, cost four times the rest of the pixel: where SSE2 is there, an
-    // estimate within ENCASE_MARGIN gives each pixel whose colour cannot
-    // change within that margin, and the C library's the others.
-    const PositionShape shape = ShapeOf(flags);
-    const bool estimateEncase = shape == PositionShape::ENCASE && GradientLookupUsesSse2();
-    const bool mirrored = (shape == PositionShape::RADIAL || estimateEncase) &&
-                          MirroredAboutTheMiddle(us, size);
+    const bool mirrored = (shape == RadialOf || estimateEncase) && MirroredAboutTheMiddle(us, size, size);
     const int worked = mirrored ? size / 2 + 1 : size;
+
+    if (estimateEncase) {
+        // Where the rows mirror each other too, each estimate serves a row
+        // of the top half and its mirror in the bottom half, made and put
+        // together.
+        BMM_Color_64* const mirrorPixels = pixels + size;
+        const bool pairs = MirroredAboutTheMiddle(vs, size, size - 1);
+        for (int y = 0; y < (pairs ? size / 2 : size); ++y) {
+            EncaseRows(keys, us, vs[y], worked, size, mirrored, pixels, pairs ? mirrorPixels : nullptr);
+            bm->PutPixels(0, y, size, pixels);
+            if (pairs)
+                bm->PutPixels(0, size - 1 - y, size, mirrorPixels);
+        }
+        return bm;
+    }
+
     double positions[CHUNK];
-    float v = static_cast<float>(1.0 - inverse * 0.5);
     for (int y = 0; y < size; ++y) {
         if (inputs == PositionInputs::V_ONLY) {
-            const BMM_Color_64 pixel = ViewportPixel(ViewportColorAt(flags, 0.0f, v));
+            const BMM_Color_64 pixel = ViewportPixel(ViewportColorAt(flags, 0.0f, vs[y]));
             if (y == 0 || !SamePixel(pixel, pixels[0]))
                 FillPixels(pixels, size, pixel);
         } else if (y == 0 || inputs == PositionInputs::U_AND_V) {
             for (int x = 0; x < worked; x += CHUNK) {
                 const int n = std::min(CHUNK, worked - x);
-                if (estimateEncase) {
-                    EncasePixels(keys, us, v, x, n, size, mirrored, positions, pixels);
-                } else {
-                    GradientPositionRow(flags, us + x, v, n, positions);
-                    GradientLookupPixelRow(keys, positions, n, pixels + x);
-                }
+                GradientPositionRow(flags, us + x, vs[y], n, positions);
+                GradientLookupPixelRow(keys, positions, n, pixels + x);
             }
-            if (mirrored && !estimateEncase)
+            if (mirrored)
                 for (int x = worked; x < size; ++x)
                     pixels[x] = pixels[size - x];
         }
         bm->PutPixels(0, y, size, pixels);
-        v = static_cast<float>(static_cast<double>(v) - static_cast<double>(step));
     }
     return bm;
 }

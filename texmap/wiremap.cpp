@@ -9,11 +9,12 @@
 #include "texmap/paramdesc.h"
 
 GradientTexmap::GradientTexmap()
-    : col1(), col2(), intensity(0.0f), radial(0), diagonal(0), cubic(0), horizontal(0),
-      vertical(0), encase(0), resetFlag(0), uvGen(nullptr), pblock(nullptr),
+    : col1(), col2(), intensity(0.0f), resetFlag(0), uvGen(nullptr), pblock(nullptr),
       subTex{nullptr, nullptr}, texHandle(nullptr), ivalid(NEVER), sampler(this),
       paramDlg(nullptr), keys{}, flagWord(0)
 {
+    for (int32_t GradientTexmap::*flag : FLAG_FIELDS)
+        this->*flag = 0;
     Reset();
     // A new map is not one the user reset.
     resetFlag = 0;
@@ -192,12 +193,8 @@ RefTargetHandle GradientTexmap::Clone(RemapDir& remap)
     m->col1 = col1;
     m->col2 = col2;
     m->intensity = intensity;
-    m->radial = radial;
-    m->diagonal = diagonal;
-    m->cubic = cubic;
-    m->horizontal = horizontal;
-    m->vertical = vertical;
-    m->encase = encase;
+    for (int32_t GradientTexmap::*flag : FLAG_FIELDS)
+        m->*flag = this->*flag;
     // Only the gradient's keys: slots above the count keep the copy's own
     // defaults, and the editing state is not carried over.
     m->keys.count = keys.count;
@@ -257,12 +254,8 @@ void GradientTexmap::Update(TimeValue t, Interval& valid)
             pblock->GetValue(PB_COL2, t, col2, ivalid);
             col2.ClampMinMax();
             pblock->GetValue(PB_INTENSITY, t, intensity, ivalid);
-            pblock->GetValue(PB_HORIZONTAL, t, horizontal, ivalid);
-            pblock->GetValue(PB_VERTICAL, t, vertical, ivalid);
-            pblock->GetValue(PB_ENCASE, t, encase, ivalid);
-            pblock->GetValue(PB_RADIAL, t, radial, ivalid);
-            pblock->GetValue(PB_DIAGONAL, t, diagonal, ivalid);
-            pblock->GetValue(PB_CUBIC, t, cubic, ivalid);
+            for (int row : GRADIENT_FUNCTIONS_IN_UPDATE_ORDER.rows)
+                pblock->GetValue(GRADIENT_FUNCTIONS[row].param, t, this->*FLAG_FIELDS[row], ivalid);
         }
         for (int slot = 0; slot < GRADIENT_NUM_SUBTEX; ++slot)
             if (subTex[slot])
@@ -291,12 +284,8 @@ void GradientTexmap::Reset()
     SetColor(0, Color(0.1f, 1.0f, 0.1f), 0);
     SetColor(1, Color(0.0f, 0.0f, 0.0f), 0);
     SetIntensity(1.0f, 0);
-    SetRadial(0, 0);
-    SetDiagonal(0, 0);
-    SetCubic(0, 0);
-    SetHorizontal(1, 0);
-    SetVertical(0, 0);
-    SetEncase(0, 0);
+    for (const GradientFunction& f : GRADIENT_FUNCTIONS)
+        SetFunctionFlag(f, f.afterReset, 0);
     resetFlag = 1;
     keys.ResetKeys();
     RefreshFlags();

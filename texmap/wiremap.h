@@ -8,6 +8,7 @@
 // write them, are friends, and so is GradientTexmapSeam, the one seam
 // through which a test that must see the inside does so (tests/support/).
 #include <cstdint>
+#include <iterator>
 
 #include "gradient/keytable.h"
 #include "host/bitmap.h"
@@ -52,7 +53,7 @@ private:
     Color col1;        // PB_COL1, clamped to 0..1
     Color col2;        // PB_COL2, clamped to 0..1
     float intensity;   // PB_INTENSITY, not clamped
-    int32_t radial;    // the six gradient-function flags
+    int32_t radial;    // the six gradient-function flags (FLAG_FIELDS)
     int32_t diagonal;
     int32_t cubic;
     int32_t horizontal;
@@ -67,14 +68,23 @@ private:
     GradientSampler sampler;
     GradientPage* paramDlg; // the Setup dialog editing this map, not owned
     KeyTable keys;
-    // The six flags as pblock holds them at time 0, one bit each, and their
-    // shape above them (ShapeOf): a sample needs them at once, and the host
-    // may sample on several threads while the page edits the block, so a
-    // sample only reads this word, with one atomic load. It is refreshed
+    // The six flags as pblock holds them at time 0, one bit each, and the
+    // row that decides among them above (DecidingRow): a sample needs them
+    // at once, and the host may sample on several threads while the page
+    // edits the block, so a sample only reads this word, with one atomic
+    // load. It is refreshed
     // wherever the block changes: every change of it (a value, an undo, a
     // controller) reaches the map as a message from it, and a new block
     // comes through SetReference (Reset, Clone, a scene's references).
     uint32_t flagWord;
+
+    // The flag fields in the order of the table's rows (texmap/functions.h):
+    // the caches, the copy, the reset and SetFunctionFlag go through it.
+    static constexpr int32_t GradientTexmap::*FLAG_FIELDS[] = {
+        &GradientTexmap::radial,     &GradientTexmap::diagonal, &GradientTexmap::cubic,
+        &GradientTexmap::horizontal, &GradientTexmap::vertical, &GradientTexmap::encase,
+    };
+    static_assert(std::size(FLAG_FIELDS) == GRADIENT_NUM_FUNCTIONS, "a field for each row");
 
 public:
     // Built fully reset, with resetFlag 0.
@@ -150,36 +160,18 @@ public:
     void SetVertical(int32_t on, TimeValue t) { SetFlag(vertical, PB_VERTICAL, on, t); }
     void SetEncase(int32_t on, TimeValue t) { SetFlag(encase, PB_ENCASE, on, t); }
 
-    // The flag of `f` through its setter above.
+    // The flag of `f`, as its setter above sets it.
     void SetFunctionFlag(const GradientFunction& f, int32_t on, TimeValue t)
     {
-        switch (f.param) {
-        case PB_RADIAL:
-            SetRadial(on, t);
-            break;
-        case PB_DIAGONAL:
-            SetDiagonal(on, t);
-            break;
-        case PB_CUBIC:
-            SetCubic(on, t);
-            break;
-        case PB_HORIZONTAL:
-            SetHorizontal(on, t);
-            break;
-        case PB_VERTICAL:
-            SetVertical(on, t);
-            break;
-        case PB_ENCASE:
-            SetEncase(on, t);
-            break;
-        default:
-            break;
-        }
+        SetFlag(this->*FLAG_FIELDS[&f - GRADIENT_FUNCTIONS], f.param, on, t);
     }
     // The six flags as the caches hold them.
     GradientFlags CachedFlags() const
     {
-        return GradientFlags{radial, diagonal, cubic, horizontal, vertical, encase};
+        GradientFlags flags{};
+        for (int i = 0; i < GRADIENT_NUM_FUNCTIONS; ++i)
+            flags.*GRADIENT_FUNCTIONS[i].flag = this->*FLAG_FIELDS[i];
+        return flags;
     }
 
     // Exchanges colour 1 and colour 2 with their controllers, and the two
@@ -222,10 +214,11 @@ private:
     // Reads the flags from pblock into flagWord (none on without a block).
     void RefreshFlags();
     // flagWord as it is now (one atomic load), and what it holds: the flags
-    // (each 0 or 1) and their shape.
+    // (each 0 or 1) and the row whose shape gives the position
+    // (DecidingRow).
     uint32_t FlagWord() const;
     static GradientFlags FlagsIn(uint32_t word);
-    static PositionShape ShapeIn(uint32_t word);
+    static int ShapeIn(uint32_t word);
     // The gradient position of (u, v) for the flags in the parameter block
     // (texmap/position.h), with the particle being shaded in sc, if any.
     double GradientPositionAt(float u, float v, ShadeContext* sc);
