@@ -5,6 +5,7 @@
 // radio buttons, the tool's options, events and --print, the fuzz targets
 // and the benchmarks.
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <type_traits>
 
@@ -50,15 +51,13 @@ struct GradientFunction {
     int update;              // its turn (from 1) among the flags the map's Update reads
 };
 
-const int GRADIENT_NUM_FUNCTIONS = 6;
-
 // In the parameter block's order, which is the order the Setup page writes
 // its buttons in and the map's Reset sets the flags in. Each later step of
 // the position overrides the earlier ones, so the priorities are the order
 // in which the position applies them. Each row: name, label, flag, its
 // value after a reset, button, shape, what the shape reads, what it reads
 // of a particle, priority, turn in Update.
-inline constexpr GradientFunction GRADIENT_FUNCTIONS[GRADIENT_NUM_FUNCTIONS] = {
+inline constexpr GradientFunction GRADIENT_FUNCTIONS[] = {
     {"radial", "Radial", PB_RADIAL, &GradientFlags::radial, 0, IDC_RADIAL, RadialOf,
      PositionInputs::U_AND_V, ParticleInput::SIZE, 5, 4},
     {"diagonal", "Diagonal", PB_DIAGONAL, &GradientFlags::diagonal, 0, IDC_DIAGONAL, DiagonalOf,
@@ -72,6 +71,10 @@ inline constexpr GradientFunction GRADIENT_FUNCTIONS[GRADIENT_NUM_FUNCTIONS] = {
     {"encase", "Encase", PB_ENCASE, &GradientFlags::encase, 0, IDC_ENCASE, EncaseOf,
      PositionInputs::U_AND_V, ParticleInput::NONE, 3, 3},
 };
+
+const int GRADIENT_NUM_FUNCTIONS = static_cast<int>(std::size(GRADIENT_FUNCTIONS));
+static_assert(sizeof(GradientFlags) == GRADIENT_NUM_FUNCTIONS * sizeof(int32_t),
+              "a flag for each row");
 
 // The rows from the lowest priority to the highest: the order in which the
 // tool lists the functions (its help, its messages, --print).

@@ -8,6 +8,7 @@
 // write them, are friends, and so is GradientTexmapSeam, the one seam
 // through which a test that must see the inside does so (tests/support/).
 #include <cstdint>
+#include <iterator>
 
 #include "gradient/keytable.h"
 #include "host/bitmap.h"
@@ -79,10 +80,11 @@ private:
 
     // The flag fields in the order of the table's rows (texmap/functions.h):
     // the caches, the copy, the reset and SetFunctionFlag go through it.
-    static constexpr int32_t GradientTexmap::*FLAG_FIELDS[GRADIENT_NUM_FUNCTIONS] = {
+    static constexpr int32_t GradientTexmap::*FLAG_FIELDS[] = {
         &GradientTexmap::radial,     &GradientTexmap::diagonal, &GradientTexmap::cubic,
         &GradientTexmap::horizontal, &GradientTexmap::vertical, &GradientTexmap::encase,
     };
+    static_assert(std::size(FLAG_FIELDS) == GRADIENT_NUM_FUNCTIONS, "a field for each row");
 
 public:
     // Built fully reset, with resetFlag 0.

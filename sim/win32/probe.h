@@ -1,6 +1,8 @@
 #pragma once
-// What tests and the tool may look at in the Win32 stand-in beyond the Win32
-// calls themselves: pixels, update regions, counts of live objects.
+// What tests and the tool may look at in the build's Win32 beyond the Win32
+// calls themselves: pixels, update regions, counts of live objects. The
+// native build answers from its stand-in (sim/fakewin32/), the windows build
+// from the real API (sim/realwin32/).
 
 #include "host/maxtypes.h"
 #include "host/win32.h"

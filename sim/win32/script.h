@@ -1,8 +1,10 @@
 #pragma once
 // Scripted answers for the calls that wait for a person: TrackPopupMenu,
-// GetOpenFileNameA, GetSaveFileNameA and MessageBoxA of the Win32 stand-in,
-// and the stand-in host's colour dialog, which keeps its own record but
-// takes its answers from the same queue.
+// GetOpenFileNameA, GetSaveFileNameA and MessageBoxA, in the native build of
+// its Win32 stand-in and in the windows build of the real API (the
+// library's imports led to them, sim/realwin32/), and the stand-in host's
+// colour dialog, which keeps its own record but takes its answers from the
+// same queue.
 //
 // Answers are taken in the order they were given. A modal call that finds no
 // answer, or one meant for another kind of call, records a failure and
