@@ -88,6 +88,20 @@ BMM_Color_64 ExactEncasePixel(const KeyTable& keys, float u, float v)
         GradientLookupClamped(keys, EncaseOf(static_cast<double>(u), static_cast<double>(v))));
 }
 
+// Columns first .. last - 1 (all left of the middle) copied to their
+// mirrors, size - x, two at a time: their two pixels swapped and stored
+// ending at size - first. Needs SSE2.
+void MirrorPixels(BMM_Color_64* pixels, int first, int last, int size)
+{
+    int x = first;
+    for (; x + 2 <= last; x += 2) {
+        const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + size - x - 1), _mm_shuffle_epi32(two, 0x4E));
+    }
+    for (; x < last; ++x)
+        pixels[size - x] = pixels[x];
+}
+
 // The pixels of the encase shape for columns x0 .. x0 + n - 1 of a row at v
 // from its estimated positions (n at most ENCASE_CHUNK): where the lookup
 // is sure of them, the others from EncaseOf. With the columns mirrored, the
@@ -103,8 +117,7 @@ void EncasePixels(const KeyTable& keys, const float* us, float v, int x0, int n,
     const int last = std::min(x0 + n, size / 2);
     if (unsure == 0) {
         if (mirrored)
-            for (int x = first; x < last; ++x)
-                pixels[size - x] = pixels[x];
+            MirrorPixels(pixels, first, last, size);
         return;
     }
     for (int i = 0; i < n; ++i)
