@@ -2,8 +2,8 @@
 
 #include <emmintrin.h>
 
-#include <cstring>
 
+#include "gradient/colourreturn.h"
 #include "gradient/keytable.h"
 
 namespace sombril::bench {
@@ -48,18 +48,36 @@ const TightRecord& DefaultTightRecord()
     return r;
 }
 
-AColor InterpTight(const TightRecord& r, double d)
+} // namespace sombril::bench
+
+// The floor hands its colour back as the lookup does (gradient/colourreturn.h).
+extern "C" {
+
+static ReturnedColour sombril_bench_interp_tight(const sombril::bench::TightRecord& r, double d)
 {
     const __m128d offset = _mm_set1_pd(d - r.start);
     const __m128d rg = _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope)), _mm_loadu_pd(r.from));
     const __m128d ba =
         _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope + 2)), _mm_loadu_pd(r.from + 2));
     const __m128i whole = _mm_unpacklo_epi64(_mm_cvttpd_epi32(rg), _mm_cvttpd_epi32(ba));
-    const __m128 c = _mm_mul_ps(_mm_cvtepi32_ps(whole), _mm_set1_ps(GRADIENT_CHANNEL_SCALE));
-    AColor out;
-    std::memcpy(static_cast<void*>(&out), &c, sizeof out);
-    return out;
+    return ReturnColour(_mm_mul_ps(_mm_cvtepi32_ps(whole), _mm_set1_ps(GRADIENT_CHANNEL_SCALE)));
 }
+
+} // extern "C"
+
+namespace sombril::bench {
+
+#if COLOUR_RETURNS_PAIR
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattribute-alias"
+AColor InterpTight(const TightRecord& r, double d) __attribute__((alias("sombril_bench_interp_tight")));
+#pragma GCC diagnostic pop
+#else
+AColor InterpTight(const TightRecord& r, double d)
+{
+    return sombril_bench_interp_tight(r, d);
+}
+#endif
 
 AColor OpaqueColour(double d)
 {

@@ -38,7 +38,8 @@ const TightRecord& DefaultTightRecord();
 // The lookup's own arithmetic on one fixed record: from + (d - start) *
 // slope in two lanes of double at a time, truncated, converted and scaled in
 // one float multiplication, as the rendering lookup does once it holds its
-// record. No search, no clamping.
+// record, and the colour handed back as the lookup hands it back. No
+// search, no clamping.
 AColor InterpTight(const TightRecord& r, double d);
 
 // A call that returns a colour made from d at once: what returning a

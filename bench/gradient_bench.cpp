@@ -18,6 +18,7 @@
 #include "bench/floors.h"
 #include "bench/inputs.h"
 #include "bench/paired.h"
+#include "gradient/colourreturn.h"
 #include "gradient/keytable.h"
 
 namespace sombril::bench {
@@ -55,21 +56,22 @@ Side LookupSide(const std::string& name, std::shared_ptr<KeyTable> keys, Order o
 // next position is or-ed with the first two channels' bits and-ed with a
 // zero the compiler cannot see, which leaves it as it was. The next
 // position is made right after the call, so that nothing between two
-// calls goes through memory.
-Side ChainSide(std::shared_ptr<KeyTable> keys, Order order)
+// calls goes through memory. STEP is the lookup, or the floor's arithmetic
+// on its one record, in the same chain.
+template <typename STEP>
+Side ChainOf(const char* name, Order order, STEP step)
 {
     auto stream = std::make_shared<PositionStream>(order);
-    return Side{"Lookup chain",
-                [keys, stream] {
+    return Side{name,
+                [stream, step] {
                     const double* d;
                     const float* u;
                     stream->Next(&d, &u);
                     __m128d zero = _mm_setzero_pd();
                     asm volatile("" : "+x"(zero));
-                    const KeyTable& table = *keys;
                     __m128d next = _mm_load_sd(d);
                     for (std::size_t i = 1; i <= BATCH; ++i) {
-                        const AColor c = GradientLookup(table, _mm_cvtsd_f64(next));
+                        const AColor c = step(_mm_cvtsd_f64(next));
                         double carry;
                         std::memcpy(&carry, &c.r, sizeof carry);
                         next = _mm_or_pd(_mm_load_sd(d + (i & (BATCH - 1))),
@@ -78,6 +80,19 @@ Side ChainSide(std::shared_ptr<KeyTable> keys, Order order)
                     Consume(next);
                 },
                 static_cast<double>(BATCH)};
+}
+
+Side ChainSide(std::shared_ptr<KeyTable> keys, Order order)
+{
+    const KeyTable* table = keys.get();
+    return ChainOf("Lookup chain", order,
+                   [keys, table](double d) { return GradientLookup(*table, d); });
+}
+
+Side InterpTightChainSide(Order order)
+{
+    const TightRecord* r = &DefaultTightRecord();
+    return ChainOf("InterpTight chain", order, [r](double d) { return InterpTight(*r, d); });
 }
 
 template <AColor (*FLOOR)(const Segment&, double)>
@@ -156,36 +171,36 @@ __m128 Blend(const PeerTable& p, int32_t i, float t)
     return _mm_add_ps(c0, _mm_mul_ps(_mm_sub_ps(c1, c0), f));
 }
 
-AColor ToColour(__m128 c)
-{
-    AColor out;
-    std::memcpy(static_cast<void*>(&out), &c, sizeof out);
-    return out;
-}
+} // namespace
+} // namespace sombril::bench
+
+// The ramp and the segment search hand their colour back as our lookup
+// does (gradient/colourreturn.h).
+extern "C" {
 
 // A ramp of stops searched from the first: the first stop at or beyond t,
 // then a float blend with the stop before it.
-__attribute__((noinline)) AColor RampLookup(const PeerTable& p, double d)
+__attribute__((noinline, aligned(64))) static ReturnedColour sombril_bench_ramp(const sombril::bench::PeerTable& p, double d)
 {
     const float t = static_cast<float>(d);
     if (!(t > p.pos[0]))
-        return ToColour(_mm_load_ps(p.colour[0]));
+        return ReturnColour(_mm_load_ps(p.colour[0]));
     int32_t i = 1;
     while (i < p.n && p.pos[i] < t)
         ++i;
     if (i == p.n)
-        return ToColour(_mm_load_ps(p.colour[p.n - 1]));
-    return ToColour(Blend(p, i, t));
+        return ReturnColour(_mm_load_ps(p.colour[p.n - 1]));
+    return ReturnColour(sombril::bench::Blend(p, i, t));
 }
 
 // The same segment found by halving the stops, each step without a branch.
-__attribute__((noinline)) AColor SegmentSearchLookup(const PeerTable& p, double d)
+__attribute__((noinline, aligned(64))) static ReturnedColour sombril_bench_segment_search(const sombril::bench::PeerTable& p, double d)
 {
     const float t = static_cast<float>(d);
     if (!(t > p.pos[0]))
-        return ToColour(_mm_load_ps(p.colour[0]));
+        return ReturnColour(_mm_load_ps(p.colour[0]));
     if (!(t <= p.pos[p.n - 1]))
-        return ToColour(_mm_load_ps(p.colour[p.n - 1]));
+        return ReturnColour(_mm_load_ps(p.colour[p.n - 1]));
     // The first stop at or beyond t lies in base..base + len - 1.
     int32_t base = 1;
     int32_t len = p.n - 1;
@@ -194,8 +209,32 @@ __attribute__((noinline)) AColor SegmentSearchLookup(const PeerTable& p, double 
         base = p.pos[base + half - 1] >= t ? base : base + half;
         len -= half;
     }
-    return ToColour(Blend(p, base, t));
+    return ReturnColour(sombril::bench::Blend(p, base, t));
 }
+
+} // extern "C"
+
+namespace sombril::bench {
+namespace {
+
+#if COLOUR_RETURNS_PAIR
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattribute-alias"
+AColor RampLookup(const PeerTable& p, double d) __attribute__((alias("sombril_bench_ramp")));
+AColor SegmentSearchLookup(const PeerTable& p, double d)
+    __attribute__((alias("sombril_bench_segment_search")));
+#pragma GCC diagnostic pop
+#else
+__attribute__((noinline)) AColor RampLookup(const PeerTable& p, double d)
+{
+    return sombril_bench_ramp(p, d);
+}
+
+__attribute__((noinline)) AColor SegmentSearchLookup(const PeerTable& p, double d)
+{
+    return sombril_bench_segment_search(p, d);
+}
+#endif
 
 // A table baked from the gradient: the position scaled to an entry,
 // clamped and truncated, one load.
@@ -331,11 +370,16 @@ void Register()
                     AddPair(name + " / InterpOnly", side(), InterpOnlySide(order));
                 }
             }
+    // A chain against the independent lookups, and against the record
+    // arithmetic's own chain with no index: what the lookup adds to a chain.
     for (int32_t n : {4, 499}) {
         auto keys = Table(n, true);
-        for (Order order : {Order::RANDOM, Order::SCANLINE})
+        for (Order order : {Order::RANDOM, Order::SCANLINE}) {
             AddPair("Lookup chain, " + Config(n, true, order) + " / Lookup", ChainSide(keys, order),
                     LookupSide<GradientLookup>("Lookup", keys, order), CHAIN_TARGET);
+            AddPair("Lookup chain, " + Config(n, true, order) + " / InterpTight chain",
+                    ChainSide(keys, order), InterpTightChainSide(order));
+        }
     }
     {
         auto spread = std::make_shared<KeyTable>();

@@ -4,8 +4,8 @@
 #include <emmintrin.h>
 
 #include <cassert>
-#include <cstring>
 
+#include "gradient/colourreturn.h"
 #include "gradient/lookuppath.h"
 #include "gradient/pixels.h"
 #include "gradient/truncate.h"
@@ -235,15 +235,6 @@ AColor RecordColourScalar(const LookupRecord& r, double dc)
     return AColor(c[0], c[1], c[2], c[3]);
 }
 
-static_assert(sizeof(AColor) == sizeof(__m128), "a colour is four floats, red first");
-
-AColor ToColour(__m128 c)
-{
-    AColor out;
-    std::memcpy(static_cast<void*>(&out), &c, sizeof out);
-    return out;
-}
-
 // max then min, as SSE2 takes them, of each channel; alpha is 1 and stays.
 AColor Limit(AColor c, const LookupRecord& r)
 {
@@ -280,19 +271,30 @@ __attribute__((noinline)) __m128 Compared(const KeyIndex& x, uint32_t parts, dou
     return EntryColour<CLAMP>(x, ComparedEntry(x, parts, dc), dc);
 }
 
-// The colour at d of a table with entries, in SSE2. The estimate is taken
-// from d as it came, so that its chain does not wait for dc, d made finite.
-template <bool CLAMP>
-inline __attribute__((always_inline)) __m128 EntryLookup(const KeyIndex& x, double d)
+// d made finite and its estimated parts, in SSE2. The estimate is taken
+// from d as it came, so that its chain does not wait for dc.
+struct Estimate {
+    double dc;
+    uint32_t parts;
+};
+
+inline __attribute__((always_inline)) Estimate EstimateOf(const KeyIndex& x, double d)
 {
     const __m128d dv = _mm_set_sd(d);
     // max(d, -far) is -far for NaN.
     const double dc = _mm_cvtsd_f64(
         _mm_min_sd(_mm_max_sd(dv, _mm_set_sd(-FAR_POSITION)), _mm_set_sd(FAR_POSITION)));
-    const uint32_t parts = EstimatedParts(x, dv);
-    if ((parts & ESTIMATE_SURE) == 0)
-        return Compared<CLAMP>(x, parts, dc);
-    return EntryColour<CLAMP>(x, parts >> ESTIMATE_SHIFT, dc);
+    return Estimate{dc, EstimatedParts(x, dv)};
+}
+
+// The colour at d of a table with entries, in SSE2.
+template <bool CLAMP>
+inline __attribute__((always_inline)) __m128 EntryLookup(const KeyIndex& x, double d)
+{
+    const Estimate e = EstimateOf(x, d);
+    if ((e.parts & ESTIMATE_SURE) == 0)
+        return Compared<CLAMP>(x, e.parts, e.dc);
+    return EntryColour<CLAMP>(x, e.parts >> ESTIMATE_SHIFT, e.dc);
 }
 
 // Any table, lane by lane: an empty one, one without entries, or every
@@ -312,6 +314,21 @@ AColor PlainLookup(const KeyTable& keys, double d)
     return CLAMP ? Limit(c, r) : c;
 }
 
+// The rare paths of the colour lookups, apart and already in the form the
+// lookups return: the common path then calls them last, with a jump, and
+// needs no frame of its own.
+template <bool CLAMP>
+__attribute__((noinline)) ReturnedColour ComparedColour(const KeyIndex& x, uint32_t parts, double dc)
+{
+    return ReturnColour(EntryColour<CLAMP>(x, ComparedEntry(x, parts, dc), dc));
+}
+
+template <bool CLAMP>
+__attribute__((noinline)) ReturnedColour PlainColour(const KeyTable& keys, double d)
+{
+    return ReturnColour(PlainLookup<CLAMP>(keys, d));
+}
+
 // Whether the SSE2 form takes the table: it has keys (a table emptied by
 // its count alone keeps its old index) and entries, and the processor has
 // SSE2.
@@ -321,15 +338,29 @@ bool Fast(const KeyTable& keys)
     return keys.count > 0 && keys.index.entries > 0 && theLookupSse2;
 }
 
+// GradientLookup's and GradientLookupClamped's colour, in the form they
+// return; the rare paths are called last.
+template <bool CLAMP>
+inline __attribute__((always_inline)) ReturnedColour ColourLookup(const KeyTable& keys, double d)
+{
+    if (!Fast(keys))
+        return PlainColour<CLAMP>(keys, d);
+    const KeyIndex& x = keys.index;
+    const Estimate e = EstimateOf(x, d);
+    if ((e.parts & ESTIMATE_SURE) == 0)
+        return ComparedColour<CLAMP>(x, e.parts, e.dc);
+    return ReturnColour(EntryColour<CLAMP>(x, e.parts >> ESTIMATE_SHIFT, e.dc));
+}
+
 // The scaled and mono forms of a colour already looked up, in SSE2 and
 // lane by lane (the same operations in the same order).
-AColor ScaleSse2(__m128 c, float factor)
+__m128 ScaleSse2(__m128 c, float factor)
 {
     // Each lane widened, multiplied in double and rounded once to a float.
     const __m128d f = _mm_set1_pd(static_cast<double>(factor));
     const __m128d rg = _mm_mul_pd(_mm_cvtps_pd(c), f);
     const __m128d ba = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(c, c)), f);
-    return ToColour(_mm_movelh_ps(_mm_cvtpd_ps(rg), _mm_cvtpd_ps(ba)));
+    return _mm_movelh_ps(_mm_cvtpd_ps(rg), _mm_cvtpd_ps(ba));
 }
 
 AColor ScalePlain(const AColor& c, float factor)
@@ -373,39 +404,89 @@ void GradientLookupChooseSse2(bool sse2)
     theLookupSse2 = sse2 && theCpuHasSse2;
 }
 
-AColor GradientLookup(const KeyTable& keys, double d)
+// The lookups' bodies, with names the aliases below can give (see
+// gradient/colourreturn.h).
+extern "C" {
+
+static ReturnedColour sombril_gradient_lookup(const KeyTable& keys, double d)
 {
-    if (Fast(keys))
-        return ToColour(EntryLookup<false>(keys.index, d));
-    return PlainLookup<false>(keys, d);
+    return ColourLookup<false>(keys, d);
 }
 
-AColor GradientLookupClamped(const KeyTable& keys, double d)
+static ReturnedColour sombril_gradient_lookup_clamped(const KeyTable& keys, double d)
 {
-    if (Fast(keys))
-        return ToColour(EntryLookup<true>(keys.index, d));
-    return PlainLookup<true>(keys, d);
+    return ColourLookup<true>(keys, d);
 }
 
-AColor GradientLookupScaled(const KeyTable& keys, double d, float factor)
+static ReturnedColour sombril_gradient_lookup_scaled(const KeyTable& keys, double d, float factor)
 {
     // A factor of 1 (the map's default intensity) leaves every channel as
     // it is: they are whole numbers times 1/255, never NaN nor infinite.
     if (Fast(keys))
-        return factor == 1.0f ? ToColour(EntryLookup<false>(keys.index, d))
-                              : ScaleSse2(EntryLookup<false>(keys.index, d), factor);
+        return factor == 1.0f ? ReturnColour(EntryLookup<false>(keys.index, d))
+                              : ReturnColour(ScaleSse2(EntryLookup<false>(keys.index, d), factor));
     if (keys.count <= 0)
-        return AColor(0.0f, 0.0f, 0.0f, 0.0f);
-    return ScalePlain(PlainLookup<false>(keys, d), factor);
+        return ReturnColour(AColor(0.0f, 0.0f, 0.0f, 0.0f));
+    return ReturnColour(ScalePlain(PlainLookup<false>(keys, d), factor));
 }
 
-float GradientLookupMono(const KeyTable& keys, double d)
+} // extern "C"
+
+#if COLOUR_RETURNS_PAIR
+// The same two registers under another type: GCC says so, rightly, and
+// the convention makes them one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattribute-alias"
+AColor GradientLookup(const KeyTable& keys, double d)
+    __attribute__((alias("sombril_gradient_lookup")));
+AColor GradientLookupClamped(const KeyTable& keys, double d)
+    __attribute__((alias("sombril_gradient_lookup_clamped")));
+AColor GradientLookupScaled(const KeyTable& keys, double d, float factor)
+    __attribute__((alias("sombril_gradient_lookup_scaled")));
+#pragma GCC diagnostic pop
+#else
+AColor GradientLookup(const KeyTable& keys, double d)
 {
-    if (Fast(keys))
-        return MonoSse2(EntryLookup<false>(keys.index, d), keys.index.withinBytes != 0);
+    return sombril_gradient_lookup(keys, d);
+}
+
+AColor GradientLookupClamped(const KeyTable& keys, double d)
+{
+    return sombril_gradient_lookup_clamped(keys, d);
+}
+
+AColor GradientLookupScaled(const KeyTable& keys, double d, float factor)
+{
+    return sombril_gradient_lookup_scaled(keys, d, factor);
+}
+#endif
+
+namespace {
+
+// The mono lookup's rare paths, apart as the colour lookups' are.
+__attribute__((noinline)) float ComparedMono(const KeyIndex& x, uint32_t parts, double dc)
+{
+    return MonoSse2(Compared<false>(x, parts, dc), x.withinBytes != 0);
+}
+
+__attribute__((noinline)) float PlainMono(const KeyTable& keys, double d)
+{
     if (keys.count <= 0)
         return 0.0f;
     return MonoPlain(PlainLookup<false>(keys, d));
+}
+
+} // namespace
+
+float GradientLookupMono(const KeyTable& keys, double d)
+{
+    if (!Fast(keys))
+        return PlainMono(keys, d);
+    const KeyIndex& x = keys.index;
+    const Estimate e = EstimateOf(x, d);
+    if ((e.parts & ESTIMATE_SURE) == 0)
+        return ComparedMono(x, e.parts, e.dc);
+    return MonoSse2(EntryColour<false>(x, e.parts >> ESTIMATE_SHIFT, e.dc), x.withinBytes != 0);
 }
 
 namespace {
@@ -520,8 +601,11 @@ int GradientLookupPixelRowWithin(const KeyTable& keys, const double* d, double m
         for (; i + 2 <= n; i += 2) {
             const __m128d di = _mm_loadu_pd(d + i);
             const int nan = _mm_movemask_pd(_mm_cmpunord_pd(di, di));
-            const __m128d lo = _mm_min_pd(_mm_max_pd(_mm_sub_pd(di, span), farBelow), farAbove);
-            const __m128d hi = _mm_min_pd(_mm_max_pd(_mm_add_pd(di, span), farBelow), farAbove);
+            // The span about the clamped d holds the clamped ends of the
+            // span about d (the clamp moves no two positions further apart).
+            const __m128d dc = _mm_min_pd(_mm_max_pd(di, farBelow), farAbove);
+            const __m128d lo = _mm_sub_pd(dc, span);
+            const __m128d hi = _mm_add_pd(dc, span);
             const __m128d estimate = _mm_add_pd(_mm_mul_pd(di, scale), offset);
             const __m128i parts = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(estimate, low), top));
             const uint32_t p0 = static_cast<uint32_t>(_mm_cvtsi128_si32(parts));

@@ -163,10 +163,12 @@ TEST_F(TexmapViewport, EverySetOfFlagsGivesThePixelsOfItsPositions)
     // one more than a batch), of 131 (an odd number, three batches) and of
     // 96 (even, but its steps are not exact: nothing mirrored); a last key
     // far beyond 255 (its channels times 65535 pass int32, and they keep
-    // their low 16 bits), in 64.
+    // their low 16 bits), in 64; and the encase shape alone in 512, whose
+    // worked half (257 columns) passes the encase shape's batch of 256.
     struct Table {
         std::initializer_list<GradientKey> keys;
         int size;
+        int onlyFunctions = -1;
     };
     const Table tables[] = {
         {{{0, 0, 0, 200}, {40, 255, 10, 0}, {95, 180, 0, 210}, {170, 3, 250, 90},
@@ -178,11 +180,15 @@ TEST_F(TexmapViewport, EverySetOfFlagsGivesThePixelsOfItsPositions)
         {{{0, 0, 0, 200}, {40, 255, 10, 0}, {95, 180, 0, 210}, {170, 3, 250, 90},
           {230, 255, 255, 255}, {300, 20, 60, 10}}, 96},
         {{{0, 0, 0, 200}, {150, 255, 10, 0}, {200, 8388608, -8388608, 40000}}, 64},
+        {{{0, 0, 0, 200}, {40, 255, 10, 0}, {95, 180, 0, 210}, {170, 3, 250, 90},
+          {230, 255, 255, 255}, {300, 20, 60, 10}}, 512, 32},
     };
     for (const Table& table : tables) {
         SetKeys(map.get(), table.keys);
         const int size = table.size;
         for (int functions = 0; functions < 64; ++functions) {
+            if (table.onlyFunctions >= 0 && functions != table.onlyFunctions)
+                continue;
             const GradientFlags flags = {functions & 1, (functions >> 1) & 1, (functions >> 2) & 1,
                                          (functions >> 3) & 1, (functions >> 4) & 1,
                                          (functions >> 5) & 1};

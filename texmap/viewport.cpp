@@ -17,8 +17,10 @@
 namespace {
 
 // Positions are worked out and turned into pixels this many at a time, in
-// an array of the stack that stays in the first-level cache.
+// an array of the stack that stays in the first-level cache; the encase
+// shape's two rows (4 KiB of positions) in longer runs, fewer calls.
 constexpr int CHUNK = 64;
+constexpr int ENCASE_CHUNK = 256;
 
 // The temporary rows of the bitmap as it is made, one allocation sized
 // once: the u of each column (the same in every row), the v of each row,
@@ -87,15 +89,15 @@ BMM_Color_64 ExactEncasePixel(const KeyTable& keys, float u, float v)
 }
 
 // The pixels of the encase shape for columns x0 .. x0 + n - 1 of a row at v
-// from its estimated positions (n at most CHUNK): where the lookup is sure
-// of them, the others from EncaseOf. With the columns mirrored, the
+// from its estimated positions (n at most ENCASE_CHUNK): where the lookup
+// is sure of them, the others from EncaseOf. With the columns mirrored, the
 // estimate (which reads u - 0.5 by its size) is the same in column
 // size - x as in x, so a pixel the lookup is sure of is copied there; the
 // others are worked out there too.
 void EncasePixels(const KeyTable& keys, const float* us, float v, int x0, int n, int size,
                   bool mirrored, const double* positions, BMM_Color_64* pixels)
 {
-    unsigned char sure[CHUNK];
+    unsigned char sure[ENCASE_CHUNK];
     const int unsure = GradientLookupPixelRowWithin(keys, positions, ENCASE_MARGIN, n, pixels + x0, sure);
     const int first = std::max(x0, 1);
     const int last = std::min(x0 + n, size / 2);
@@ -119,11 +121,11 @@ void EncasePixels(const KeyTable& keys, const float* us, float v, int x0, int n,
 void EncaseRows(const KeyTable& keys, const float* us, float v, int worked, int size, bool mirrored,
                 BMM_Color_64* row, BMM_Color_64* mirrorRow)
 {
-    double positions[CHUNK];
-    double mirrorPositions[CHUNK];
+    double positions[ENCASE_CHUNK];
+    double mirrorPositions[ENCASE_CHUNK];
     const float mirrorV = static_cast<float>(1.0 - static_cast<double>(v));
-    for (int x = 0; x < worked; x += CHUNK) {
-        const int n = std::min(CHUNK, worked - x);
+    for (int x = 0; x < worked; x += ENCASE_CHUNK) {
+        const int n = std::min(ENCASE_CHUNK, worked - x);
         EncaseEstimateRow(us + x, v, n, positions, mirrorRow ? mirrorPositions : nullptr);
         EncasePixels(keys, us, v, x, n, size, mirrored, positions, row);
         if (mirrorRow)
