@@ -7,7 +7,7 @@ namespace {
 // atan(x) / x as a polynomial in z = x * x for |x| up to tan(pi / 8): the
 // Chebyshev fit of degree 9 over z in 0 .. tan^2(pi / 8), lowest power
 // first; it is off by less than 1e-15 (4e-16 of the angle).
-const double ATAN_FIT[10] = {
+constexpr double ATAN_FIT[10] = {
     0x1.ffffffffffff7p-1, -0x1.5555555550697p-2, 0x1.999999922cffap-3, -0x1.249246f68f241p-3,
     0x1.c71bcaa82de12p-4, -0x1.744ea12fe95dbp-4, 0x1.3a4ed9d1662d7p-4, -0x1.0a7c2d0b92b5ep-4,
     0x1.9ba0e636ba92ep-5, -0x1.9ec902f46e221p-6,
