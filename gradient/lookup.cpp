@@ -564,18 +564,29 @@ void GradientLookupClampedRow(const KeyTable& keys, const double* d, int n, ACol
         out[i] = GradientLookupClamped(keys, d[i]);
 }
 
+namespace {
+
+// Any other table, and a row's odd last pixel, by colours a few at a time:
+// apart, so that the common path neither keeps nor clears their buffer.
+__attribute__((noinline)) void PixelsByColours(const KeyTable& keys, const double* d, int n, BMM_Color_64* out)
+{
+    AColor colours[64];
+    for (int i = 0; i < n; i += 64) {
+        const int m = n - i < 64 ? n - i : 64;
+        GradientLookupClampedRow(keys, d + i, m, colours);
+        ViewportPixels(colours, m, out + i);
+    }
+}
+
+} // namespace
+
 void GradientLookupPixelRow(const KeyTable& keys, const double* d, int n, BMM_Color_64* out)
 {
     int i = 0;
     if (Fast(keys) && keys.index.withinBytes)
         i = EntryRow<RowOut::PIXELS>(keys.index, d, n, out);
-    // Any other table by colours, a few at a time.
-    AColor colours[64];
-    for (; i < n; i += 64) {
-        const int m = n - i < 64 ? n - i : 64;
-        GradientLookupClampedRow(keys, d + i, m, colours);
-        ViewportPixels(colours, m, out + i);
-    }
+    if (i < n)
+        PixelsByColours(keys, d + i, n - i, out + i);
 }
 
 // The colour of every d of [d - margin, d + margin] is the same where both
