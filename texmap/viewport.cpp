@@ -19,7 +19,7 @@ namespace {
 // Positions are worked out and turned into pixels this many at a time, in
 // an array of the stack that stays in the first-level cache; the encase
 // shape's two rows (4 KiB of positions) in longer runs, fewer calls.
-constexpr int CHUNK = 64;
+constexpr int CHUNK = 256;
 constexpr int ENCASE_CHUNK = 256;
 
 // The temporary rows of the bitmap as it is made, one allocation sized
