@@ -159,11 +159,12 @@ TEST_F(TexmapViewport, EverySetOfFlagsGivesThePixelsOfItsPositions)
     };
     // Six keys within 0-255 in a bitmap of 32 (fewer pixels than the
     // builder takes at once, a power of two whose columns and rows mirror
-    // each other about the middle), of 128 (its worked half, 65 columns,
-    // one more than a batch), of 131 (an odd number, three batches) and of
-    // 96 (even, but its steps are not exact: nothing mirrored); a last key
-    // far beyond 255 (its channels times 65535 pass int32, and they keep
-    // their low 16 bits), in 64; and the encase shape alone in 512, whose
+    // each other about the middle), of 128 (its worked half, 65 columns, an
+    // odd count), of 131 (an odd number) and of 96 (even, but its steps are
+    // not exact: nothing mirrored); a last key far beyond 255 (its channels
+    // times 65535 pass int32, and they keep their low 16 bits), in 64; the
+    // diagonal shape alone in 300 (nothing mirrored: a batch of 256
+    // positions and 44 more); and the encase shape alone in 512, whose
     // worked half (257 columns) passes the encase shape's batch of 256.
     struct Table {
         std::initializer_list<GradientKey> keys;
@@ -180,6 +181,8 @@ TEST_F(TexmapViewport, EverySetOfFlagsGivesThePixelsOfItsPositions)
         {{{0, 0, 0, 200}, {40, 255, 10, 0}, {95, 180, 0, 210}, {170, 3, 250, 90},
           {230, 255, 255, 255}, {300, 20, 60, 10}}, 96},
         {{{0, 0, 0, 200}, {150, 255, 10, 0}, {200, 8388608, -8388608, 40000}}, 64},
+        {{{0, 0, 0, 200}, {40, 255, 10, 0}, {95, 180, 0, 210}, {170, 3, 250, 90},
+          {230, 255, 255, 255}, {300, 20, 60, 10}}, 300, 2},
         {{{0, 0, 0, 200}, {40, 255, 10, 0}, {95, 180, 0, 210}, {170, 3, 250, 90},
           {230, 255, 255, 255}, {300, 20, 60, 10}}, 512, 32},
     };
