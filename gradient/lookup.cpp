@@ -263,14 +263,6 @@ inline __attribute__((always_inline)) __m128 EntryColour(const KeyIndex& x, uint
     return c;
 }
 
-// The comparison for the rare estimate, apart: the common path then has a
-// branch that is foreseen, and nothing in it waits for the comparison.
-template <bool CLAMP>
-__attribute__((noinline)) __m128 Compared(const KeyIndex& x, uint32_t parts, double dc)
-{
-    return EntryColour<CLAMP>(x, ComparedEntry(x, parts, dc), dc);
-}
-
 // d made finite and its estimated parts, in SSE2. The estimate is taken
 // from d as it came, so that its chain does not wait for dc.
 struct Estimate {
@@ -287,15 +279,29 @@ inline __attribute__((always_inline)) Estimate EstimateOf(const KeyIndex& x, dou
     return Estimate{dc, EstimatedParts(x, dv)};
 }
 
-// The colour at d of a table with entries, in SSE2.
-template <bool CLAMP>
-inline __attribute__((always_inline)) __m128 EntryLookup(const KeyIndex& x, double d)
+// The comparison for the rare estimate, apart and finished there: the
+// common path then has a branch that is foreseen, nothing in it waits for
+// the comparison, and it calls this last, with a jump, needing no frame.
+template <bool CLAMP, class Finish>
+__attribute__((noinline)) auto Compared(const KeyIndex& x, uint32_t parts, double dc, Finish finish)
+{
+    return finish(EntryColour<CLAMP>(x, ComparedEntry(x, parts, dc), dc));
+}
+
+// The colour at d of a table with entries, in SSE2, given to `finish`,
+// which makes of it what the lookup returns.
+template <bool CLAMP, class Finish>
+inline __attribute__((always_inline)) auto EntryLookup(const KeyIndex& x, double d, Finish finish)
 {
     const Estimate e = EstimateOf(x, d);
     if ((e.parts & ESTIMATE_SURE) == 0)
-        return Compared<CLAMP>(x, e.parts, e.dc);
-    return EntryColour<CLAMP>(x, e.parts >> ESTIMATE_SHIFT, e.dc);
+        return Compared<CLAMP>(x, e.parts, e.dc, finish);
+    return finish(EntryColour<CLAMP>(x, e.parts >> ESTIMATE_SHIFT, e.dc));
 }
+
+// A colour in the form the colour lookups return (a type of its own, so
+// that the rare path's call of it is inlined, not made through a pointer).
+constexpr auto Returned = [](__m128 c) { return ReturnColour(c); };
 
 // Any table, lane by lane: an empty one, one without entries, or every
 // table where the processor has no SSE2.
@@ -314,15 +320,8 @@ AColor PlainLookup(const KeyTable& keys, double d)
     return CLAMP ? Limit(c, r) : c;
 }
 
-// The rare paths of the colour lookups, apart and already in the form the
-// lookups return: the common path then calls them last, with a jump, and
-// needs no frame of its own.
-template <bool CLAMP>
-__attribute__((noinline)) ReturnedColour ComparedColour(const KeyIndex& x, uint32_t parts, double dc)
-{
-    return ReturnColour(EntryColour<CLAMP>(x, ComparedEntry(x, parts, dc), dc));
-}
-
+// The lane-by-lane path of the colour lookups, apart and already in the
+// form they return, as the comparison is.
 template <bool CLAMP>
 __attribute__((noinline)) ReturnedColour PlainColour(const KeyTable& keys, double d)
 {
@@ -345,11 +344,7 @@ inline __attribute__((always_inline)) ReturnedColour ColourLookup(const KeyTable
 {
     if (!Fast(keys))
         return PlainColour<CLAMP>(keys, d);
-    const KeyIndex& x = keys.index;
-    const Estimate e = EstimateOf(x, d);
-    if ((e.parts & ESTIMATE_SURE) == 0)
-        return ComparedColour<CLAMP>(x, e.parts, e.dc);
-    return ReturnColour(EntryColour<CLAMP>(x, e.parts >> ESTIMATE_SHIFT, e.dc));
+    return EntryLookup<CLAMP>(keys.index, d, Returned);
 }
 
 // The scaled and mono forms of a colour already looked up, in SSE2 and
@@ -422,9 +417,12 @@ static ReturnedColour sombril_gradient_lookup_scaled(const KeyTable& keys, doubl
 {
     // A factor of 1 (the map's default intensity) leaves every channel as
     // it is: they are whole numbers times 1/255, never NaN nor infinite.
-    if (Fast(keys))
-        return factor == 1.0f ? ReturnColour(EntryLookup<false>(keys.index, d))
-                              : ReturnColour(ScaleSse2(EntryLookup<false>(keys.index, d), factor));
+    if (Fast(keys)) {
+        if (factor == 1.0f)
+            return EntryLookup<false>(keys.index, d, Returned);
+        return EntryLookup<false>(keys.index, d,
+                                  [factor](__m128 c) { return ReturnColour(ScaleSse2(c, factor)); });
+    }
     if (keys.count <= 0)
         return ReturnColour(AColor(0.0f, 0.0f, 0.0f, 0.0f));
     return ReturnColour(ScalePlain(PlainLookup<false>(keys, d), factor));
@@ -463,12 +461,7 @@ AColor GradientLookupScaled(const KeyTable& keys, double d, float factor)
 
 namespace {
 
-// The mono lookup's rare paths, apart as the colour lookups' are.
-__attribute__((noinline)) float ComparedMono(const KeyIndex& x, uint32_t parts, double dc)
-{
-    return MonoSse2(Compared<false>(x, parts, dc), x.withinBytes != 0);
-}
-
+// The mono lookup's lane-by-lane path, apart as the colour lookups' is.
 __attribute__((noinline)) float PlainMono(const KeyTable& keys, double d)
 {
     if (keys.count <= 0)
@@ -482,11 +475,8 @@ float GradientLookupMono(const KeyTable& keys, double d)
 {
     if (!Fast(keys))
         return PlainMono(keys, d);
-    const KeyIndex& x = keys.index;
-    const Estimate e = EstimateOf(x, d);
-    if ((e.parts & ESTIMATE_SURE) == 0)
-        return ComparedMono(x, e.parts, e.dc);
-    return MonoSse2(EntryColour<false>(x, e.parts >> ESTIMATE_SHIFT, e.dc), x.withinBytes != 0);
+    const bool withinBytes = keys.index.withinBytes != 0;
+    return EntryLookup<false>(keys.index, d, [withinBytes](__m128 c) { return MonoSse2(c, withinBytes); });
 }
 
 namespace {

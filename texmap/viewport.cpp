@@ -17,10 +17,9 @@
 namespace {
 
 // Positions are worked out and turned into pixels this many at a time, in
-// an array of the stack that stays in the first-level cache; the encase
-// shape's two rows (4 KiB of positions) in longer runs, fewer calls.
+// an array of the stack that stays in the first-level cache (the encase
+// shape's two rows: 4 KiB of positions).
 constexpr int CHUNK = 256;
-constexpr int ENCASE_CHUNK = 256;
 
 // The temporary rows of the bitmap as it is made, one allocation sized
 // once: the u of each column (the same in every row), the v of each row,
@@ -89,12 +88,13 @@ BMM_Color_64 ExactEncasePixel(const KeyTable& keys, float u, float v)
 }
 
 // Columns first .. last - 1 (all left of the middle) copied to their
-// mirrors, size - x, two at a time: their two pixels swapped and stored
-// ending at size - first. Needs SSE2.
+// mirrors, size - x: two at a time where the processor has SSE2, their two
+// pixels swapped and stored ending at size - x.
 void MirrorPixels(BMM_Color_64* pixels, int first, int last, int size)
 {
     int x = first;
-    for (; x + 2 <= last; x += 2) {
+    const bool sse2 = GradientLookupUsesSse2();
+    for (; sse2 && x + 2 <= last; x += 2) {
         const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + size - x - 1), _mm_shuffle_epi32(two, 0x4E));
     }
@@ -103,7 +103,7 @@ void MirrorPixels(BMM_Color_64* pixels, int first, int last, int size)
 }
 
 // The pixels of the encase shape for columns x0 .. x0 + n - 1 of a row at v
-// from its estimated positions (n at most ENCASE_CHUNK): where the lookup
+// from its estimated positions (n at most CHUNK): where the lookup
 // is sure of them, the others from EncaseOf. With the columns mirrored, the
 // estimate (which reads u - 0.5 by its size) is the same in column
 // size - x as in x, so a pixel the lookup is sure of is copied there; the
@@ -111,7 +111,7 @@ void MirrorPixels(BMM_Color_64* pixels, int first, int last, int size)
 void EncasePixels(const KeyTable& keys, const float* us, float v, int x0, int n, int size,
                   bool mirrored, const double* positions, BMM_Color_64* pixels)
 {
-    unsigned char sure[ENCASE_CHUNK];
+    unsigned char sure[CHUNK];
     const int unsure = GradientLookupPixelRowWithin(keys, positions, ENCASE_MARGIN, n, pixels + x0, sure);
     const int first = std::max(x0, 1);
     const int last = std::min(x0 + n, size / 2);
@@ -134,11 +134,11 @@ void EncasePixels(const KeyTable& keys, const float* us, float v, int x0, int n,
 void EncaseRows(const KeyTable& keys, const float* us, float v, int worked, int size, bool mirrored,
                 BMM_Color_64* row, BMM_Color_64* mirrorRow)
 {
-    double positions[ENCASE_CHUNK];
-    double mirrorPositions[ENCASE_CHUNK];
+    double positions[CHUNK];
+    double mirrorPositions[CHUNK];
     const float mirrorV = static_cast<float>(1.0 - static_cast<double>(v));
-    for (int x = 0; x < worked; x += ENCASE_CHUNK) {
-        const int n = std::min(ENCASE_CHUNK, worked - x);
+    for (int x = 0; x < worked; x += CHUNK) {
+        const int n = std::min(CHUNK, worked - x);
         EncaseEstimateRow(us + x, v, n, positions, mirrorRow ? mirrorPositions : nullptr);
         EncasePixels(keys, us, v, x, n, size, mirrored, positions, row);
         if (mirrorRow)
@@ -264,8 +264,7 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
                 GradientLookupPixelRow(keys, positions, n, pixels + x);
             }
             if (mirrored)
-                for (int x = worked; x < size; ++x)
-                    pixels[x] = pixels[size - x];
+                MirrorPixels(pixels, 1, size / 2, size);
         }
         bm->PutPixels(0, y, size, pixels);
     }
