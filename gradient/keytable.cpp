@@ -76,9 +76,10 @@ LookupRecord Record(const KeyTable& keys, int32_t s)
     return r;
 }
 
-uint16_t OffsetOf(int32_t s)
+// The offset of record[i] in bytes.
+uint16_t OffsetOf(int32_t i)
 {
-    return static_cast<uint16_t>(static_cast<size_t>(s) * sizeof(LookupRecord));
+    return static_cast<uint16_t>(static_cast<size_t>(i) * sizeof(LookupRecord));
 }
 
 static_assert(GRADIENT_SLOTS * sizeof(LookupRecord) <= 65536, "record offsets fit 16 bits");
@@ -189,6 +190,7 @@ void KeyTable::KeysChanged()
 {
     KeyIndex& x = index;
     x.entries = 0;
+    x.entryRecords = 0;
     x.base = 0;
     x.keysHash = HashOfKeys(*this);
     if (count <= 0)
@@ -209,6 +211,17 @@ void KeyTable::KeysChanged()
     x.withinBytes = WithinBytes(*this);
     if (x.entries == 0)
         return;
+    if (x.entries <= GRADIENT_SLOTS) {
+        x.entryRecords = x.entries;
+        // Neighbouring entries of one segment share its record: made once.
+        int32_t last = -1;
+        ForEachEntry(*this, [this, &x, &last](int32_t j, int32_t s) {
+            x.record[j] = s == last ? x.record[j - 1] : Record(*this, s);
+            x.recordOffset[j] = OffsetOf(j);
+            last = s;
+        });
+        return;
+    }
     ForEachSegment(*this, [this, &x](int32_t s) { x.record[s] = Record(*this, s); });
     ForEachEntry(*this, [&x](int32_t j, int32_t s) { x.recordOffset[j] = OffsetOf(s); });
 }
@@ -243,9 +256,19 @@ bool KeyTable::IndexCurrent() const
         x.estimateTop != (x.entries - 1) * ESTIMATE_PARTS + (ESTIMATE_PARTS - 1.0) ||
         x.belowBase != static_cast<double>(x.base) - 2.0 || x.withinBytes != WithinBytes(*this))
         return false;
+    if (x.entryRecords != (x.entries <= GRADIENT_SLOTS ? x.entries : 0))
+        return false;
     if (x.entries == 0)
         return true;
     bool same = true;
+    if (x.entryRecords > 0) {
+        ForEachEntry(*this, [this, &x, &same](int32_t j, int32_t s) {
+            const LookupRecord r = Record(*this, s);
+            same = same && std::memcmp(&x.record[j], &r, sizeof r) == 0 &&
+                   x.recordOffset[j] == OffsetOf(j);
+        });
+        return same;
+    }
     ForEachSegment(*this, [this, &x, &same](int32_t s) {
         const LookupRecord r = Record(*this, s);
         same = same && std::memcmp(&x.record[s], &r, sizeof r) == 0;

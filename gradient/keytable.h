@@ -108,8 +108,15 @@ struct KeyIndex {
     // leaves 0-255 (a value stays below the next whole number beyond its
     // segment's channels), and the clamped lookup has nothing to limit.
     int32_t withinBytes;
-    // recordOffset[j]: where in record the record of entry j's segment
-    // lies, in bytes (a uint16_t holds 500 records' offsets).
+    // entryRecords: entries, when there are at most GRADIENT_SLOTS of them
+    // (every table the editor makes); then record[j] is entry j's record,
+    // in entry order, and a lookup finds it from j alone, reading only the
+    // records its positions reach. Else 0, and record holds one record per
+    // segment (record[s] for RECORD_FIRST_KEY, RECORD_BEYOND_LAST and keys
+    // 2..count), which the entries name.
+    int32_t entryRecords;
+    // recordOffset[j]: where in record the record of entry j lies, in
+    // bytes (a uint16_t holds 500 records' offsets), in either layout.
     uint16_t recordOffset[INDEX_SPAN];
     LookupRecord record[GRADIENT_SLOTS];
 };

@@ -252,11 +252,22 @@ const LookupRecord& RecordOf(const KeyIndex& x, uint32_t j)
                                                   x.recordOffset[j]);
 }
 
+// Where a lookup finds entry j's record: at record[j] for a table with a
+// record per entry (no load of its offset on the way), through
+// recordOffset for a wider one.
+enum class Records { PER_ENTRY, PER_SEGMENT };
+
+template <Records RECORDS>
+const LookupRecord& EntryRecord(const KeyIndex& x, uint32_t j)
+{
+    return RECORDS == Records::PER_ENTRY ? x.record[j] : RecordOf(x, j);
+}
+
 // The colour at dc of entry j of a table, in SSE2.
-template <bool CLAMP>
+template <bool CLAMP, Records RECORDS>
 inline __attribute__((always_inline)) __m128 EntryColour(const KeyIndex& x, uint32_t j, double dc)
 {
-    const LookupRecord& r = RecordOf(x, j);
+    const LookupRecord& r = EntryRecord<RECORDS>(x, j);
     __m128 c = RecordColour(r, dc);
     if (CLAMP && !x.withinBytes)
         c = _mm_min_ps(_mm_max_ps(c, _mm_load1_ps(&r.low)), _mm_load1_ps(&r.high));
@@ -282,21 +293,21 @@ inline __attribute__((always_inline)) Estimate EstimateOf(const KeyIndex& x, dou
 // The comparison for the rare estimate, apart and finished there: the
 // common path then has a branch that is foreseen, nothing in it waits for
 // the comparison, and it calls this last, with a jump, needing no frame.
-template <bool CLAMP, class Finish>
+template <bool CLAMP, Records RECORDS, class Finish>
 __attribute__((noinline)) auto Compared(const KeyIndex& x, uint32_t parts, double dc, Finish finish)
 {
-    return finish(EntryColour<CLAMP>(x, ComparedEntry(x, parts, dc), dc));
+    return finish(EntryColour<CLAMP, RECORDS>(x, ComparedEntry(x, parts, dc), dc));
 }
 
 // The colour at d of a table with entries, in SSE2, given to `finish`,
 // which makes of it what the lookup returns.
-template <bool CLAMP, class Finish>
+template <bool CLAMP, Records RECORDS, class Finish>
 inline __attribute__((always_inline)) auto EntryLookup(const KeyIndex& x, double d, Finish finish)
 {
     const Estimate e = EstimateOf(x, d);
     if ((e.parts & ESTIMATE_SURE) == 0)
-        return Compared<CLAMP>(x, e.parts, e.dc, finish);
-    return finish(EntryColour<CLAMP>(x, e.parts >> ESTIMATE_SHIFT, e.dc));
+        return Compared<CLAMP, RECORDS>(x, e.parts, e.dc, finish);
+    return finish(EntryColour<CLAMP, RECORDS>(x, e.parts >> ESTIMATE_SHIFT, e.dc));
 }
 
 // A colour in the form the colour lookups return (a type of its own, so
@@ -320,14 +331,6 @@ AColor PlainLookup(const KeyTable& keys, double d)
     return CLAMP ? Limit(c, r) : c;
 }
 
-// The lane-by-lane path of the colour lookups, apart and already in the
-// form they return, as the comparison is.
-template <bool CLAMP>
-__attribute__((noinline)) ReturnedColour PlainColour(const KeyTable& keys, double d)
-{
-    return ReturnColour(PlainLookup<CLAMP>(keys, d));
-}
-
 // Whether the SSE2 form takes the table: it has keys (a table emptied by
 // its count alone keeps its old index) and entries, and the processor has
 // SSE2.
@@ -337,14 +340,33 @@ bool Fast(const KeyTable& keys)
     return keys.count > 0 && keys.index.entries > 0 && theLookupSse2;
 }
 
+// Whether the single lookups' common path takes the table: as Fast, with
+// a record per entry. The same three checks: entryRecords is 0 wherever
+// entries is.
+bool Common(const KeyTable& keys)
+{
+    assert(keys.count <= 0 || keys.KeysUnchanged());
+    return keys.count > 0 && keys.index.entryRecords > 0 && theLookupSse2;
+}
+
+// The other paths of the colour lookups (a wide table in SSE2, or lane by
+// lane), apart and already in the form they return, as the comparison is.
+template <bool CLAMP>
+__attribute__((noinline)) ReturnedColour OtherColour(const KeyTable& keys, double d)
+{
+    if (Fast(keys))
+        return EntryLookup<CLAMP, Records::PER_SEGMENT>(keys.index, d, Returned);
+    return ReturnColour(PlainLookup<CLAMP>(keys, d));
+}
+
 // GradientLookup's and GradientLookupClamped's colour, in the form they
 // return; the rare paths are called last.
 template <bool CLAMP>
 inline __attribute__((always_inline)) ReturnedColour ColourLookup(const KeyTable& keys, double d)
 {
-    if (!Fast(keys))
-        return PlainColour<CLAMP>(keys, d);
-    return EntryLookup<CLAMP>(keys.index, d, Returned);
+    if (!Common(keys))
+        return OtherColour<CLAMP>(keys, d);
+    return EntryLookup<CLAMP, Records::PER_ENTRY>(keys.index, d, Returned);
 }
 
 // The scaled and mono forms of a colour already looked up, in SSE2 and
@@ -399,6 +421,20 @@ void GradientLookupChooseSse2(bool sse2)
     theLookupSse2 = sse2 && theCpuHasSse2;
 }
 
+namespace {
+
+// A factor of 1 (the map's default intensity) leaves every channel as it
+// is: they are whole numbers times 1/255, never NaN nor infinite.
+template <Records RECORDS>
+inline __attribute__((always_inline)) ReturnedColour ScaledLookup(const KeyIndex& x, double d, float factor)
+{
+    if (factor == 1.0f)
+        return EntryLookup<false, RECORDS>(x, d, Returned);
+    return EntryLookup<false, RECORDS>(x, d, [factor](__m128 c) { return ReturnColour(ScaleSse2(c, factor)); });
+}
+
+} // namespace
+
 // The lookups' bodies, with names the aliases below can give (see
 // gradient/colourreturn.h).
 extern "C" {
@@ -415,14 +451,10 @@ static ReturnedColour sombril_gradient_lookup_clamped(const KeyTable& keys, doub
 
 static ReturnedColour sombril_gradient_lookup_scaled(const KeyTable& keys, double d, float factor)
 {
-    // A factor of 1 (the map's default intensity) leaves every channel as
-    // it is: they are whole numbers times 1/255, never NaN nor infinite.
-    if (Fast(keys)) {
-        if (factor == 1.0f)
-            return EntryLookup<false>(keys.index, d, Returned);
-        return EntryLookup<false>(keys.index, d,
-                                  [factor](__m128 c) { return ReturnColour(ScaleSse2(c, factor)); });
-    }
+    if (Common(keys))
+        return ScaledLookup<Records::PER_ENTRY>(keys.index, d, factor);
+    if (Fast(keys))
+        return ScaledLookup<Records::PER_SEGMENT>(keys.index, d, factor);
     if (keys.count <= 0)
         return ReturnColour(AColor(0.0f, 0.0f, 0.0f, 0.0f));
     return ReturnColour(ScalePlain(PlainLookup<false>(keys, d), factor));
@@ -461,9 +493,18 @@ AColor GradientLookupScaled(const KeyTable& keys, double d, float factor)
 
 namespace {
 
-// The mono lookup's lane-by-lane path, apart as the colour lookups' is.
-__attribute__((noinline)) float PlainMono(const KeyTable& keys, double d)
+template <Records RECORDS>
+inline __attribute__((always_inline)) float MonoLookup(const KeyIndex& x, double d)
 {
+    const bool withinBytes = x.withinBytes != 0;
+    return EntryLookup<false, RECORDS>(x, d, [withinBytes](__m128 c) { return MonoSse2(c, withinBytes); });
+}
+
+// The mono lookup's other paths, apart as the colour lookups' are.
+__attribute__((noinline)) float OtherMono(const KeyTable& keys, double d)
+{
+    if (Fast(keys))
+        return MonoLookup<Records::PER_SEGMENT>(keys.index, d);
     if (keys.count <= 0)
         return 0.0f;
     return MonoPlain(PlainLookup<false>(keys, d));
@@ -473,10 +514,9 @@ __attribute__((noinline)) float PlainMono(const KeyTable& keys, double d)
 
 float GradientLookupMono(const KeyTable& keys, double d)
 {
-    if (!Fast(keys))
-        return PlainMono(keys, d);
-    const bool withinBytes = keys.index.withinBytes != 0;
-    return EntryLookup<false>(keys.index, d, [withinBytes](__m128 c) { return MonoSse2(c, withinBytes); });
+    if (!Common(keys))
+        return OtherMono(keys, d);
+    return MonoLookup<Records::PER_ENTRY>(keys.index, d);
 }
 
 namespace {
