@@ -182,6 +182,10 @@ constexpr double ESTIMATE_PARTS = 4096.0;
 
 }  // namespace
 
+// The lookups' channel scale (see gradient/lookup.cpp).
+#if defined(__ELF__)
+__attribute__((visibility("hidden")))
+#endif
 alignas(16) extern const float theChannelScales[4];
 alignas(16) const float theChannelScales[4] = {GRADIENT_CHANNEL_SCALE, GRADIENT_CHANNEL_SCALE,
                                                GRADIENT_CHANNEL_SCALE, GRADIENT_CHANNEL_SCALE};

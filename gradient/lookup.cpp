@@ -12,7 +12,12 @@
 
 // The 32-bit 1/255 in four lanes, defined in keytable.cpp: out of this
 // file's sight, the multiplication reads it from memory as it is, where a
-// constant of its own would be loaded as one lane and spread.
+// constant of its own would be loaded as one lane and spread. Hidden where
+// the object format has visibility, so that position-independent code
+// reads it at its own address, not through the global offset table.
+#if defined(__ELF__)
+__attribute__((visibility("hidden")))
+#endif
 alignas(16) extern const float theChannelScales[4];
 
 namespace {
@@ -283,7 +288,11 @@ struct Estimate {
 
 inline __attribute__((always_inline)) Estimate EstimateOf(const KeyIndex& x, double d)
 {
-    const __m128d dv = _mm_set_sd(d);
+    // d in the low lane of a vector, the upper one left as it is: every
+    // operation below reads the low lane only (_mm_set_sd would clear the
+    // upper one, an instruction on the path of every lookup).
+    __m128d dv;
+    __asm__("" : "=x"(dv) : "0"(d));
     // max(d, -far) is -far for NaN.
     const double dc = _mm_cvtsd_f64(
         _mm_min_sd(_mm_max_sd(dv, _mm_set_sd(-FAR_POSITION)), _mm_set_sd(FAR_POSITION)));
