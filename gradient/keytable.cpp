@@ -65,7 +65,7 @@ LookupRecord Record(const KeyTable& keys, int32_t s)
         from = &keys.slots[1];
     } else {
         from = &keys.slots[s - 1];
-        r.start = ScaledPosition(from->pos);
+        r.start[0] = r.start[1] = ScaledPosition(from->pos);
         for (int c = 0; c < 3; ++c)
             r.slope[c] = static_cast<double>(x.slope[s][c]);
     }

@@ -51,12 +51,14 @@ constexpr int32_t INDEX_SPAN = 4100;
 // scaled. The key 1 and beyond-the-last-key colours are records with slopes
 // of 0. Four lanes for SSE2, held in double as the arithmetic takes them
 // (the slopes are the 32-bit ones, widened); the fourth, 255 with a slope of
-// 0, gives the alpha of 1 (255 times the 32-bit 1/255 rounds to 1.0f).
+// 0, gives the alpha of 1 (255 times the 32-bit 1/255 rounds to 1.0f). The
+// fourth slope is not held: the lookup loads blue's alone, which leaves 0
+// beside it. start is held twice, once for each lane of a pair.
 struct LookupRecord {
-    double slope[4];
-    double from[4];
-    double start;
+    double slope[3];
     float low, high; // the clamped lookup's limits: 0 and 1, none beyond the last key
+    double from[4];
+    double start[2];
 };
 
 // Which record KeyIndex::record holds for a segment: key 1's colour, the

@@ -215,12 +215,16 @@ double Finite(double d)
 // KeyIndex): such a whole number is a float exactly, and its float product
 // with the 32-bit 1/255 is the exact product, which double also holds,
 // rounded once, so all four lanes are scaled in one float multiplication.
+// dc is spread over two lanes before the record is read (start is held
+// twice for that), and the alpha lane's slope is the 0 that loading blue's
+// alone leaves beside it: the record's loads are followed by the
+// arithmetic and nothing else.
 __m128i RecordWhole(const LookupRecord& r, double dc)
 {
-    const __m128d offset = _mm_set1_pd(dc - r.start);
+    const __m128d offset = _mm_sub_pd(_mm_set1_pd(dc), _mm_loadu_pd(r.start));
     const __m128d rg = _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope)), _mm_loadu_pd(r.from));
     const __m128d ba =
-        _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope + 2)), _mm_loadu_pd(r.from + 2));
+        _mm_add_pd(_mm_mul_pd(offset, _mm_load_sd(r.slope + 2)), _mm_loadu_pd(r.from + 2));
     return _mm_unpacklo_epi64(_mm_cvttpd_epi32(rg), _mm_cvttpd_epi32(ba));
 }
 
@@ -232,11 +236,13 @@ __m128 RecordColour(const LookupRecord& r, double dc)
 // The same lane by lane.
 AColor RecordColourScalar(const LookupRecord& r, double dc)
 {
-    const double offset = dc - r.start;
+    const double offset = dc - r.start[0];
     float c[4];
-    for (int lane = 0; lane < 4; ++lane)
-        c[lane] = static_cast<float>(static_cast<int32_t>(offset * r.slope[lane] + r.from[lane])) *
+    for (int lane = 0; lane < 4; ++lane) {
+        const double slope = lane < 3 ? r.slope[lane] : 0.0;
+        c[lane] = static_cast<float>(static_cast<int32_t>(offset * slope + r.from[lane])) *
                   GRADIENT_CHANNEL_SCALE;
+    }
     return AColor(c[0], c[1], c[2], c[3]);
 }
 
