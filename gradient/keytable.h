@@ -117,10 +117,10 @@ struct KeyIndex {
     // segment (record[s] for RECORD_FIRST_KEY, RECORD_BEYOND_LAST and keys
     // 2..count), which the entries name.
     int32_t entryRecords;
+    LookupRecord record[GRADIENT_SLOTS];
     // recordOffset[j]: where in record the record of entry j lies, in
     // bytes (a uint16_t holds 500 records' offsets), in either layout.
     uint16_t recordOffset[INDEX_SPAN];
-    LookupRecord record[GRADIENT_SLOTS];
 };
 
 // The keys of one map plus its editing state. A plain record: a map
