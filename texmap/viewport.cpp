@@ -3,8 +3,10 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -151,6 +153,87 @@ bool SamePixel(const BMM_Color_64& a, const BMM_Color_64& b)
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// The pixels at positions[0..n-1], CHUNK at a time.
+template <class Position>
+void PixelsAt(const KeyTable& keys, int n, Position position, BMM_Color_64* out)
+{
+    double positions[CHUNK];
+    for (int i = 0; i < n; i += CHUNK) {
+        const int m = std::min(CHUNK, n - i);
+        for (int j = 0; j < m; ++j)
+            positions[j] = position(i + j);
+        GradientLookupPixelRow(keys, positions, m, out + i);
+    }
+}
+
+// Whether every value lies in 0..1 and is a whole multiple of 2^-52: then
+// the sum of any two, and their difference, is exact in double.
+bool OnTheFineGrid(const float* values, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const double scaled = std::ldexp(static_cast<double>(values[i]), 52);
+        if (!(values[i] >= 0.0f && values[i] <= 1.0f) || scaled != std::floor(scaled))
+            return false;
+    }
+    return true;
+}
+
+// Whether the diagonal shape's (u + v) / 2 is the same double one column
+// right and one row down at every pixel: every step of u the same as every
+// step of v down the rows, with every sum exact (powers of two, whose
+// accumulated steps are exact).
+bool DiagonalsRepeat(const float* us, const float* vs, int size)
+{
+    if (size < 2 || !OnTheFineGrid(us, size) || !OnTheFineGrid(vs, size))
+        return false;
+    const double step = static_cast<double>(us[1]) - static_cast<double>(us[0]);
+    for (int i = 0; i + 1 < size; ++i)
+        if (static_cast<double>(us[i + 1]) - static_cast<double>(us[i]) != step ||
+            static_cast<double>(vs[i]) - static_cast<double>(vs[i + 1]) != step)
+            return false;
+    return true;
+}
+
+// Where the diagonals repeat, pixel (x, y) is pixel x - y + size - 1 of one
+// line of 2 size - 1: column 0 from the bottom row up, then row 0; each row
+// is put from its place in the line.
+void DiagonalRows(const KeyTable& keys, const GradientFlags& flags, const float* us, const float* vs,
+                  int size, BMM_Color_64* line, Bitmap* bm)
+{
+    PixelsAt(keys, size - 1,
+             [&](int k) { return GradientPosition(flags, us[0], vs[size - 1 - k], nullptr); }, line);
+    double positions[CHUNK];
+    for (int x = 0; x < size; x += CHUNK) {
+        const int n = std::min(CHUNK, size - x);
+        GradientPositionRow(flags, us + x, vs[0], n, positions);
+        GradientLookupPixelRow(keys, positions, n, line + size - 1 + x);
+    }
+    for (int y = 0; y < size; ++y)
+        bm->PutPixels(0, y, size, line + size - 1 - y);
+}
+
+// The cubic shape's position is u where u > v and v elsewhere: with the
+// columns' u rising, row y is the pixel of v over the columns up to the
+// first u beyond v, then the pixels of u, the same in every row. With the
+// rows' v falling that first column never moves right: the row is kept
+// from one row to the next and only what changes is written.
+void CubicRows(const KeyTable& keys, const float* us, const float* vs, int size, BMM_Color_64* ofU,
+               BMM_Color_64* ofV, BMM_Color_64* row, Bitmap* bm)
+{
+    PixelsAt(keys, size, [us](int x) { return static_cast<double>(us[x]); }, ofU);
+    PixelsAt(keys, size, [vs](int y) { return static_cast<double>(vs[y]); }, ofV);
+    // Columns 0 .. filled - 1 hold ofV[y - 1], the rest ofU.
+    int filled = size;
+    for (int y = 0; y < size; ++y) {
+        const int first = static_cast<int>(std::upper_bound(us, us + filled, vs[y]) - us);
+        std::memcpy(row + first, ofU + first, sizeof(BMM_Color_64) * static_cast<size_t>(filled - first));
+        if (y == 0 || !SamePixel(ofV[y], ofV[y - 1]))
+            FillPixels(row, first, ofV[y]);
+        filled = first;
+        bm->PutPixels(0, y, size, row);
+    }
+}
+
 } // namespace
 
 BOOL GradientTexmap::SupportTexDisplay()
@@ -206,8 +289,11 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
     const auto shape = deciding == NO_FUNCTION ? HorizontalOf : GRADIENT_FUNCTIONS[deciding].shape;
     const bool estimateEncase = shape == EncaseOf && GradientLookupUsesSse2();
 
+    // The diagonal shape's line and the cubic shape's pixels of u and of v
+    // take two rows and three.
+    const int rows = shape == CubicOf ? 3 : estimateEncase || shape == DiagonalOf ? 2 : 1;
     ViewportRow row;
-    if (!row.Allocate(size, estimateEncase ? 2 : 1)) {
+    if (!row.Allocate(size, rows)) {
         bm->DeleteThis();
         return nullptr;
     }
@@ -248,6 +334,16 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
             if (pairs)
                 bm->PutPixels(0, size - 1 - y, size, mirrorPixels);
         }
+        return bm;
+    }
+
+    if (shape == DiagonalOf && DiagonalsRepeat(us, vs, size)) {
+        DiagonalRows(keys, flags, us, vs, size, pixels, bm);
+        return bm;
+    }
+    if (shape == CubicOf && std::is_sorted(us, us + size) &&
+        std::is_sorted(vs, vs + size, std::greater<float>())) {
+        CubicRows(keys, us, vs, size, pixels, pixels + size, pixels + 2 * size, bm);
         return bm;
     }
 
