@@ -16,9 +16,10 @@
 // the object format has visibility, so that position-independent code
 // reads it at its own address, not through the global offset table.
 #if defined(__ELF__)
-__attribute__((visibility("hidden")))
-#endif
+alignas(16) extern const float theChannelScales[4] __attribute__((visibility("hidden")));
+#else
 alignas(16) extern const float theChannelScales[4];
+#endif
 
 namespace {
 
@@ -292,13 +293,24 @@ struct Estimate {
     uint32_t parts;
 };
 
+// d in the low lane of a vector, the upper one left as it is: every
+// operation on it below reads the low lane only, and GCC's _mm_set_sd
+// clears the upper one, an instruction on the path of every lookup. (Clang
+// cannot give a double the register of a vector on 32-bit x86.)
+inline __attribute__((always_inline)) __m128d LowLane(double d)
+{
+#if defined(__GNUC__) && !defined(__clang__)
+    __m128d v;
+    __asm__("" : "=x"(v) : "0"(d));
+    return v;
+#else
+    return _mm_set_sd(d);
+#endif
+}
+
 inline __attribute__((always_inline)) Estimate EstimateOf(const KeyIndex& x, double d)
 {
-    // d in the low lane of a vector, the upper one left as it is: every
-    // operation below reads the low lane only (_mm_set_sd would clear the
-    // upper one, an instruction on the path of every lookup).
-    __m128d dv;
-    __asm__("" : "=x"(dv) : "0"(d));
+    const __m128d dv = LowLane(d);
     // max(d, -far) is -far for NaN.
     const double dc = _mm_cvtsd_f64(
         _mm_min_sd(_mm_max_sd(dv, _mm_set_sd(-FAR_POSITION)), _mm_set_sd(FAR_POSITION)));
