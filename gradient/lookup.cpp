@@ -599,8 +599,9 @@ int GradientLookupPixelRowWithin(const KeyTable& keys, const double* d, double m
         const __m128d farAbove = _mm_set1_pd(FAR_POSITION);
         const __m128d farBelow = _mm_set1_pd(-FAR_POSITION);
         const __m128d span = _mm_set1_pd(margin);
-        for (; i + 2 <= n; i += 2) {
-            const __m128d di = _mm_loadu_pd(d + i);
+        // Two positions (the last one twice for an odd count), their pixels
+        // and whether each is sure.
+        auto pair = [&](__m128d di, __m128i& pixels) {
             const int nan = _mm_movemask_pd(_mm_cmpunord_pd(di, di));
             // The span about the clamped d holds the clamped ends of the
             // span about d (the clamp moves no two positions further apart).
@@ -621,11 +622,23 @@ int GradientLookupPixelRowWithin(const KeyTable& keys, const double* d, double m
                                _mm_movemask_epi8(_mm_cmpeq_epi32(lo0, hi0)) == 0xFFFF;
             const bool sure1 = !(nan & 2) && (p1 & ESTIMATE_SURE) != 0 &&
                                _mm_movemask_epi8(_mm_cmpeq_epi32(lo1, hi1)) == 0xFFFF;
-            const __m128i k = _mm_packs_epi32(lo0, lo1);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_mullo_epi16(k, _mm_set1_epi16(257)));
-            sure[i] = sure0;
-            sure[i + 1] = sure1;
-            unsure += !sure0 + !sure1;
+            pixels = _mm_mullo_epi16(_mm_packs_epi32(lo0, lo1), _mm_set1_epi16(257));
+            return (sure0 ? 1 : 0) | (sure1 ? 2 : 0);
+        };
+        for (; i + 2 <= n; i += 2) {
+            __m128i pixels;
+            const int both = pair(_mm_loadu_pd(d + i), pixels);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pixels);
+            sure[i] = both & 1;
+            sure[i + 1] = both >> 1;
+            unsure += !(both & 1) + !(both >> 1);
+        }
+        if (i < n) {
+            __m128i pixels;
+            sure[i] = pair(_mm_load1_pd(d + i), pixels) & 1;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), pixels);
+            unsure += !sure[i];
+            ++i;
         }
     }
     for (; i < n; ++i) {
