@@ -114,20 +114,20 @@ void EncasePixels(const KeyTable& keys, const float* us, float v, int x0, int n,
                   bool mirrored, const double* positions, BMM_Color_64* pixels)
 {
     unsigned char sure[CHUNK];
-    const int unsure = GradientLookupPixelRowWithin(keys, positions, ENCASE_MARGIN, n, pixels + x0, sure);
+    int unsure = GradientLookupPixelRowWithin(keys, positions, ENCASE_MARGIN, n, pixels + x0, sure);
     const int first = std::max(x0, 1);
     const int last = std::min(x0 + n, size / 2);
-    if (unsure == 0) {
-        if (mirrored)
-            MirrorPixels(pixels, first, last, size);
-        return;
-    }
-    for (int i = 0; i < n; ++i)
-        if (!sure[i])
-            pixels[x0 + i] = ExactEncasePixel(keys, us[x0 + i], v);
     if (mirrored)
-        for (int x = first; x < last; ++x)
-            pixels[size - x] = sure[x - x0] ? pixels[x] : ExactEncasePixel(keys, us[size - x], v);
+        MirrorPixels(pixels, first, last, size);
+    for (int i = 0; i < n && unsure > 0; ++i) {
+        if (sure[i])
+            continue;
+        --unsure;
+        const int x = x0 + i;
+        pixels[x] = ExactEncasePixel(keys, us[x], v);
+        if (mirrored && x >= first && x < last)
+            pixels[size - x] = ExactEncasePixel(keys, us[size - x], v);
+    }
 }
 
 // The encase shape's rows y and size - 1 - y, v of the one and 1 - v of the
