@@ -104,17 +104,74 @@ void MirrorPixels(BMM_Color_64* pixels, int first, int last, int size)
         pixels[size - x] = pixels[x];
 }
 
+// The encase shape's positions, 0 .. 0.25 * sqrt(2) * pi (1.1107...), in
+// buckets of 2^-15 from -2^-16 on, with one bucket that holds a change at
+// either end for the positions beyond them (and a NaN). Each bucket's pixel
+// holds ENCASE_MARGIN beyond it and a little more (the bucket found for a
+// position is off by far less than 1e-13 of a position).
+constexpr int ENCASE_BUCKETS = 36864;
+constexpr double ENCASE_BUCKET_LOW = -0x1p-16;
+constexpr double ENCASE_BUCKET_WIDTH = 0x1p-15;
+constexpr double ENCASE_BUCKET_SLACK = ENCASE_MARGIN + 1e-13;
+
+// The buckets of a table, or null where it takes none (or no memory).
+std::unique_ptr<BMM_Color_64[]> EncaseBuckets(const KeyTable& keys)
+{
+    std::unique_ptr<BMM_Color_64[]> buckets(new (std::nothrow) BMM_Color_64[ENCASE_BUCKETS + 2]);
+    if (!buckets)
+        return nullptr;
+    buckets[0] = buckets[ENCASE_BUCKETS + 1] = BMM_Color_64{0, 0, 0, 0};
+    if (GradientPixelBuckets(keys, ENCASE_BUCKET_LOW, ENCASE_BUCKET_WIDTH, ENCASE_BUCKET_SLACK,
+                             ENCASE_BUCKETS, buckets.get() + 1) < 0)
+        return nullptr;
+    return buckets;
+}
+
+// The pixels of positions[0..n-1] (n at most CHUNK) from their buckets,
+// and those in a bucket that holds a change from the lookup's sure test,
+// gathered: sure[i] as that test gives it, and how many are not sure.
+int BucketPixels(const KeyTable& keys, const BMM_Color_64* buckets, const double* positions, int n,
+                 BMM_Color_64* pixels, unsigned char* sure)
+{
+    int at[CHUNK];
+    double gathered[CHUNK];
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        // NaN fails the first comparison: the low end.
+        double r = (positions[i] - ENCASE_BUCKET_LOW) * (1.0 / ENCASE_BUCKET_WIDTH) + 1.0;
+        r = r > 0.0 ? r : 0.0;
+        r = r < ENCASE_BUCKETS + 1.0 ? r : ENCASE_BUCKETS + 1.0;
+        const BMM_Color_64 pixel = buckets[static_cast<int>(r)];
+        pixels[i] = pixel;
+        sure[i] = 1;
+        at[count] = i;
+        gathered[count] = positions[i];
+        count += pixel.a == 0;
+    }
+    if (count == 0)
+        return 0;
+    BMM_Color_64 found[CHUNK];
+    unsigned char foundSure[CHUNK];
+    const int unsure = GradientLookupPixelRowWithin(keys, gathered, ENCASE_MARGIN, count, found, foundSure);
+    for (int j = 0; j < count; ++j) {
+        pixels[at[j]] = found[j];
+        sure[at[j]] = foundSure[j];
+    }
+    return unsure;
+}
+
 // The pixels of the encase shape for columns x0 .. x0 + n - 1 of a row at v
 // from its estimated positions (n at most CHUNK): where the lookup
 // is sure of them, the others from EncaseOf. With the columns mirrored, the
 // estimate (which reads u - 0.5 by its size) is the same in column
 // size - x as in x, so a pixel the lookup is sure of is copied there; the
 // others are worked out there too.
-void EncasePixels(const KeyTable& keys, const float* us, float v, int x0, int n, int size,
-                  bool mirrored, const double* positions, BMM_Color_64* pixels)
+void EncasePixels(const KeyTable& keys, const BMM_Color_64* buckets, const float* us, float v, int x0, int n,
+                  int size, bool mirrored, const double* positions, BMM_Color_64* pixels)
 {
     unsigned char sure[CHUNK];
-    int unsure = GradientLookupPixelRowWithin(keys, positions, ENCASE_MARGIN, n, pixels + x0, sure);
+    int unsure = buckets ? BucketPixels(keys, buckets, positions, n, pixels + x0, sure)
+                         : GradientLookupPixelRowWithin(keys, positions, ENCASE_MARGIN, n, pixels + x0, sure);
     const int first = std::max(x0, 1);
     const int last = std::min(x0 + n, size / 2);
     if (mirrored)
@@ -133,8 +190,8 @@ void EncasePixels(const KeyTable& keys, const float* us, float v, int x0, int n,
 // The encase shape's rows y and size - 1 - y, v of the one and 1 - v of the
 // other (the rows mirrored): one estimate of the angle serves both, the
 // mirror's turned about pi.
-void EncaseRows(const KeyTable& keys, const float* us, float v, int worked, int size, bool mirrored,
-                BMM_Color_64* row, BMM_Color_64* mirrorRow)
+void EncaseRows(const KeyTable& keys, const BMM_Color_64* buckets, const float* us, float v, int worked,
+                int size, bool mirrored, BMM_Color_64* row, BMM_Color_64* mirrorRow)
 {
     double positions[CHUNK];
     double mirrorPositions[CHUNK];
@@ -142,9 +199,9 @@ void EncaseRows(const KeyTable& keys, const float* us, float v, int worked, int 
     for (int x = 0; x < worked; x += CHUNK) {
         const int n = std::min(CHUNK, worked - x);
         EncaseEstimateRow(us + x, v, n, positions, mirrorRow ? mirrorPositions : nullptr);
-        EncasePixels(keys, us, v, x, n, size, mirrored, positions, row);
+        EncasePixels(keys, buckets, us, v, x, n, size, mirrored, positions, row);
         if (mirrorRow)
-            EncasePixels(keys, us, mirrorV, x, n, size, mirrored, mirrorPositions, mirrorRow);
+            EncasePixels(keys, buckets, us, mirrorV, x, n, size, mirrored, mirrorPositions, mirrorRow);
     }
 }
 
@@ -328,8 +385,13 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
         // together.
         BMM_Color_64* const mirrorPixels = pixels + size;
         const bool pairs = MirroredAboutTheMiddle(vs, size, size - 1);
+        // The buckets' pixels, worked out once for the bitmap, pay where its
+        // pixels are at least a quarter as many as the buckets.
+        const std::unique_ptr<BMM_Color_64[]> buckets =
+            size * size >= ENCASE_BUCKETS / 4 ? EncaseBuckets(keys) : nullptr;
         for (int y = 0; y < (pairs ? size / 2 : size); ++y) {
-            EncaseRows(keys, us, vs[y], worked, size, mirrored, pixels, pairs ? mirrorPixels : nullptr);
+            EncaseRows(keys, buckets.get(), us, vs[y], worked, size, mirrored, pixels,
+                       pairs ? mirrorPixels : nullptr);
             bm->PutPixels(0, y, size, pixels);
             if (pairs)
                 bm->PutPixels(0, size - 1 - y, size, mirrorPixels);
