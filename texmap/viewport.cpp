@@ -127,60 +127,90 @@ std::unique_ptr<BMM_Color_64[]> EncaseBuckets(const KeyTable& keys)
     return buckets;
 }
 
-// The pixels of positions[0..n-1] (n at most CHUNK) from their buckets,
-// and those in a bucket that holds a change from the lookup's sure test,
-// gathered: sure[i] as that test gives it, and how many are not sure.
-int BucketPixels(const KeyTable& keys, const BMM_Color_64* buckets, const double* positions, int n,
-                 BMM_Color_64* pixels, unsigned char* sure)
+// The indices of the positions[0..n-1] whose pixels the lookup is not sure
+// of, into unsure; returns how many.
+int UnsureOf(const KeyTable& keys, const double* positions, int n, BMM_Color_64* pixels, int* unsure)
+{
+    unsigned char sure[CHUNK];
+    const int count = GradientLookupPixelRowWithin(keys, positions, ENCASE_MARGIN, n, pixels, sure);
+    int found = 0;
+    for (int i = 0; i < n && found < count; ++i) {
+        unsure[found] = i;
+        found += !sure[i];
+    }
+    return found;
+}
+
+// The same, the pixels of positions[0..n-1] (n at most CHUNK) from their
+// buckets, two at a time, and those in a bucket that holds a change from
+// the lookup's sure test, gathered.
+int UnsureOfBuckets(const KeyTable& keys, const BMM_Color_64* buckets, const double* positions, int n,
+                    BMM_Color_64* pixels, int* unsure)
 {
     int at[CHUNK];
     double gathered[CHUNK];
     int count = 0;
-    for (int i = 0; i < n; ++i) {
-        // NaN fails the first comparison: the low end.
-        double r = (positions[i] - ENCASE_BUCKET_LOW) * (1.0 / ENCASE_BUCKET_WIDTH) + 1.0;
-        r = r > 0.0 ? r : 0.0;
-        r = r < ENCASE_BUCKETS + 1.0 ? r : ENCASE_BUCKETS + 1.0;
-        const BMM_Color_64 pixel = buckets[static_cast<int>(r)];
-        pixels[i] = pixel;
-        sure[i] = 1;
+    const __m128d low = _mm_set1_pd(ENCASE_BUCKET_LOW);
+    const __m128d perBucket = _mm_set1_pd(1.0 / ENCASE_BUCKET_WIDTH);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d top = _mm_set1_pd(ENCASE_BUCKETS + 1.0);
+    auto gather = [&](int i, bool mixed) {
         at[count] = i;
         gathered[count] = positions[i];
-        count += pixel.a == 0;
+        count += mixed;
+    };
+    int i = 0;
+    for (; i < n; i += 2) {
+        // The last position of an odd count twice; max answers its second
+        // operand, the low end, for a NaN.
+        const __m128d d = i + 2 <= n ? _mm_loadu_pd(positions + i) : _mm_load1_pd(positions + i);
+        const __m128d r = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(d, low), perBucket), one);
+        const __m128i b = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(r, _mm_setzero_pd()), top));
+        const __m128i two = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(buckets + _mm_cvtsi128_si32(b))),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(buckets + _mm_cvtsi128_si32(_mm_srli_si128(b, 4)))));
+        // Alpha 0 (the fourth and eighth 16-bit lanes): a bucket that holds
+        // a change.
+        const int zero = _mm_movemask_epi8(_mm_cmpeq_epi16(two, _mm_setzero_si128()));
+        if (i + 2 <= n) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), two);
+            gather(i, (zero >> 7) & 1);
+            gather(i + 1, (zero >> 15) & 1);
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + i), two);
+            gather(i, (zero >> 7) & 1);
+        }
     }
     if (count == 0)
         return 0;
     BMM_Color_64 found[CHUNK];
-    unsigned char foundSure[CHUNK];
-    const int unsure = GradientLookupPixelRowWithin(keys, gathered, ENCASE_MARGIN, count, found, foundSure);
-    for (int j = 0; j < count; ++j) {
+    int foundUnsure[CHUNK];
+    const int unsureCount = UnsureOf(keys, gathered, count, found, foundUnsure);
+    for (int j = 0; j < count; ++j)
         pixels[at[j]] = found[j];
-        sure[at[j]] = foundSure[j];
-    }
-    return unsure;
+    for (int j = 0; j < unsureCount; ++j)
+        unsure[j] = at[foundUnsure[j]];
+    return unsureCount;
 }
 
 // The pixels of the encase shape for columns x0 .. x0 + n - 1 of a row at v
 // from its estimated positions (n at most CHUNK): where the lookup
-// is sure of them, the others from EncaseOf. With the columns mirrored, the
-// estimate (which reads u - 0.5 by its size) is the same in column
-// size - x as in x, so a pixel the lookup is sure of is copied there; the
-// others are worked out there too.
+// is sure of them (from the buckets where there are any), the others from
+// EncaseOf. With the columns mirrored, the estimate (which reads u - 0.5
+// by its size) is the same in column size - x as in x, so a pixel the
+// lookup is sure of is copied there; the others are worked out there too.
 void EncasePixels(const KeyTable& keys, const BMM_Color_64* buckets, const float* us, float v, int x0, int n,
                   int size, bool mirrored, const double* positions, BMM_Color_64* pixels)
 {
-    unsigned char sure[CHUNK];
-    int unsure = buckets ? BucketPixels(keys, buckets, positions, n, pixels + x0, sure)
-                         : GradientLookupPixelRowWithin(keys, positions, ENCASE_MARGIN, n, pixels + x0, sure);
+    int unsure[CHUNK];
+    const int count = buckets ? UnsureOfBuckets(keys, buckets, positions, n, pixels + x0, unsure)
+                              : UnsureOf(keys, positions, n, pixels + x0, unsure);
     const int first = std::max(x0, 1);
     const int last = std::min(x0 + n, size / 2);
     if (mirrored)
         MirrorPixels(pixels, first, last, size);
-    for (int i = 0; i < n && unsure > 0; ++i) {
-        if (sure[i])
-            continue;
-        --unsure;
-        const int x = x0 + i;
+    for (int j = 0; j < count; ++j) {
+        const int x = x0 + unsure[j];
         pixels[x] = ExactEncasePixel(keys, us[x], v);
         if (mirrored && x >= first && x < last)
             pixels[size - x] = ExactEncasePixel(keys, us[size - x], v);
