@@ -3,7 +3,10 @@
 #include <cpuid.h>
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <cstdlib>
 
 #include "gradient/colourreturn.h"
 #include "gradient/lookuppath.h"
@@ -666,8 +669,9 @@ int GradientLookupPixelRowWithin(const KeyTable& keys, const double* d, double m
         const __m128d farAbove = _mm_set1_pd(FAR_POSITION);
         const __m128d farBelow = _mm_set1_pd(-FAR_POSITION);
         const __m128d span = _mm_set1_pd(margin);
-        for (; i + 2 <= n; i += 2) {
-            const __m128d di = _mm_loadu_pd(d + i);
+        // Two positions (the last one twice for an odd count), their pixels
+        // and whether each is sure.
+        auto pair = [&](__m128d di, __m128i& pixels) {
             const int nan = _mm_movemask_pd(_mm_cmpunord_pd(di, di));
             // The span about the clamped d holds the clamped ends of the
             // span about d (the clamp moves no two positions further apart).
@@ -688,11 +692,23 @@ int GradientLookupPixelRowWithin(const KeyTable& keys, const double* d, double m
                                _mm_movemask_epi8(_mm_cmpeq_epi32(lo0, hi0)) == 0xFFFF;
             const bool sure1 = !(nan & 2) && (p1 & ESTIMATE_SURE) != 0 &&
                                _mm_movemask_epi8(_mm_cmpeq_epi32(lo1, hi1)) == 0xFFFF;
-            const __m128i k = _mm_packs_epi32(lo0, lo1);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_mullo_epi16(k, _mm_set1_epi16(257)));
-            sure[i] = sure0;
-            sure[i + 1] = sure1;
-            unsure += !sure0 + !sure1;
+            pixels = _mm_mullo_epi16(_mm_packs_epi32(lo0, lo1), _mm_set1_epi16(257));
+            return (sure0 ? 1 : 0) | (sure1 ? 2 : 0);
+        };
+        for (; i + 2 <= n; i += 2) {
+            __m128i pixels;
+            const int both = pair(_mm_loadu_pd(d + i), pixels);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pixels);
+            sure[i] = both & 1;
+            sure[i + 1] = both >> 1;
+            unsure += !(both & 1) + !(both >> 1);
+        }
+        if (i < n) {
+            __m128i pixels;
+            sure[i] = pair(_mm_load1_pd(d + i), pixels) & 1;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), pixels);
+            unsure += !sure[i];
+            ++i;
         }
     }
     for (; i < n; ++i) {
@@ -700,4 +716,94 @@ int GradientLookupPixelRowWithin(const KeyTable& keys, const double* d, double m
         ++unsure;
     }
     return unsure;
+}
+
+namespace {
+
+// Whether every d of [lo, hi] gives the pixel of lo by r, entry `offset`'s
+// record: hi's entry names the same record (entries never go back as d
+// rises, and the record of every entry between is then the same), and
+// there every channel's cut value rises or falls with d, so that the ends
+// bound it.
+bool SameOver(const KeyIndex& x, uint16_t offset, const LookupRecord& r, __m128i k, double hi)
+{
+    const double hc = Finite(hi);
+    return x.recordOffset[EntryOfScalar(x, hi, hc)] == offset &&
+           _mm_movemask_epi8(_mm_cmpeq_epi32(RecordWhole(r, hc), k)) == 0xFFFF;
+}
+
+} // namespace
+
+int GradientPixelBuckets(const KeyTable& keys, double low, double width, double slack, int count,
+                         BMM_Color_64* out)
+{
+    if (!Fast(keys) || !keys.index.withinBytes)
+        return -1;
+    // Each change of a cut channel is a whole step between two keys'
+    // channels: too many for the buckets, and most would hold one.
+    long steps = 0;
+    for (int t = 2; t <= keys.count; ++t) {
+        const GradientKey& a = keys.slots[t - 1];
+        const GradientKey& b = keys.slots[t];
+        steps += std::abs(static_cast<long>(a.r) - b.r) + std::abs(static_cast<long>(a.g) - b.g) +
+                 std::abs(static_cast<long>(a.b) - b.b);
+    }
+    if (steps > count / 8)
+        return -1;
+    const KeyIndex& x = keys.index;
+    auto bucketLow = [&](int b) { return low + static_cast<double>(b) * width - slack; };
+    auto bucketHigh = [&](int b) { return low + static_cast<double>(b + 1) * width + slack; };
+    const BMM_Color_64 mixed = {0, 0, 0, 0};
+    int mixedCount = 0;
+    // The last entry of the record last looked for, kept: the buckets
+    // rise, and most of them start in the same record as the one before.
+    uint32_t last = 0;
+    for (int b = 0; b < count;) {
+        const double lo = Finite(bucketLow(b));
+        const uint32_t j = EntryOfScalar(x, lo, lo);
+        const uint16_t offset = x.recordOffset[j];
+        const LookupRecord& r = RecordOf(x, j);
+        const __m128i k = RecordWhole(r, lo);
+        BMM_Color_64 pixel;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&pixel),
+                         _mm_mullo_epi16(_mm_packs_epi32(k, k), _mm_set1_epi16(257)));
+        // Where the record ends, or a channel reaches its next whole number,
+        // as plain arithmetic has it: a guess, which the ends then prove.
+        if (last < j || x.recordOffset[last] != offset)
+            last = j;
+        while (last + 1 < static_cast<uint32_t>(x.entries) && x.recordOffset[last + 1] == offset)
+            ++last;
+        double until = last + 1 < static_cast<uint32_t>(x.entries)
+                           ? (static_cast<double>(last) + 1.0 + x.belowBase) * POS_SCALE
+                           : HUGE_VAL;
+        for (int lane = 0; lane < 3; ++lane) {
+            const double s = r.slope[lane];
+            if (s == 0.0)
+                continue;
+            const double t = r.from[lane] + (lo - r.start) * s;
+            // t lies within its segment's channels: far inside int64.
+            const double whole = static_cast<double>(static_cast<int64_t>(t));
+            const double below = whole > t ? whole - 1.0 : whole;
+            const double next = s > 0.0 ? below + 1.0 : below;
+            until = std::min(until, r.start + (next - r.from[lane]) / s);
+        }
+        // The last bucket whose widened top lies below that, a millionth of
+        // a bucket to spare.
+        const double reach = (until - slack - low) / width - 1.0 - 1e-6;
+        const int c = reach >= count - 1 ? count - 1 : reach < b ? b - 1 : static_cast<int>(reach);
+        // The run, and the bucket the guess falls in taken as holding the
+        // change; where the guess fails, the bucket alone.
+        if (c >= b && SameOver(x, offset, r, k, bucketHigh(c))) {
+            std::fill(out + b, out + c + 1, pixel);
+            b = c + 1;
+        } else if (SameOver(x, offset, r, k, bucketHigh(b))) {
+            out[b++] = pixel;
+            continue;
+        }
+        if (b < count) {
+            out[b++] = mixed;
+            ++mixedCount;
+        }
+    }
+    return mixedCount;
 }

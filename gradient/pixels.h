@@ -27,3 +27,14 @@ void GradientLookupPixelRow(const KeyTable& keys, const double* d, int n, BMM_Co
 // is left for the caller to work out. Returns how many are not sure.
 int GradientLookupPixelRowWithin(const KeyTable& keys, const double* d, double margin, int n,
                                  BMM_Color_64* out, unsigned char* sure);
+
+// The pixels of buckets of positions, for rows whose positions are known
+// only within a margin and would each need the test above: out[b], for b =
+// 0 .. count - 1, is the pixel of every position from low + b * width -
+// slack to low + (b + 1) * width + slack, or has alpha 0 (no pixel of
+// ViewportPixel has) where that span holds a change of pixel. Returns how
+// many buckets have alpha 0, or -1, leaving out as it was, where the table
+// takes no buckets (those the test above is never sure of, or a table with
+// more whole steps of its channels than an eighth of count).
+int GradientPixelBuckets(const KeyTable& keys, double low, double width, double slack, int count,
+                         BMM_Color_64* out);

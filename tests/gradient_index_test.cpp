@@ -174,9 +174,6 @@ public:
         return run;
     }
 
-private:
-    int32_t Pick(int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint64_t>(n)); }
-
     // The scaled positions of the lowest and highest keys, widened by a
     // tenth of the distance between them and at least two positions.
     std::pair<double, double> Range(const KeyTable& t)
@@ -194,6 +191,9 @@ private:
         const double margin = std::max((b - a) / 10.0, 2.0 * GRADIENT_POS_SCALE);
         return {a - margin, b + margin};
     }
+
+private:
+    int32_t Pick(int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint64_t>(n)); }
 
     int32_t Count()
     {
@@ -334,6 +334,58 @@ TEST(KeyIndex, IndexedLookupsGiveTheScansBitsOnRandomTables)
         GradientLookupChooseSse2(true);
     }
     EXPECT_EQ(compared, 2 * 1400000);
+}
+
+// The viewport's buckets of positions: every bucket given a pixel has it at
+// both ends of its span widened by the slack, in its middle and at a random
+// position in it, on random tables of up to 8 keys over their range, until
+// 100 of them have buckets holding a change; a table the buckets do not
+// take (channels beyond 0-255, or more steps than they hold) leaves them as
+// they were.
+TEST(KeyIndex, PixelBucketsHoldTheirPixelOverTheirWholeSpan)
+{
+    TableMaker maker(0x5EED0003u);
+    std::mt19937_64 rng(0x5EED0004u);
+    auto t = std::make_unique<KeyTable>();
+    const BMM_Color_64 untouched = {1, 2, 3, 4};
+    constexpr int COUNT = 16384;
+    const double slack = 1e-12;
+    int changing = 0, declined = 0;
+    while (changing < 100) {
+        std::memset(t.get(), 0x6B, sizeof *t);
+        maker.Make(*t);
+        if (t->count > 8)
+            continue;
+        const auto [lo, hi] = maker.Range(*t);
+        const double width = (hi - lo) / COUNT;
+        std::vector<BMM_Color_64> buckets(COUNT, untouched);
+        const int mixed = GradientPixelBuckets(*t, lo, width, slack, COUNT, buckets.data());
+        if (mixed < 0) {
+            ++declined;
+            for (const BMM_Color_64& b : buckets)
+                ASSERT_TRUE(Same(b, untouched)) << KeysText(*t);
+            continue;
+        }
+        changing += mixed > 0;
+        int alphaZero = 0;
+        for (int b = 0; b < COUNT; ++b) {
+            if (buckets[b].a == 0) {
+                ++alphaZero;
+                continue;
+            }
+            const double from = lo + b * width - slack;
+            const double to = lo + (b + 1) * width + slack;
+            std::uniform_real_distribution<double> within(from, to);
+            for (const double d : {from, to, (from + to) / 2, within(rng)}) {
+                const BMM_Color_64 want = ViewportPixel(reference::Lookup(*t, d, true));
+                ASSERT_TRUE(Same(buckets[b], want)) << "bucket " << b << " d=" << d << ": "
+                                                    << PixelText(buckets[b]) << ", not " << PixelText(want)
+                                                    << "; " << KeysText(*t);
+            }
+        }
+        ASSERT_EQ(alphaZero, mixed) << KeysText(*t);
+    }
+    EXPECT_GT(declined, 0);
 }
 
 // Every whole position near the keys, the doubles right beside each key's

@@ -166,6 +166,10 @@ TEST_F(TexmapViewport, EverySetOfFlagsGivesThePixelsOfItsPositions)
     // diagonal shape alone in 300 (nothing mirrored: a batch of 256
     // positions and 44 more); and the encase shape alone in 512, whose
     // worked half (257 columns) passes the encase shape's batch of 256.
+    // The encase shape takes its buckets of positions from 96 on (32 takes
+    // the sure test alone); the diagonal shape its one line where the steps
+    // are exact (32, 128, 64), the cubic shape its pixels of u and of v in
+    // every size.
     struct Table {
         std::initializer_list<GradientKey> keys;
         int size;

@@ -104,37 +104,124 @@ void MirrorPixels(BMM_Color_64* pixels, int first, int last, int size)
         pixels[size - x] = pixels[x];
 }
 
-// The pixels of the encase shape for columns x0 .. x0 + n - 1 of a row at v
-// from its estimated positions (n at most CHUNK): where the lookup
-// is sure of them, the others from EncaseOf. With the columns mirrored, the
-// estimate (which reads u - 0.5 by its size) is the same in column
-// size - x as in x, so a pixel the lookup is sure of is copied there; the
-// others are worked out there too.
-void EncasePixels(const KeyTable& keys, const float* us, float v, int x0, int n, int size,
-                  bool mirrored, const double* positions, BMM_Color_64* pixels)
+// The encase shape's positions, 0 .. 0.25 * sqrt(2) * pi (1.1107...), in
+// buckets of 2^-15 from -2^-16 on, with one bucket that holds a change at
+// either end for the positions beyond them (and a NaN). Each bucket's pixel
+// holds ENCASE_MARGIN beyond it and a little more (the bucket found for a
+// position is off by far less than 1e-13 of a position).
+constexpr int ENCASE_BUCKETS = 36864;
+constexpr double ENCASE_BUCKET_LOW = -0x1p-16;
+constexpr double ENCASE_BUCKET_WIDTH = 0x1p-15;
+constexpr double ENCASE_BUCKET_SLACK = ENCASE_MARGIN + 1e-13;
+
+// The buckets of a table, or null where it takes none (or no memory).
+std::unique_ptr<BMM_Color_64[]> EncaseBuckets(const KeyTable& keys)
+{
+    std::unique_ptr<BMM_Color_64[]> buckets(new (std::nothrow) BMM_Color_64[ENCASE_BUCKETS + 2]);
+    if (!buckets)
+        return nullptr;
+    buckets[0] = buckets[ENCASE_BUCKETS + 1] = BMM_Color_64{0, 0, 0, 0};
+    if (GradientPixelBuckets(keys, ENCASE_BUCKET_LOW, ENCASE_BUCKET_WIDTH, ENCASE_BUCKET_SLACK,
+                             ENCASE_BUCKETS, buckets.get() + 1) < 0)
+        return nullptr;
+    return buckets;
+}
+
+// The indices of the positions[0..n-1] whose pixels the lookup is not sure
+// of, into unsure; returns how many.
+int UnsureOf(const KeyTable& keys, const double* positions, int n, BMM_Color_64* pixels, int* unsure)
 {
     unsigned char sure[CHUNK];
-    const int unsure = GradientLookupPixelRowWithin(keys, positions, ENCASE_MARGIN, n, pixels + x0, sure);
+    const int count = GradientLookupPixelRowWithin(keys, positions, ENCASE_MARGIN, n, pixels, sure);
+    int found = 0;
+    for (int i = 0; i < n && found < count; ++i) {
+        unsure[found] = i;
+        found += !sure[i];
+    }
+    return found;
+}
+
+// The same, the pixels of positions[0..n-1] (n at most CHUNK) from their
+// buckets, two at a time, and those in a bucket that holds a change from
+// the lookup's sure test, gathered.
+int UnsureOfBuckets(const KeyTable& keys, const BMM_Color_64* buckets, const double* positions, int n,
+                    BMM_Color_64* pixels, int* unsure)
+{
+    int at[CHUNK];
+    double gathered[CHUNK];
+    int count = 0;
+    const __m128d low = _mm_set1_pd(ENCASE_BUCKET_LOW);
+    const __m128d perBucket = _mm_set1_pd(1.0 / ENCASE_BUCKET_WIDTH);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d top = _mm_set1_pd(ENCASE_BUCKETS + 1.0);
+    auto gather = [&](int i, bool mixed) {
+        at[count] = i;
+        gathered[count] = positions[i];
+        count += mixed;
+    };
+    int i = 0;
+    for (; i < n; i += 2) {
+        // The last position of an odd count twice; max answers its second
+        // operand, the low end, for a NaN.
+        const __m128d d = i + 2 <= n ? _mm_loadu_pd(positions + i) : _mm_load1_pd(positions + i);
+        const __m128d r = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(d, low), perBucket), one);
+        const __m128i b = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(r, _mm_setzero_pd()), top));
+        const __m128i two = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(buckets + _mm_cvtsi128_si32(b))),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(buckets + _mm_cvtsi128_si32(_mm_srli_si128(b, 4)))));
+        // Alpha 0 (the fourth and eighth 16-bit lanes): a bucket that holds
+        // a change.
+        const int zero = _mm_movemask_epi8(_mm_cmpeq_epi16(two, _mm_setzero_si128()));
+        if (i + 2 <= n) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), two);
+            gather(i, (zero >> 7) & 1);
+            gather(i + 1, (zero >> 15) & 1);
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + i), two);
+            gather(i, (zero >> 7) & 1);
+        }
+    }
+    if (count == 0)
+        return 0;
+    BMM_Color_64 found[CHUNK];
+    int foundUnsure[CHUNK];
+    const int unsureCount = UnsureOf(keys, gathered, count, found, foundUnsure);
+    for (int j = 0; j < count; ++j)
+        pixels[at[j]] = found[j];
+    for (int j = 0; j < unsureCount; ++j)
+        unsure[j] = at[foundUnsure[j]];
+    return unsureCount;
+}
+
+// The pixels of the encase shape for columns x0 .. x0 + n - 1 of a row at v
+// from its estimated positions (n at most CHUNK): where the lookup
+// is sure of them (from the buckets where there are any), the others from
+// EncaseOf. With the columns mirrored, the estimate (which reads u - 0.5
+// by its size) is the same in column size - x as in x, so a pixel the
+// lookup is sure of is copied there; the others are worked out there too.
+void EncasePixels(const KeyTable& keys, const BMM_Color_64* buckets, const float* us, float v, int x0, int n,
+                  int size, bool mirrored, const double* positions, BMM_Color_64* pixels)
+{
+    int unsure[CHUNK];
+    const int count = buckets ? UnsureOfBuckets(keys, buckets, positions, n, pixels + x0, unsure)
+                              : UnsureOf(keys, positions, n, pixels + x0, unsure);
     const int first = std::max(x0, 1);
     const int last = std::min(x0 + n, size / 2);
-    if (unsure == 0) {
-        if (mirrored)
-            MirrorPixels(pixels, first, last, size);
-        return;
-    }
-    for (int i = 0; i < n; ++i)
-        if (!sure[i])
-            pixels[x0 + i] = ExactEncasePixel(keys, us[x0 + i], v);
     if (mirrored)
-        for (int x = first; x < last; ++x)
-            pixels[size - x] = sure[x - x0] ? pixels[x] : ExactEncasePixel(keys, us[size - x], v);
+        MirrorPixels(pixels, first, last, size);
+    for (int j = 0; j < count; ++j) {
+        const int x = x0 + unsure[j];
+        pixels[x] = ExactEncasePixel(keys, us[x], v);
+        if (mirrored && x >= first && x < last)
+            pixels[size - x] = ExactEncasePixel(keys, us[size - x], v);
+    }
 }
 
 // The encase shape's rows y and size - 1 - y, v of the one and 1 - v of the
 // other (the rows mirrored): one estimate of the angle serves both, the
 // mirror's turned about pi.
-void EncaseRows(const KeyTable& keys, const float* us, float v, int worked, int size, bool mirrored,
-                BMM_Color_64* row, BMM_Color_64* mirrorRow)
+void EncaseRows(const KeyTable& keys, const BMM_Color_64* buckets, const float* us, float v, int worked,
+                int size, bool mirrored, BMM_Color_64* row, BMM_Color_64* mirrorRow)
 {
     double positions[CHUNK];
     double mirrorPositions[CHUNK];
@@ -142,9 +229,9 @@ void EncaseRows(const KeyTable& keys, const float* us, float v, int worked, int 
     for (int x = 0; x < worked; x += CHUNK) {
         const int n = std::min(CHUNK, worked - x);
         EncaseEstimateRow(us + x, v, n, positions, mirrorRow ? mirrorPositions : nullptr);
-        EncasePixels(keys, us, v, x, n, size, mirrored, positions, row);
+        EncasePixels(keys, buckets, us, v, x, n, size, mirrored, positions, row);
         if (mirrorRow)
-            EncasePixels(keys, us, mirrorV, x, n, size, mirrored, mirrorPositions, mirrorRow);
+            EncasePixels(keys, buckets, us, mirrorV, x, n, size, mirrored, mirrorPositions, mirrorRow);
     }
 }
 
@@ -328,8 +415,13 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
         // together.
         BMM_Color_64* const mirrorPixels = pixels + size;
         const bool pairs = MirroredAboutTheMiddle(vs, size, size - 1);
+        // The buckets' pixels, worked out once for the bitmap, pay where its
+        // pixels are at least a quarter as many as the buckets.
+        const std::unique_ptr<BMM_Color_64[]> buckets =
+            size * size >= ENCASE_BUCKETS / 4 ? EncaseBuckets(keys) : nullptr;
         for (int y = 0; y < (pairs ? size / 2 : size); ++y) {
-            EncaseRows(keys, us, vs[y], worked, size, mirrored, pixels, pairs ? mirrorPixels : nullptr);
+            EncaseRows(keys, buckets.get(), us, vs[y], worked, size, mirrored, pixels,
+                       pairs ? mirrorPixels : nullptr);
             bm->PutPixels(0, y, size, pixels);
             if (pairs)
                 bm->PutPixels(0, size - 1 - y, size, mirrorPixels);
