@@ -218,12 +218,19 @@ void KeyTable::KeysChanged()
         return;
     if (x.entries <= GRADIENT_SLOTS) {
         x.entryRecords = x.entries;
-        // Neighbouring entries of one segment share its record: made once.
+        // Neighbouring entries of one segment share its record, made once
+        // and copied, and name the first copy.
         int32_t last = -1;
-        ForEachEntry(*this, [this, &x, &last](int32_t j, int32_t s) {
-            x.record[j] = s == last ? x.record[j - 1] : Record(*this, s);
-            x.recordOffset[j] = OffsetOf(j);
-            last = s;
+        int32_t first = 0;
+        ForEachEntry(*this, [this, &x, &last, &first](int32_t j, int32_t s) {
+            if (s != last) {
+                x.record[j] = Record(*this, s);
+                first = j;
+                last = s;
+            } else {
+                x.record[j] = x.record[j - 1];
+            }
+            x.recordOffset[j] = OffsetOf(first);
         });
         return;
     }
@@ -267,10 +274,16 @@ bool KeyTable::IndexCurrent() const
         return true;
     bool same = true;
     if (x.entryRecords > 0) {
-        ForEachEntry(*this, [this, &x, &same](int32_t j, int32_t s) {
+        int32_t last = -1;
+        int32_t first = 0;
+        ForEachEntry(*this, [this, &x, &same, &last, &first](int32_t j, int32_t s) {
+            if (s != last) {
+                first = j;
+                last = s;
+            }
             const LookupRecord r = Record(*this, s);
             same = same && std::memcmp(&x.record[j], &r, sizeof r) == 0 &&
-                   x.recordOffset[j] == OffsetOf(j);
+                   x.recordOffset[j] == OffsetOf(first);
         });
         return same;
     }

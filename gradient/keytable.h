@@ -118,8 +118,11 @@ struct KeyIndex {
     // 2..count), which the entries name.
     int32_t entryRecords;
     LookupRecord record[GRADIENT_SLOTS];
-    // recordOffset[j]: where in record the record of entry j lies, in
-    // bytes (a uint16_t holds 500 records' offsets), in either layout.
+    // recordOffset[j]: where in record a record of entry j's segment lies,
+    // in bytes (a uint16_t holds 500 records' offsets), in either layout.
+    // Neighbouring entries of one segment name the same one (with a record
+    // per entry, the first of their copies): entries whose offsets are the
+    // same interpolate by one record.
     uint16_t recordOffset[INDEX_SPAN];
 };
 

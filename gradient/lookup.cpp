@@ -780,12 +780,12 @@ int GradientPixelBuckets(const KeyTable& keys, double low, double width, double 
             const double s = r.slope[lane];
             if (s == 0.0)
                 continue;
-            const double t = r.from[lane] + (lo - r.start) * s;
+            const double t = r.from[lane] + (lo - r.start[0]) * s;
             // t lies within its segment's channels: far inside int64.
             const double whole = static_cast<double>(static_cast<int64_t>(t));
             const double below = whole > t ? whole - 1.0 : whole;
             const double next = s > 0.0 ? below + 1.0 : below;
-            until = std::min(until, r.start + (next - r.from[lane]) / s);
+            until = std::min(until, r.start[0] + (next - r.from[lane]) / s);
         }
         // The last bucket whose widened top lies below that, a millionth of
         // a bucket to spare.
