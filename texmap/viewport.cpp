@@ -378,7 +378,8 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
 
     // The diagonal shape's line and the cubic shape's pixels of u and of v
     // take two rows and three.
-    const int rows = shape == CubicOf ? 3 : estimateEncase || shape == DiagonalOf ? 2 : 1;
+    const int rows =
+        shape == CubicOf ? 3 : estimateEncase || shape == DiagonalOf || inputs == PositionInputs::V_ONLY ? 2 : 1;
     ViewportRow row;
     if (!row.Allocate(size, rows)) {
         bm->DeleteThis();
@@ -439,13 +440,22 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
         return bm;
     }
 
+    // A position of v alone: every row's pixel at once, each row filled
+    // again only where its pixel changed.
+    if (inputs == PositionInputs::V_ONLY) {
+        BMM_Color_64* const ofV = pixels + size;
+        PixelsAt(keys, size, [&](int y) { return GradientPosition(flags, 0.0f, vs[y], nullptr); }, ofV);
+        for (int y = 0; y < size; ++y) {
+            if (y == 0 || !SamePixel(ofV[y], ofV[y - 1]))
+                FillPixels(pixels, size, ofV[y]);
+            bm->PutPixels(0, y, size, pixels);
+        }
+        return bm;
+    }
+
     double positions[CHUNK];
     for (int y = 0; y < size; ++y) {
-        if (inputs == PositionInputs::V_ONLY) {
-            const BMM_Color_64 pixel = ViewportPixel(ViewportColorAt(flags, 0.0f, vs[y]));
-            if (y == 0 || !SamePixel(pixel, pixels[0]))
-                FillPixels(pixels, size, pixel);
-        } else if (y == 0 || inputs == PositionInputs::U_AND_V) {
+        if (y == 0 || inputs == PositionInputs::U_AND_V) {
             for (int x = 0; x < worked; x += CHUNK) {
                 const int n = std::min(CHUNK, worked - x);
                 GradientPositionRow(flags, us + x, vs[y], n, positions);
