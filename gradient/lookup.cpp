@@ -734,21 +734,20 @@ bool SameOver(const KeyIndex& x, uint16_t offset, const LookupRecord& r, __m128i
 
 } // namespace
 
-int GradientPixelBuckets(const KeyTable& keys, double low, double width, double slack, int count,
+int GradientPixelBuckets(const KeyTable& keys, double low, double width, double slack, int count, int most,
                          BMM_Color_64* out)
 {
     if (!Fast(keys) || !keys.index.withinBytes)
         return -1;
     // Each change of a cut channel is a whole step between two keys'
-    // channels: too many for the buckets, and most would hold one.
-    long steps = 0;
+    // channels (0-255 here).
+    int64_t steps = 0;
     for (int t = 2; t <= keys.count; ++t) {
         const GradientKey& a = keys.slots[t - 1];
         const GradientKey& b = keys.slots[t];
-        steps += std::abs(static_cast<long>(a.r) - b.r) + std::abs(static_cast<long>(a.g) - b.g) +
-                 std::abs(static_cast<long>(a.b) - b.b);
+        steps += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     }
-    if (steps > count / 8)
+    if (steps > most)
         return -1;
     const KeyIndex& x = keys.index;
     auto bucketLow = [&](int b) { return low + static_cast<double>(b) * width - slack; };

@@ -34,7 +34,9 @@ int GradientLookupPixelRowWithin(const KeyTable& keys, const double* d, double m
 // slack to low + (b + 1) * width + slack, or has alpha 0 (no pixel of
 // ViewportPixel has) where that span holds a change of pixel. Returns how
 // many buckets have alpha 0, or -1, leaving out as it was, where the table
-// takes no buckets (those the test above is never sure of, or a table with
-// more whole steps of its channels than an eighth of count).
-int GradientPixelBuckets(const KeyTable& keys, double low, double width, double slack, int count,
+// takes no buckets: those the test above is never sure of, and tables with
+// more whole steps of their channels (the sum of the channels' differences
+// between neighbouring keys) than `most`, each step a change of pixel that
+// costs about as much to find as a few hundred buckets of no change.
+int GradientPixelBuckets(const KeyTable& keys, double low, double width, double slack, int count, int most,
                          BMM_Color_64* out);

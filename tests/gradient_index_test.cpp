@@ -359,7 +359,7 @@ TEST(KeyIndex, PixelBucketsHoldTheirPixelOverTheirWholeSpan)
         const auto [lo, hi] = maker.Range(*t);
         const double width = (hi - lo) / COUNT;
         std::vector<BMM_Color_64> buckets(COUNT, untouched);
-        const int mixed = GradientPixelBuckets(*t, lo, width, slack, COUNT, buckets.data());
+        const int mixed = GradientPixelBuckets(*t, lo, width, slack, COUNT, COUNT / 8, buckets.data());
         if (mixed < 0) {
             ++declined;
             for (const BMM_Color_64& b : buckets)

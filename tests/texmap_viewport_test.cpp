@@ -166,9 +166,11 @@ TEST_F(TexmapViewport, EverySetOfFlagsGivesThePixelsOfItsPositions)
     // diagonal shape alone in 300 (nothing mirrored: a batch of 256
     // positions and 44 more); and the encase shape alone in 512, whose
     // worked half (257 columns) passes the encase shape's batch of 256.
-    // The encase shape takes its buckets of positions from 96 on (32 takes
-    // the sure test alone); the diagonal shape its one line where the steps
-    // are exact (32, 128, 64), the cubic shape its pixels of u and of v in
+    // The encase shape takes its buckets of positions where the table's
+    // channel steps are few beside the pixels: in 512, and in 131 (nothing
+    // mirrored) for three keys of 140 steps; the others take the sure test
+    // alone. The diagonal shape takes its one line where the steps are
+    // exact (32, 128, 64), the cubic shape its pixels of u and of v in
     // every size.
     struct Table {
         std::initializer_list<GradientKey> keys;
@@ -189,6 +191,7 @@ TEST_F(TexmapViewport, EverySetOfFlagsGivesThePixelsOfItsPositions)
           {230, 255, 255, 255}, {300, 20, 60, 10}}, 300, 2},
         {{{0, 0, 0, 200}, {40, 255, 10, 0}, {95, 180, 0, 210}, {170, 3, 250, 90},
           {230, 255, 255, 255}, {300, 20, 60, 10}}, 512, 32},
+        {{{0, 10, 20, 30}, {150, 40, 30, 20}, {300, 60, 60, 60}}, 131, 32},
     };
     for (const Table& table : tables) {
         SetKeys(map.get(), table.keys);

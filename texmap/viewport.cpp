@@ -114,15 +114,22 @@ constexpr double ENCASE_BUCKET_LOW = -0x1p-16;
 constexpr double ENCASE_BUCKET_WIDTH = 0x1p-15;
 constexpr double ENCASE_BUCKET_SLACK = ENCASE_MARGIN + 1e-13;
 
-// The buckets of a table, or null where it takes none (or no memory).
-std::unique_ptr<BMM_Color_64[]> EncaseBuckets(const KeyTable& keys)
+// The buckets of a table for a bitmap of `pixels`, or null where it takes
+// none (or no memory): where they pay, the bitmap's pixels at least a
+// quarter as many as the buckets, the table's steps (the changes of pixel
+// to be found) at most an eighth of the buckets and a sixteenth of the
+// pixels.
+std::unique_ptr<BMM_Color_64[]> EncaseBuckets(const KeyTable& keys, int64_t pixels)
 {
+    if (pixels < ENCASE_BUCKETS / 4)
+        return nullptr;
+    const int most = static_cast<int>(std::min<int64_t>(ENCASE_BUCKETS / 8, pixels / 16));
     std::unique_ptr<BMM_Color_64[]> buckets(new (std::nothrow) BMM_Color_64[ENCASE_BUCKETS + 2]);
     if (!buckets)
         return nullptr;
     buckets[0] = buckets[ENCASE_BUCKETS + 1] = BMM_Color_64{0, 0, 0, 0};
     if (GradientPixelBuckets(keys, ENCASE_BUCKET_LOW, ENCASE_BUCKET_WIDTH, ENCASE_BUCKET_SLACK,
-                             ENCASE_BUCKETS, buckets.get() + 1) < 0)
+                             ENCASE_BUCKETS, most, buckets.get() + 1) < 0)
         return nullptr;
     return buckets;
 }
@@ -378,7 +385,8 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
 
     // The diagonal shape's line and the cubic shape's pixels of u and of v
     // take two rows and three.
-    const int rows = shape == CubicOf ? 3 : estimateEncase || shape == DiagonalOf ? 2 : 1;
+    const int rows =
+        shape == CubicOf ? 3 : estimateEncase || shape == DiagonalOf || inputs == PositionInputs::V_ONLY ? 2 : 1;
     ViewportRow row;
     if (!row.Allocate(size, rows)) {
         bm->DeleteThis();
@@ -415,10 +423,7 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
         // together.
         BMM_Color_64* const mirrorPixels = pixels + size;
         const bool pairs = MirroredAboutTheMiddle(vs, size, size - 1);
-        // The buckets' pixels, worked out once for the bitmap, pay where its
-        // pixels are at least a quarter as many as the buckets.
-        const std::unique_ptr<BMM_Color_64[]> buckets =
-            size * size >= ENCASE_BUCKETS / 4 ? EncaseBuckets(keys) : nullptr;
+        const std::unique_ptr<BMM_Color_64[]> buckets = EncaseBuckets(keys, static_cast<int64_t>(size) * size);
         for (int y = 0; y < (pairs ? size / 2 : size); ++y) {
             EncaseRows(keys, buckets.get(), us, vs[y], worked, size, mirrored, pixels,
                        pairs ? mirrorPixels : nullptr);
@@ -439,13 +444,22 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
         return bm;
     }
 
+    // A position of v alone: every row's pixel at once, each row filled
+    // again only where its pixel changed.
+    if (inputs == PositionInputs::V_ONLY) {
+        BMM_Color_64* const ofV = pixels + size;
+        PixelsAt(keys, size, [&](int y) { return GradientPosition(flags, 0.0f, vs[y], nullptr); }, ofV);
+        for (int y = 0; y < size; ++y) {
+            if (y == 0 || !SamePixel(ofV[y], ofV[y - 1]))
+                FillPixels(pixels, size, ofV[y]);
+            bm->PutPixels(0, y, size, pixels);
+        }
+        return bm;
+    }
+
     double positions[CHUNK];
     for (int y = 0; y < size; ++y) {
-        if (inputs == PositionInputs::V_ONLY) {
-            const BMM_Color_64 pixel = ViewportPixel(ViewportColorAt(flags, 0.0f, vs[y]));
-            if (y == 0 || !SamePixel(pixel, pixels[0]))
-                FillPixels(pixels, size, pixel);
-        } else if (y == 0 || inputs == PositionInputs::U_AND_V) {
+        if (y == 0 || inputs == PositionInputs::U_AND_V) {
             for (int x = 0; x < worked; x += CHUNK) {
                 const int n = std::min(CHUNK, worked - x);
                 GradientPositionRow(flags, us + x, vs[y], n, positions);
