@@ -36,7 +36,20 @@ bool CpuHasSse2()
 }
 
 const bool theCpuHasSse2 = CpuHasSse2();
-bool theLookupSse2 = theCpuHasSse2;
+
+// The count a table must pass for the single lookups' common path: 0 with
+// the SSE2 form, beyond every count without it (and until the library's
+// initialisation has asked the processor), so that one comparison checks
+// both the count and the form.
+int32_t theCommonCountFloor = INT32_MAX;
+
+bool ChooseFormAtLoad()
+{
+    theCommonCountFloor = theCpuHasSse2 ? 0 : INT32_MAX;
+    return theCpuHasSse2;
+}
+
+bool theLookupSse2 = ChooseFormAtLoad();
 
 double ScaledPos(const GradientKey& key)
 {
@@ -371,12 +384,13 @@ bool Fast(const KeyTable& keys)
 }
 
 // Whether the single lookups' common path takes the table: as Fast, with
-// a record per entry. The same three checks: entryRecords is 0 wherever
-// entries is.
+// a record per entry (entryRecords is 0 wherever entries is), in two
+// comparisons, the count's against theCommonCountFloor standing for the
+// form's too.
 bool Common(const KeyTable& keys)
 {
     assert(keys.count <= 0 || keys.KeysUnchanged());
-    return keys.count > 0 && keys.index.entryRecords > 0 && theLookupSse2;
+    return keys.count > theCommonCountFloor && keys.index.entryRecords > 0;
 }
 
 // The other paths of the colour lookups (a wide table in SSE2, or lane by
@@ -449,6 +463,7 @@ bool GradientLookupUsesSse2()
 void GradientLookupChooseSse2(bool sse2)
 {
     theLookupSse2 = sse2 && theCpuHasSse2;
+    theCommonCountFloor = theLookupSse2 ? 0 : INT32_MAX;
 }
 
 namespace {
