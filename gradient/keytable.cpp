@@ -65,7 +65,7 @@ LookupRecord Record(const KeyTable& keys, int32_t s)
         from = &keys.slots[1];
     } else {
         from = &keys.slots[s - 1];
-        r.start = ScaledPosition(from->pos);
+        r.start[0] = r.start[1] = ScaledPosition(from->pos);
         for (int c = 0; c < 3; ++c)
             r.slope[c] = static_cast<double>(x.slope[s][c]);
     }
@@ -76,9 +76,10 @@ LookupRecord Record(const KeyTable& keys, int32_t s)
     return r;
 }
 
-uint16_t OffsetOf(int32_t s)
+// The offset of record[i] in bytes.
+uint16_t OffsetOf(int32_t i)
 {
-    return static_cast<uint16_t>(static_cast<size_t>(s) * sizeof(LookupRecord));
+    return static_cast<uint16_t>(static_cast<size_t>(i) * sizeof(LookupRecord));
 }
 
 static_assert(GRADIENT_SLOTS * sizeof(LookupRecord) <= 65536, "record offsets fit 16 bits");
@@ -181,7 +182,12 @@ constexpr double ESTIMATE_PARTS = 4096.0;
 
 }  // namespace
 
+// The lookups' channel scale (see gradient/lookup.cpp).
+#if defined(__ELF__)
+alignas(16) extern const float theChannelScales[4] __attribute__((visibility("hidden")));
+#else
 alignas(16) extern const float theChannelScales[4];
+#endif
 alignas(16) const float theChannelScales[4] = {GRADIENT_CHANNEL_SCALE, GRADIENT_CHANNEL_SCALE,
                                                GRADIENT_CHANNEL_SCALE, GRADIENT_CHANNEL_SCALE};
 
@@ -189,6 +195,7 @@ void KeyTable::KeysChanged()
 {
     KeyIndex& x = index;
     x.entries = 0;
+    x.entryRecords = 0;
     x.base = 0;
     x.keysHash = HashOfKeys(*this);
     if (count <= 0)
@@ -209,6 +216,24 @@ void KeyTable::KeysChanged()
     x.withinBytes = WithinBytes(*this);
     if (x.entries == 0)
         return;
+    if (x.entries <= GRADIENT_SLOTS) {
+        x.entryRecords = x.entries;
+        // Neighbouring entries of one segment share its record, made once
+        // and copied, and name the first copy.
+        int32_t last = -1;
+        int32_t first = 0;
+        ForEachEntry(*this, [this, &x, &last, &first](int32_t j, int32_t s) {
+            if (s != last) {
+                x.record[j] = Record(*this, s);
+                first = j;
+                last = s;
+            } else {
+                x.record[j] = x.record[j - 1];
+            }
+            x.recordOffset[j] = OffsetOf(first);
+        });
+        return;
+    }
     ForEachSegment(*this, [this, &x](int32_t s) { x.record[s] = Record(*this, s); });
     ForEachEntry(*this, [&x](int32_t j, int32_t s) { x.recordOffset[j] = OffsetOf(s); });
 }
@@ -243,9 +268,25 @@ bool KeyTable::IndexCurrent() const
         x.estimateTop != (x.entries - 1) * ESTIMATE_PARTS + (ESTIMATE_PARTS - 1.0) ||
         x.belowBase != static_cast<double>(x.base) - 2.0 || x.withinBytes != WithinBytes(*this))
         return false;
+    if (x.entryRecords != (x.entries <= GRADIENT_SLOTS ? x.entries : 0))
+        return false;
     if (x.entries == 0)
         return true;
     bool same = true;
+    if (x.entryRecords > 0) {
+        int32_t last = -1;
+        int32_t first = 0;
+        ForEachEntry(*this, [this, &x, &same, &last, &first](int32_t j, int32_t s) {
+            if (s != last) {
+                first = j;
+                last = s;
+            }
+            const LookupRecord r = Record(*this, s);
+            same = same && std::memcmp(&x.record[j], &r, sizeof r) == 0 &&
+                   x.recordOffset[j] == OffsetOf(first);
+        });
+        return same;
+    }
     ForEachSegment(*this, [this, &x, &same](int32_t s) {
         const LookupRecord r = Record(*this, s);
         same = same && std::memcmp(&x.record[s], &r, sizeof r) == 0;

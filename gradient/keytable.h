@@ -51,12 +51,14 @@ constexpr int32_t INDEX_SPAN = 4100;
 // scaled. The key 1 and beyond-the-last-key colours are records with slopes
 // of 0. Four lanes for SSE2, held in double as the arithmetic takes them
 // (the slopes are the 32-bit ones, widened); the fourth, 255 with a slope of
-// 0, gives the alpha of 1 (255 times the 32-bit 1/255 rounds to 1.0f).
+// 0, gives the alpha of 1 (255 times the 32-bit 1/255 rounds to 1.0f). The
+// fourth slope is not held: the lookup loads blue's alone, which leaves 0
+// beside it. start is held twice, once for each lane of a pair.
 struct LookupRecord {
-    double slope[4];
-    double from[4];
-    double start;
+    double slope[3];
     float low, high; // the clamped lookup's limits: 0 and 1, none beyond the last key
+    double from[4];
+    double start[2];
 };
 
 // Which record KeyIndex::record holds for a segment: key 1's colour, the
@@ -108,10 +110,20 @@ struct KeyIndex {
     // leaves 0-255 (a value stays below the next whole number beyond its
     // segment's channels), and the clamped lookup has nothing to limit.
     int32_t withinBytes;
-    // recordOffset[j]: where in record the record of entry j's segment
-    // lies, in bytes (a uint16_t holds 500 records' offsets).
-    uint16_t recordOffset[INDEX_SPAN];
+    // entryRecords: entries, when there are at most GRADIENT_SLOTS of them
+    // (every table the editor makes); then record[j] is entry j's record,
+    // in entry order, and a lookup finds it from j alone, reading only the
+    // records its positions reach. Else 0, and record holds one record per
+    // segment (record[s] for RECORD_FIRST_KEY, RECORD_BEYOND_LAST and keys
+    // 2..count), which the entries name.
+    int32_t entryRecords;
     LookupRecord record[GRADIENT_SLOTS];
+    // recordOffset[j]: where in record a record of entry j's segment lies,
+    // in bytes (a uint16_t holds 500 records' offsets), in either layout.
+    // Neighbouring entries of one segment name the same one (with a record
+    // per entry, the first of their copies): entries whose offsets are the
+    // same interpolate by one record.
+    uint16_t recordOffset[INDEX_SPAN];
 };
 
 // The keys of one map plus its editing state. A plain record: a map

@@ -15,8 +15,14 @@
 
 // The 32-bit 1/255 in four lanes, defined in keytable.cpp: out of this
 // file's sight, the multiplication reads it from memory as it is, where a
-// constant of its own would be loaded as one lane and spread.
+// constant of its own would be loaded as one lane and spread. Hidden where
+// the object format has visibility, so that position-independent code
+// reads it at its own address, not through the global offset table.
+#if defined(__ELF__)
+alignas(16) extern const float theChannelScales[4] __attribute__((visibility("hidden")));
+#else
 alignas(16) extern const float theChannelScales[4];
+#endif
 
 namespace {
 
@@ -213,12 +219,16 @@ double Finite(double d)
 // KeyIndex): such a whole number is a float exactly, and its float product
 // with the 32-bit 1/255 is the exact product, which double also holds,
 // rounded once, so all four lanes are scaled in one float multiplication.
+// dc is spread over two lanes before the record is read (start is held
+// twice for that), and the alpha lane's slope is the 0 that loading blue's
+// alone leaves beside it: the record's loads are followed by the
+// arithmetic and nothing else.
 __m128i RecordWhole(const LookupRecord& r, double dc)
 {
-    const __m128d offset = _mm_set1_pd(dc - r.start);
+    const __m128d offset = _mm_sub_pd(_mm_set1_pd(dc), _mm_loadu_pd(r.start));
     const __m128d rg = _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope)), _mm_loadu_pd(r.from));
     const __m128d ba =
-        _mm_add_pd(_mm_mul_pd(offset, _mm_loadu_pd(r.slope + 2)), _mm_loadu_pd(r.from + 2));
+        _mm_add_pd(_mm_mul_pd(offset, _mm_load_sd(r.slope + 2)), _mm_loadu_pd(r.from + 2));
     return _mm_unpacklo_epi64(_mm_cvttpd_epi32(rg), _mm_cvttpd_epi32(ba));
 }
 
@@ -230,11 +240,13 @@ __m128 RecordColour(const LookupRecord& r, double dc)
 // The same lane by lane.
 AColor RecordColourScalar(const LookupRecord& r, double dc)
 {
-    const double offset = dc - r.start;
+    const double offset = dc - r.start[0];
     float c[4];
-    for (int lane = 0; lane < 4; ++lane)
-        c[lane] = static_cast<float>(static_cast<int32_t>(offset * r.slope[lane] + r.from[lane])) *
+    for (int lane = 0; lane < 4; ++lane) {
+        const double slope = lane < 3 ? r.slope[lane] : 0.0;
+        c[lane] = static_cast<float>(static_cast<int32_t>(offset * slope + r.from[lane])) *
                   GRADIENT_CHANNEL_SCALE;
+    }
     return AColor(c[0], c[1], c[2], c[3]);
 }
 
@@ -255,11 +267,22 @@ const LookupRecord& RecordOf(const KeyIndex& x, uint32_t j)
                                                   x.recordOffset[j]);
 }
 
+// Where a lookup finds entry j's record: at record[j] for a table with a
+// record per entry (no load of its offset on the way), through
+// recordOffset for a wider one.
+enum class Records { PER_ENTRY, PER_SEGMENT };
+
+template <Records RECORDS>
+const LookupRecord& EntryRecord(const KeyIndex& x, uint32_t j)
+{
+    return RECORDS == Records::PER_ENTRY ? x.record[j] : RecordOf(x, j);
+}
+
 // The colour at dc of entry j of a table, in SSE2.
-template <bool CLAMP>
+template <bool CLAMP, Records RECORDS>
 inline __attribute__((always_inline)) __m128 EntryColour(const KeyIndex& x, uint32_t j, double dc)
 {
-    const LookupRecord& r = RecordOf(x, j);
+    const LookupRecord& r = EntryRecord<RECORDS>(x, j);
     __m128 c = RecordColour(r, dc);
     if (CLAMP && !x.withinBytes)
         c = _mm_min_ps(_mm_max_ps(c, _mm_load1_ps(&r.low)), _mm_load1_ps(&r.high));
@@ -273,9 +296,24 @@ struct Estimate {
     uint32_t parts;
 };
 
+// d in the low lane of a vector, the upper one left as it is: every
+// operation on it below reads the low lane only, and GCC's _mm_set_sd
+// clears the upper one, an instruction on the path of every lookup. (Clang
+// cannot give a double the register of a vector on 32-bit x86.)
+inline __attribute__((always_inline)) __m128d LowLane(double d)
+{
+#if defined(__GNUC__) && !defined(__clang__)
+    __m128d v;
+    __asm__("" : "=x"(v) : "0"(d));
+    return v;
+#else
+    return _mm_set_sd(d);
+#endif
+}
+
 inline __attribute__((always_inline)) Estimate EstimateOf(const KeyIndex& x, double d)
 {
-    const __m128d dv = _mm_set_sd(d);
+    const __m128d dv = LowLane(d);
     // max(d, -far) is -far for NaN.
     const double dc = _mm_cvtsd_f64(
         _mm_min_sd(_mm_max_sd(dv, _mm_set_sd(-FAR_POSITION)), _mm_set_sd(FAR_POSITION)));
@@ -285,21 +323,21 @@ inline __attribute__((always_inline)) Estimate EstimateOf(const KeyIndex& x, dou
 // The comparison for the rare estimate, apart and finished there: the
 // common path then has a branch that is foreseen, nothing in it waits for
 // the comparison, and it calls this last, with a jump, needing no frame.
-template <bool CLAMP, class Finish>
+template <bool CLAMP, Records RECORDS, class Finish>
 __attribute__((noinline)) auto Compared(const KeyIndex& x, uint32_t parts, double dc, Finish finish)
 {
-    return finish(EntryColour<CLAMP>(x, ComparedEntry(x, parts, dc), dc));
+    return finish(EntryColour<CLAMP, RECORDS>(x, ComparedEntry(x, parts, dc), dc));
 }
 
 // The colour at d of a table with entries, in SSE2, given to `finish`,
 // which makes of it what the lookup returns.
-template <bool CLAMP, class Finish>
+template <bool CLAMP, Records RECORDS, class Finish>
 inline __attribute__((always_inline)) auto EntryLookup(const KeyIndex& x, double d, Finish finish)
 {
     const Estimate e = EstimateOf(x, d);
     if ((e.parts & ESTIMATE_SURE) == 0)
-        return Compared<CLAMP>(x, e.parts, e.dc, finish);
-    return finish(EntryColour<CLAMP>(x, e.parts >> ESTIMATE_SHIFT, e.dc));
+        return Compared<CLAMP, RECORDS>(x, e.parts, e.dc, finish);
+    return finish(EntryColour<CLAMP, RECORDS>(x, e.parts >> ESTIMATE_SHIFT, e.dc));
 }
 
 // A colour in the form the colour lookups return (a type of its own, so
@@ -323,14 +361,6 @@ AColor PlainLookup(const KeyTable& keys, double d)
     return CLAMP ? Limit(c, r) : c;
 }
 
-// The lane-by-lane path of the colour lookups, apart and already in the
-// form they return, as the comparison is.
-template <bool CLAMP>
-__attribute__((noinline)) ReturnedColour PlainColour(const KeyTable& keys, double d)
-{
-    return ReturnColour(PlainLookup<CLAMP>(keys, d));
-}
-
 // Whether the SSE2 form takes the table: it has keys (a table emptied by
 // its count alone keeps its old index) and entries, and the processor has
 // SSE2.
@@ -340,14 +370,33 @@ bool Fast(const KeyTable& keys)
     return keys.count > 0 && keys.index.entries > 0 && theLookupSse2;
 }
 
+// Whether the single lookups' common path takes the table: as Fast, with
+// a record per entry. The same three checks: entryRecords is 0 wherever
+// entries is.
+bool Common(const KeyTable& keys)
+{
+    assert(keys.count <= 0 || keys.KeysUnchanged());
+    return keys.count > 0 && keys.index.entryRecords > 0 && theLookupSse2;
+}
+
+// The other paths of the colour lookups (a wide table in SSE2, or lane by
+// lane), apart and already in the form they return, as the comparison is.
+template <bool CLAMP>
+__attribute__((noinline)) ReturnedColour OtherColour(const KeyTable& keys, double d)
+{
+    if (Fast(keys))
+        return EntryLookup<CLAMP, Records::PER_SEGMENT>(keys.index, d, Returned);
+    return ReturnColour(PlainLookup<CLAMP>(keys, d));
+}
+
 // GradientLookup's and GradientLookupClamped's colour, in the form they
 // return; the rare paths are called last.
 template <bool CLAMP>
 inline __attribute__((always_inline)) ReturnedColour ColourLookup(const KeyTable& keys, double d)
 {
-    if (!Fast(keys))
-        return PlainColour<CLAMP>(keys, d);
-    return EntryLookup<CLAMP>(keys.index, d, Returned);
+    if (!Common(keys))
+        return OtherColour<CLAMP>(keys, d);
+    return EntryLookup<CLAMP, Records::PER_ENTRY>(keys.index, d, Returned);
 }
 
 // The scaled and mono forms of a colour already looked up, in SSE2 and
@@ -402,6 +451,20 @@ void GradientLookupChooseSse2(bool sse2)
     theLookupSse2 = sse2 && theCpuHasSse2;
 }
 
+namespace {
+
+// A factor of 1 (the map's default intensity) leaves every channel as it
+// is: they are whole numbers times 1/255, never NaN nor infinite.
+template <Records RECORDS>
+inline __attribute__((always_inline)) ReturnedColour ScaledLookup(const KeyIndex& x, double d, float factor)
+{
+    if (factor == 1.0f)
+        return EntryLookup<false, RECORDS>(x, d, Returned);
+    return EntryLookup<false, RECORDS>(x, d, [factor](__m128 c) { return ReturnColour(ScaleSse2(c, factor)); });
+}
+
+} // namespace
+
 // The lookups' bodies, with names the aliases below can give (see
 // gradient/colourreturn.h).
 extern "C" {
@@ -418,14 +481,10 @@ static ReturnedColour sombril_gradient_lookup_clamped(const KeyTable& keys, doub
 
 static ReturnedColour sombril_gradient_lookup_scaled(const KeyTable& keys, double d, float factor)
 {
-    // A factor of 1 (the map's default intensity) leaves every channel as
-    // it is: they are whole numbers times 1/255, never NaN nor infinite.
-    if (Fast(keys)) {
-        if (factor == 1.0f)
-            return EntryLookup<false>(keys.index, d, Returned);
-        return EntryLookup<false>(keys.index, d,
-                                  [factor](__m128 c) { return ReturnColour(ScaleSse2(c, factor)); });
-    }
+    if (Common(keys))
+        return ScaledLookup<Records::PER_ENTRY>(keys.index, d, factor);
+    if (Fast(keys))
+        return ScaledLookup<Records::PER_SEGMENT>(keys.index, d, factor);
     if (keys.count <= 0)
         return ReturnColour(AColor(0.0f, 0.0f, 0.0f, 0.0f));
     return ReturnColour(ScalePlain(PlainLookup<false>(keys, d), factor));
@@ -464,9 +523,18 @@ AColor GradientLookupScaled(const KeyTable& keys, double d, float factor)
 
 namespace {
 
-// The mono lookup's lane-by-lane path, apart as the colour lookups' is.
-__attribute__((noinline)) float PlainMono(const KeyTable& keys, double d)
+template <Records RECORDS>
+inline __attribute__((always_inline)) float MonoLookup(const KeyIndex& x, double d)
 {
+    const bool withinBytes = x.withinBytes != 0;
+    return EntryLookup<false, RECORDS>(x, d, [withinBytes](__m128 c) { return MonoSse2(c, withinBytes); });
+}
+
+// The mono lookup's other paths, apart as the colour lookups' are.
+__attribute__((noinline)) float OtherMono(const KeyTable& keys, double d)
+{
+    if (Fast(keys))
+        return MonoLookup<Records::PER_SEGMENT>(keys.index, d);
     if (keys.count <= 0)
         return 0.0f;
     return MonoPlain(PlainLookup<false>(keys, d));
@@ -476,10 +544,9 @@ __attribute__((noinline)) float PlainMono(const KeyTable& keys, double d)
 
 float GradientLookupMono(const KeyTable& keys, double d)
 {
-    if (!Fast(keys))
-        return PlainMono(keys, d);
-    const bool withinBytes = keys.index.withinBytes != 0;
-    return EntryLookup<false>(keys.index, d, [withinBytes](__m128 c) { return MonoSse2(c, withinBytes); });
+    if (!Common(keys))
+        return OtherMono(keys, d);
+    return MonoLookup<Records::PER_ENTRY>(keys.index, d);
 }
 
 namespace {
@@ -712,12 +779,12 @@ int GradientPixelBuckets(const KeyTable& keys, double low, double width, double 
             const double s = r.slope[lane];
             if (s == 0.0)
                 continue;
-            const double t = r.from[lane] + (lo - r.start) * s;
+            const double t = r.from[lane] + (lo - r.start[0]) * s;
             // t lies within its segment's channels: far inside int64.
             const double whole = static_cast<double>(static_cast<int64_t>(t));
             const double below = whole > t ? whole - 1.0 : whole;
             const double next = s > 0.0 ? below + 1.0 : below;
-            until = std::min(until, r.start + (next - r.from[lane]) / s);
+            until = std::min(until, r.start[0] + (next - r.from[lane]) / s);
         }
         // The last bucket whose widened top lies below that, a millionth of
         // a bucket to spare.

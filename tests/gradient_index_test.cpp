@@ -406,6 +406,9 @@ TEST(KeyIndex, RecordsAndHalvingAgreeAtTheirEdges)
         {"rise one short of the span", {{0, 0, 0, 0}, {top / 2, 90, 10, 200}, {top - 1, 255, 255, 0}}},
         {"rise of the whole span", {{0, 0, 0, 0}, {top / 2, 90, 10, 200}, {top, 255, 255, 0}}},
         {"rise one beyond the span", {{0, 0, 0, 0}, {top / 2, 90, 10, 200}, {top + 1, 255, 255, 0}}},
+        // 500 entries (q from -1 to 498), each with a record of its own.
+        {"as many entries as records", {{0, 0, 0, 0}, {248, 90, 10, 200}, {497, 255, 255, 0}}},
+        {"one entry more than records", {{0, 0, 0, 0}, {249, 90, 10, 200}, {498, 255, 255, 0}}},
         {"negative and far", {{-70000, 5, 6, 7}, {-3, 200, 0, 9}, {-2, 0, 0, 0}, {90000, 1, 2, 3}}},
         {"first key highest", {{300, 9, 9, 9}, {0, 0, 0, 0}, {150, 200, 0, 0}, {300, 1, 1, 1}}},
         {"last key lowest", {{100, 9, 9, 9}, {300, 0, 0, 0}, {150, 200, 0, 0}, {20, 1, 1, 1}}},
@@ -422,14 +425,18 @@ TEST(KeyIndex, RecordsAndHalvingAgreeAtTheirEdges)
         {"channels just beyond the records' bound",
          {{0, -bound, bound + 1, 0}, {150, bound, -bound, bound}, {300, 0, 0, -bound - 1}}},
     };
-    // The first two cases have entries, the third has none.
+    // The first two cases have entries, the third has none; the fourth
+    // has a record per entry, the fifth records per segment.
     auto t = std::make_unique<KeyTable>();
-    for (int i = 0; i < 3; ++i) {
+    const int32_t wantEntries[] = {INDEX_SPAN - 1, INDEX_SPAN, 0, GRADIENT_SLOTS, GRADIENT_SLOTS + 1};
+    const int32_t wantEntryRecords[] = {0, 0, 0, GRADIENT_SLOTS, 0};
+    for (int i = 0; i < 5; ++i) {
         *t = KeyTable{};
         for (const GradientKey& k : cases[i].keys)
             t->slots[++t->count] = k;
         t->KeysChanged();
-        EXPECT_EQ(t->index.entries > 0, i < 2) << cases[i].name;
+        EXPECT_EQ(t->index.entries, wantEntries[i]) << cases[i].name;
+        EXPECT_EQ(t->index.entryRecords, wantEntryRecords[i]) << cases[i].name;
     }
     for (const bool sse2 : {true, false})
     for (const Case& c : cases) {
