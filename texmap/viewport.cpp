@@ -25,7 +25,8 @@ constexpr int CHUNK = 256;
 
 // The temporary rows of the bitmap as it is made, one allocation sized
 // once: the u of each column (the same in every row), the v of each row,
-// then the pixels of one row, or of two where the rows are made in pairs.
+// then the pixels of one row, or of a few (rows made in pairs, a line, the
+// pixels of every u or v beside the row).
 class ViewportRow {
 public:
     bool Allocate(int size, int rows)
@@ -383,8 +384,9 @@ Bitmap* GradientTexmap::BuildViewportBitmap(int size)
     const auto shape = deciding == NO_FUNCTION ? HorizontalOf : GRADIENT_FUNCTIONS[deciding].shape;
     const bool estimateEncase = shape == EncaseOf && GradientLookupUsesSse2();
 
-    // The diagonal shape's line and the cubic shape's pixels of u and of v
-    // take two rows and three.
+    // The encase shape's pairs of rows, the diagonal shape's line and the
+    // pixels of every v of a position of v alone take two rows; the cubic
+    // shape's pixels of u and of v beside its row three.
     const int rows =
         shape == CubicOf ? 3 : estimateEncase || shape == DiagonalOf || inputs == PositionInputs::V_ONLY ? 2 : 1;
     ViewportRow row;
