@@ -182,12 +182,6 @@ constexpr double ESTIMATE_PARTS = 4096.0;
 
 }  // namespace
 
-// The lookups' channel scale (see gradient/lookup.cpp).
-#if defined(__ELF__)
-alignas(16) extern const float theChannelScales[4] __attribute__((visibility("hidden")));
-#else
-alignas(16) extern const float theChannelScales[4];
-#endif
 alignas(16) const float theChannelScales[4] = {GRADIENT_CHANNEL_SCALE, GRADIENT_CHANNEL_SCALE,
                                                GRADIENT_CHANNEL_SCALE, GRADIENT_CHANNEL_SCALE};
 

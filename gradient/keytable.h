@@ -61,6 +61,18 @@ struct LookupRecord {
     double start[2];
 };
 
+// The 32-bit 1/255 in four lanes, by which the lookups scale a record's cut
+// channels; defined in keytable.cpp, out of the lookups' sight, so that the
+// multiplication reads it from memory as it is, where a constant of their
+// own would be loaded as one lane and spread. Hidden where the object
+// format has visibility, so that position-independent code reads it at its
+// own address, not through the global offset table.
+#if defined(__ELF__)
+alignas(16) extern const float theChannelScales[4] __attribute__((visibility("hidden")));
+#else
+alignas(16) extern const float theChannelScales[4];
+#endif
+
 // Which record KeyIndex::record holds for a segment: key 1's colour, the
 // last key's (beyond it), and the segment into key t at t (2..count).
 constexpr uint16_t RECORD_FIRST_KEY = 0;

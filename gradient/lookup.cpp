@@ -13,17 +13,6 @@
 #include "gradient/pixels.h"
 #include "gradient/truncate.h"
 
-// The 32-bit 1/255 in four lanes, defined in keytable.cpp: out of this
-// file's sight, the multiplication reads it from memory as it is, where a
-// constant of its own would be loaded as one lane and spread. Hidden where
-// the object format has visibility, so that position-independent code
-// reads it at its own address, not through the global offset table.
-#if defined(__ELF__)
-alignas(16) extern const float theChannelScales[4] __attribute__((visibility("hidden")));
-#else
-alignas(16) extern const float theChannelScales[4];
-#endif
-
 namespace {
 
 // Whether the processor has SSE2, asked once when the library loads: the
@@ -243,6 +232,17 @@ __m128i RecordWhole(const LookupRecord& r, double dc)
     const __m128d ba =
         _mm_add_pd(_mm_mul_pd(offset, _mm_load_sd(r.slope + 2)), _mm_loadu_pd(r.from + 2));
     return _mm_unpacklo_epi64(_mm_cvttpd_epi32(rg), _mm_cvttpd_epi32(ba));
+}
+
+// The viewport's pixels of two positions' cut channels, of a table whose
+// keys' channels all lie in 0-255: each cut value k lies in 0-255 too (see
+// KeyIndex::withinBytes), so the clamped colour is k times the 32-bit
+// 1/255, whose 16-bit pixel channel is 257 k for every such k (that float
+// is never below k / 255, and less than 1 / 65535 above); the alpha lane's
+// 255 gives 65535.
+__m128i PixelsOfCuts(__m128i k0, __m128i k1)
+{
+    return _mm_mullo_epi16(_mm_packs_epi32(k0, k1), _mm_set1_epi16(257));
 }
 
 __m128 RecordColour(const LookupRecord& r, double dc)
@@ -575,12 +575,6 @@ enum class RowOut { COLOURS, LIMITED_COLOURS, PIXELS };
 // where either needs it, the comparisons. The table's values are read into
 // locals first: what is written might, for all the compiler knows, lie in
 // the table. Returns how many positions it did.
-//
-// Pixels: with every key's channels in 0-255, each cut value k lies in
-// 0-255 too (see KeyIndex::withinBytes), so the clamped colour is k times
-// the 32-bit 1/255, whose 16-bit pixel channel is 257 k for every such k
-// (that float is never below k / 255, and less than 1 / 65535 above); the
-// alpha lane's 255 gives 65535.
 template <RowOut KIND>
 int EntryRow(const KeyIndex& x, const double* d, int n, void* out)
 {
@@ -609,9 +603,8 @@ int EntryRow(const KeyIndex& x, const double* d, int n, void* out)
         const LookupRecord& r0 = RecordOf(x, j0);
         const LookupRecord& r1 = RecordOf(x, j1);
         if (KIND == RowOut::PIXELS) {
-            const __m128i k = _mm_packs_epi32(RecordWhole(r0, dc0), RecordWhole(r1, dc1));
             _mm_storeu_si128(static_cast<__m128i*>(out) + i / 2,
-                             _mm_mullo_epi16(k, _mm_set1_epi16(257)));
+                             PixelsOfCuts(RecordWhole(r0, dc0), RecordWhole(r1, dc1)));
             continue;
         }
         __m128 c0 = RecordColour(r0, dc0);
@@ -707,7 +700,7 @@ int GradientLookupPixelRowWithin(const KeyTable& keys, const double* d, double m
                                _mm_movemask_epi8(_mm_cmpeq_epi32(lo0, hi0)) == 0xFFFF;
             const bool sure1 = !(nan & 2) && (p1 & ESTIMATE_SURE) != 0 &&
                                _mm_movemask_epi8(_mm_cmpeq_epi32(lo1, hi1)) == 0xFFFF;
-            pixels = _mm_mullo_epi16(_mm_packs_epi32(lo0, lo1), _mm_set1_epi16(257));
+            pixels = PixelsOfCuts(lo0, lo1);
             return (sure0 ? 1 : 0) | (sure1 ? 2 : 0);
         };
         for (; i + 2 <= n; i += 2) {
@@ -780,7 +773,7 @@ int GradientPixelBuckets(const KeyTable& keys, double low, double width, double 
         const __m128i k = RecordWhole(r, lo);
         BMM_Color_64 pixel;
         _mm_storel_epi64(reinterpret_cast<__m128i*>(&pixel),
-                         _mm_mullo_epi16(_mm_packs_epi32(k, k), _mm_set1_epi16(257)));
+                         PixelsOfCuts(k, k));
         // Where the record ends, or a channel reaches its next whole number,
         // as plain arithmetic has it: a guess, which the ends then prove.
         if (last < j || x.recordOffset[last] != offset)
